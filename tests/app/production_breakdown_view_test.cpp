@@ -144,11 +144,13 @@ TEST_F(BreakdownViewTest, OpenCardsBuildTheirChipsAsTheyComeIntoViewAndFiltering
     };
     EXPECT_GT(built(), 0);
     EXPECT_LT(built(), 10) << "only the cards on screen are built";
-    BreakdownRowView *last = view->rows().last();
-    EXPECT_FALSE(last->hasDetails());
+    // The last card, far below, is not made yet, or made without its chips.
+    EXPECT_FALSE(view->rows().contains(59) && view->rows()[59]->hasDetails());
 
     QScrollArea *scroll = view->findChild<QScrollArea *>();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_TRUE(view->rows().contains(59));
+    BreakdownRowView *last = view->rows()[59];
     EXPECT_TRUE(last->hasDetails()) << "scrolling to a card builds it";
     EXPECT_EQ(last->chipGroups().size(), 14);
 

@@ -35,8 +35,8 @@ protected:
     QStringList numbersShown() const
     {
         QStringList numbers;
-        for (StripRowView *row : view->rows())
-            numbers << row->cellTexts().first();
+        for (const StripItem &strip : view->shownStrips())
+            numbers << StripboardView::cellTexts(strip).first();
         return numbers;
     }
 
@@ -58,8 +58,8 @@ TEST_F(StripboardTest, ClassesFollowInteriorFirstAndWholeNightWords)
 
 TEST_F(StripboardTest, RowCellsShowNumberHeadingAndCounts)
 {
-    ASSERT_EQ(view->rows().size(), 5);
-    const QStringList first = view->rows()[0]->cellTexts();
+    ASSERT_EQ(view->shownStrips().size(), 5u);
+    const QStringList first = StripboardView::cellTexts(view->shownStrips()[0]);
     EXPECT_EQ(first[0], u"1"_qs);
     EXPECT_EQ(first[1], u"INT. KITCHEN - DAY"_qs);
     EXPECT_EQ(first[2], u"INT."_qs);
@@ -74,16 +74,17 @@ TEST_F(StripboardTest, FilterKeepsFullListNumbersAndRecountsTheTotal)
         all += strip.eighths;
     EXPECT_EQ(subtitle(), u"5 scenes \u00B7 "_qs + PageEighthsCalculator::displayString(all) + u" pages"_qs);
 
-    const QList<StripRowView *> strips = view->rows();
+    const StripItem *measured = view->measured().data();
     QTest::keyClicks(view->filterField(), u"anna"_qs);
     EXPECT_EQ(numbersShown(), QStringList{u"3"_qs});
     const int eighths = view->measured()[2].eighths;
     EXPECT_EQ(subtitle(), u"1 scene \u00B7 "_qs + PageEighthsCalculator::displayString(eighths)
                               + (eighths == PageEighthsCalculator::eighthsPerPage ? u" page"_qs : u" pages"_qs));
 
-    // Typing in the filter only shows and hides strips; none is built again.
+    // Typing in the filter only shows and hides strips; none is measured again.
     view->filterField()->clear();
-    EXPECT_EQ(view->rows(), strips);
+    EXPECT_EQ(view->measured().data(), measured);
+    EXPECT_EQ(view->shownStrips().size(), 5u);
 }
 
 struct StripFilterCase
@@ -120,19 +121,19 @@ TEST(StripboardRepeatedHeadingsTest, EachScenePastTheFirstOfItsHeadingIsToldApar
                                                         "EXT. YARD - DAY\n\nRain.\n\nINT. KITCHEN - DAY\n\nDishes.\n"_qs);
     StripboardView view(BreakdownEngine::build(parsed), parsed);
     QStringList headings;
-    for (StripRowView *row : view.rows())
-        headings << row->cellTexts().value(1);
+    for (const StripItem &strip : view.shownStrips())
+        headings << StripboardView::cellTexts(strip).value(1);
     EXPECT_EQ(headings, (QStringList{u"INT. KITCHEN - DAY (1 of 3)"_qs, u"INT. KITCHEN - DAY (2 of 3)"_qs,
                                      u"EXT. YARD - DAY"_qs, u"INT. KITCHEN - DAY (3 of 3)"_qs}));
     view.filterField()->setText(u"kitchen - day"_qs);
-    EXPECT_EQ(view.rows().size(), 3);
+    EXPECT_EQ(view.shownStrips().size(), 3u);
 }
 
 TEST(StripboardEmptyTest, NoScenesShowsZeroTotals)
 {
     StripboardView view({}, ParsedFountain{});
     EXPECT_EQ(view.findChild<QLabel *>(u"subtitle"_qs)->text(), u"0 scenes \u00B7 0/8 pages"_qs);
-    EXPECT_TRUE(view.rows().isEmpty());
+    EXPECT_TRUE(view.shownStrips().empty());
 }
 
 TEST(StripboardEmptyTest, MissingHeadingCountsOneEighth)

@@ -107,16 +107,16 @@ TEST_F(WindowEndToEndTest, SampleNewSceneThroughPreviewBreakdownSaveAndReopen)
     QTest::keyClick(window, Qt::Key_6, Qt::ControlModifier);
     auto *strips = qobject_cast<StripboardView *>(window->tabHost()->currentWidget());
     ASSERT_NE(strips, nullptr);
-    EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{});
+    EXPECT_EQ(strips->shownStrips().back().breakdown.cast, QStringList{});
 
     // The stripboard's filter field has the focus but nothing to undo: the keys reach the document.
     strips->filterField()->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), strips->filterField());
     QTest::keyClick(strips->filterField(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{"MARA"});
+    EXPECT_EQ(strips->shownStrips().back().breakdown.cast, QStringList{"MARA"});
     EXPECT_TRUE(document->value().text.contains(QStringLiteral("Who keeps the light?")));
     QTest::keyClick(strips->filterField(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{});
+    EXPECT_EQ(strips->shownStrips().back().breakdown.cast, QStringList{});
 
     const QString path = QDir(scratch.path()).filePath(QStringLiteral("Lighthouse.qndl"));
     prompts.saveLocations.push_back(path);
@@ -136,7 +136,7 @@ TEST_F(WindowEndToEndTest, SampleNewSceneThroughPreviewBreakdownSaveAndReopen)
     QTest::keyClick(again, Qt::Key_6, Qt::ControlModifier);
     strips = qobject_cast<StripboardView *>(again->tabHost()->currentWidget());
     ASSERT_NE(strips, nullptr);
-    EXPECT_EQ(strips->rows().constLast()->item().breakdown.cast, QStringList{});
+    EXPECT_EQ(strips->shownStrips().back().breakdown.cast, QStringList{});
 }
 
 TEST_F(WindowEndToEndTest, PicturesOfEveryTabOfTheSample)

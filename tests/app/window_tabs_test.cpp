@@ -129,8 +129,8 @@ TEST_F(WindowTabsTest, EachTabCommandShowsThatTabsOwnView)
 
     // The views show the script's own content.
     postMenuCommand(QStringLiteral("tolvex.showStripboardTab"));
-    ASSERT_EQ(shown<StripboardView>(window)->rows().size(), 2);
-    EXPECT_EQ(shown<StripboardView>(window)->rows()[1]->cellTexts()[1], QStringLiteral("EXT. PARK - NIGHT"));
+    ASSERT_EQ(shown<StripboardView>(window)->shownStrips().size(), 2u);
+    EXPECT_EQ(StripboardView::cellTexts(shown<StripboardView>(window)->shownStrips()[1])[1], QStringLiteral("EXT. PARK - NIGHT"));
     postMenuCommand(QStringLiteral("tolvex.showTitlePageTab"));
     EXPECT_EQ(shown<TitleTab>(window)->pageView()->page()->titlePage().title, QStringLiteral("Night Shift"));
 }
@@ -177,11 +177,11 @@ TEST_F(WindowTabsTest, BreakdownCorrectionIsOneUndoStepThatEveryWindowAndTabSees
     postMenuCommand(QStringLiteral("tolvex.showStripboardTab"));
     auto *strips = shown<StripboardView>(window);
     ASSERT_NE(strips, nullptr);
-    EXPECT_EQ(strips->rows()[0]->item().breakdown.cast, QStringList{"BEN"});
+    EXPECT_EQ(strips->shownStrips()[0].breakdown.cast, QStringList{"BEN"});
 
     ActionRegistry::instance().action(QLatin1String(StandardCommands::undo))->trigger();
     EXPECT_TRUE(document->value().breakdownOverrides.isEmpty());
-    EXPECT_EQ(strips->rows()[0]->item().breakdown.cast, (QStringList{"ANNA", "BEN"}));
+    EXPECT_EQ(strips->shownStrips()[0].breakdown.cast, (QStringList{"ANNA", "BEN"}));
     EXPECT_EQ(other->derived().breakdownsWithOverrides[0].cast, (QStringList{"ANNA", "BEN"}));
 }
 

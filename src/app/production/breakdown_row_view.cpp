@@ -176,6 +176,11 @@ void BreakdownRowView::ensureDetails()
     estimatedDetailsHeight() = m_details->sizeHint().height();
 }
 
+int BreakdownRowView::detailsHeightEstimate()
+{
+    return estimatedDetailsHeight();
+}
+
 QString BreakdownRowView::numberText() const
 {
     if (m_scene.sceneNumber)

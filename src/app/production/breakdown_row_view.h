@@ -33,6 +33,8 @@ public:
                      const ShotList &shotList, AppTheme theme, QWidget *parent = nullptr);
 
     [[nodiscard]] const SceneKey &sceneKey() const { return m_sceneKey; }
+    /// The scene's position in the full list.
+    [[nodiscard]] int index() const { return m_index; }
     [[nodiscard]] bool isExpanded() const { return m_isExpanded; }
     /// Opens or closes the card in place; a closed card drops its chips.
     void setExpanded(bool expanded);
@@ -43,6 +45,8 @@ public:
     [[nodiscard]] QString elementCountText() const;
     /// "Add shots…", "1 shot — edit…", "N shots — edit…".
     [[nodiscard]] static QString shotsButtonText(qsizetype shotCount);
+    /// The room an open card's chips take before they are built: what the last built took.
+    [[nodiscard]] static int detailsHeightEstimate();
 
     [[nodiscard]] QAbstractButton *header() const { return m_header; }
     /// The cast group first, then one group per department in table order; empty when closed.

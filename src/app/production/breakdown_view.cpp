@@ -4,6 +4,7 @@
 #include "app/kit/unmarked_speakers_note.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view_model.h"
+#include "app/production/card_column.h"
 #include "app/production/kept_records_sheet.h"
 #include "app/production/location_consolidation_pane.h"
 #include "production/repeated_headings.h"
@@ -109,6 +110,21 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
     m_rowsLayout->setSpacing(8);
     m_rowsLayout->addWidget(buildHeader());
     m_rowsLayout->addSpacing(8);
+    m_column = new CardColumn(
+        [this](int index) { return makeRow(index); },
+        [this](QWidget *card) {
+            // An open card fills in its chips only on screen.
+            auto *row = static_cast<BreakdownRowView *>(card);
+            if (row->isExpanded() && isVisible())
+                row->ensureDetails();
+        },
+        [this](int index, int closedHeight) {
+            const bool open = m_viewModel && m_viewModel->expandedScenes().count(index);
+            return open ? closedHeight + BreakdownRowView::detailsHeightEstimate() : closedHeight;
+        },
+        8, list);
+    m_rowsLayout->addWidget(m_column);
+    connect(m_column, &CardColumn::relaidOut, this, &BreakdownView::buildCardsInView);
     m_rowsLayout->addStretch(1);
     scroll->setWidget(content);
     m_stack->addWidget(scroll);
@@ -226,8 +242,8 @@ void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
 void BreakdownView::setShotList(const ShotList &shotList)
 {
     m_shotList = shotList;
-    for (BreakdownRowView *row : std::as_const(m_cards))
-        row->setShotList(shotList);
+    for (QWidget *card : m_column->cards())
+        static_cast<BreakdownRowView *>(card)->setShotList(shotList);
 }
 
 void BreakdownView::setParsed(const ParsedFountain &parsed)
@@ -279,8 +295,11 @@ void BreakdownView::setScripted(std::vector<SceneBreakdown> scripted)
 
 void BreakdownView::showCorrections()
 {
-    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
-        it.value()->setCorrection(m_corrections.value(m_keys.value(it.key())), scriptedScene(it.key()));
+    const QMap<int, QWidget *> &cards = m_column->cards();
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
+        static_cast<BreakdownRowView *>(it.value())
+            ->setCorrection(m_corrections.value(m_keys.value(it.key())), scriptedScene(it.key()));
+    }
 }
 
 SceneBreakdown BreakdownView::scriptedScene(int index) const
@@ -350,7 +369,7 @@ BreakdownRowView *BreakdownView::makeRow(int index)
 {
     const bool expanded = m_viewModel && m_viewModel->expandedScenes().count(index);
     auto *row = new BreakdownRowView(m_breakdowns[size_t(index)], index, m_keys[index], expanded, m_shotList, m_theme,
-                                     m_rowsLayout->parentWidget());
+                                     m_column);
     row->setSameHeadingCount(m_sameHeading.value(index, 1));
     row->setCorrection(m_corrections.value(m_keys[index]), scriptedScene(index));
     connect(row, &BreakdownRowView::toggleRequested, this, [this, index] {
@@ -362,50 +381,36 @@ BreakdownRowView *BreakdownView::makeRow(int index)
             [this, key](const QString &category, const QStringList &items) { emit listEdited(key, category, items); });
     connect(row, &BreakdownRowView::shotListEdited, this, [this](const ShotList &edited) {
         m_shotList = edited;
-        for (BreakdownRowView *other : std::as_const(m_cards))
-            other->setShotList(edited);
+        for (QWidget *other : m_column->cards())
+            static_cast<BreakdownRowView *>(other)->setShotList(edited);
         emit shotListEdited(edited);
     });
     return row;
 }
 
+QMap<int, BreakdownRowView *> BreakdownView::rows() const
+{
+    QMap<int, BreakdownRowView *> rows;
+    const QMap<int, QWidget *> shown = m_column->shownCards();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        rows.insert(it.key(), static_cast<BreakdownRowView *>(it.value()));
+    return rows;
+}
+
 void BreakdownView::rebuildRows()
 {
     m_subtitle->setText(subtitleText());
-    for (BreakdownRowView *card : std::as_const(m_cards)) {
-        m_rowsLayout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    m_rows.clear();
+    m_column->dropCards();
     refilterRows();
 }
 
 void BreakdownView::refilterRows()
 {
-    const std::vector<FilteredScene> shown =
-        m_viewModel ? m_viewModel->filteredScenes(m_breakdowns) : std::vector<FilteredScene>{};
-    std::set<int> kept;
-    for (const FilteredScene &entry : shown)
-        kept.insert(entry.index);
-    // Cards the filter hides are kept for when it shows them again; a filter keystroke builds
-    // only the cards it shows for the first time.
-    m_rows.clear();
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
-        it.value()->setVisible(kept.count(it.key()) > 0);
-    for (int index : kept) {
-        auto card = m_cards.constFind(index);
-        if (card == m_cards.cend()) {
-            BreakdownRowView *row = makeRow(index);
-            // Header and its spacing come first; cards follow in scene order, hidden ones too.
-            const int position = 2 + int(std::distance(m_cards.cbegin(), std::as_const(m_cards).lowerBound(index)));
-            m_rowsLayout->insertWidget(position, row);
-            row->show();
-            card = m_cards.insert(index, row);
-        }
-        m_rows.insert(index, card.value());
-    }
+    const std::vector<int> shown =
+        m_viewModel ? m_viewModel->filteredPositions(m_breakdowns) : std::vector<int>{};
+    // Cards the filter hides are kept for when it shows them again; a filter keystroke makes
+    // only the cards it brings into view for the first time.
+    m_column->setEntries(shown);
     refreshExpandButton();
     buildCardsInView();
 }
@@ -413,45 +418,53 @@ void BreakdownView::refilterRows()
 void BreakdownView::refreshExpansion()
 {
     // Only the cards whose state changed open or close, so the others keep their open fields.
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
-        const bool expanded = m_viewModel->expandedScenes().count(it.key());
-        if (it.value()->isExpanded() == expanded)
-            continue;
-        it.value()->setExpanded(expanded);
+    for (QWidget *card : m_column->cards()) {
+        auto *row = static_cast<BreakdownRowView *>(card);
+        const bool expanded = m_viewModel->expandedScenes().count(row->index());
+        if (row->isExpanded() != expanded)
+            row->setExpanded(expanded);
     }
     refreshExpandButton();
     buildCardsInView();
 }
 
+void BreakdownView::fitListToCards()
+{
+    // Placed now rather than on the layout's next turn, so that the scroll bar's range is the
+    // list's at once.
+    QWidget *content = m_scroll->widget();
+    m_rowsLayout->activate();
+    content->layout()->activate();
+    const int height = std::max(content->sizeHint().height(), m_scroll->viewport()->height());
+    if (content->height() != height)
+        content->resize(content->width(), height);
+}
+
 void BreakdownView::buildCardsInView()
 {
-    if (!m_scroll || !isVisible())
+    if (!m_scroll)
         return;
-    // Building a card changes its height, which can bring further cards into view.
-    QWidget *list = m_rowsLayout->parentWidget();
-    for (int round = 0; round < 8; ++round) {
-        // Cards are placed now rather than on the layout's next turn, in a list as tall as they
-        // need; the visible band is taken in the list's own coordinates.
-        QWidget *content = m_scroll->widget();
-        m_rowsLayout->activate();
-        content->layout()->activate();
-        const int height = std::max(content->sizeHint().height(), m_scroll->viewport()->height());
-        if (content->height() != height)
-            content->resize(content->width(), height);
-        const int top = m_scroll->verticalScrollBar()->value() - list->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-        const QRect view(0, top - 200, list->width(), m_scroll->viewport()->height() + 400);
-        bool built = false;
-        for (BreakdownRowView *row : std::as_const(m_rows)) {
-            if (!row->isExpanded() || row->hasDetails())
-                continue;
-            if (row->geometry().intersects(view)) {
-                row->ensureDetails();
-                built = true;
-            }
-        }
-        if (!built)
-            return;
+    if (m_placing) {
+        // The list's height changed under the scroll bar while cards were placed: the band in
+        // view moved, and is placed again once this placing is done.
+        m_placeAgain = true;
+        return;
     }
+    m_placing = true;
+    for (int round = 0; round < 4; ++round) {
+        m_placeAgain = false;
+        fitListToCards();
+        // A view not on screen yet takes a window's height of cards; the band is taken in the
+        // column's own coordinates.
+        const int viewHeight = isVisible() ? m_scroll->viewport()->height() : 1000;
+        const int top =
+            m_scroll->verticalScrollBar()->value() - m_column->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+        m_column->placeCards(QRect(0, top - 200, m_column->width(), viewHeight + 400));
+        fitListToCards();
+        if (!m_placeAgain)
+            break;
+    }
+    m_placing = false;
 }
 
 void BreakdownView::showEvent(QShowEvent *event)

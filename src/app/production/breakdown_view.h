@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace tolvex {
 
 class BreakdownRowView;
+class CardColumn;
 class BreakdownViewModel;
 class KeptRecordsSheet;
 class LocationConsolidationPane;
@@ -86,7 +87,8 @@ public:
     /// "N scenes · auto-tagged · review and correct as needed", N counting every scene.
     [[nodiscard]] QString subtitleText() const;
     /// The cards shown, in order, keyed by their position in the full list.
-    [[nodiscard]] QMap<int, BreakdownRowView *> rows() const { return m_rows; }
+    /// Only the cards in view (or nearly) are made: a card scrolled to is made then.
+    [[nodiscard]] QMap<int, BreakdownRowView *> rows() const;
     [[nodiscard]] QLineEdit *filterField() const { return m_filterField; }
     [[nodiscard]] QPushButton *expandButton() const { return m_expandButton; }
     [[nodiscard]] QToolButton *exportButton() const { return m_exportButton; }
@@ -116,8 +118,10 @@ private:
     void rebuildRows();
     void refilterRows();
     void refreshExpansion();
-    /// Builds the open cards that are on screen (or nearly).
+    /// Makes the cards that are on screen (or nearly), open ones filled in.
     void buildCardsInView();
+    /// Makes the list as tall as its cards now.
+    void fitListToCards();
     void refreshExpandButton();
     [[nodiscard]] bool allScenesExpanded() const;
     void toggleAll();
@@ -150,8 +154,9 @@ private:
     QPushButton *m_expandButton = nullptr;
     QToolButton *m_exportButton = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
-    QMap<int, BreakdownRowView *> m_rows;    ///< the cards shown
-    QMap<int, BreakdownRowView *> m_cards;   ///< every card made, shown or hidden by the filter
+    CardColumn *m_column = nullptr;   ///< the cards, made as they come into view
+    bool m_placing = false;
+    bool m_placeAgain = false;
     QScrollArea *m_scroll = nullptr;
     LocationConsolidationPane *m_locationsPane = nullptr;
 };

@@ -65,12 +65,20 @@ void BreakdownViewModel::toggleExpanded(int position)
 std::vector<FilteredScene> BreakdownViewModel::filteredScenes(const std::vector<SceneBreakdown> &breakdowns) const
 {
     std::vector<FilteredScene> kept;
+    for (int position : filteredPositions(breakdowns))
+        kept.push_back({breakdowns[size_t(position)], position});
+    return kept;
+}
+
+std::vector<int> BreakdownViewModel::filteredPositions(const std::vector<SceneBreakdown> &breakdowns) const
+{
+    std::vector<int> kept;
     kept.reserve(breakdowns.size());
     const bool keepAll = isBlankFilter(m_filter);
     const QString needle = m_filter.toLower();
     for (size_t i = 0; i < breakdowns.size(); ++i) {
         if (keepAll || matches(breakdowns[i], needle))
-            kept.push_back({breakdowns[i], int(i)});
+            kept.push_back(int(i));
     }
     return kept;
 }

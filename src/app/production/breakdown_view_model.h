@@ -43,6 +43,8 @@ public:
     /// A filter that is blank (Unicode spaces and tabs) keeps everything; otherwise the whole
     /// typed text, surrounding spaces included, is the needle.
     [[nodiscard]] std::vector<FilteredScene> filteredScenes(const std::vector<SceneBreakdown> &breakdowns) const;
+    /// The positions of the scenes `filteredScenes` keeps.
+    [[nodiscard]] std::vector<int> filteredPositions(const std::vector<SceneBreakdown> &breakdowns) const;
 
 signals:
     void expandedScenesChanged();

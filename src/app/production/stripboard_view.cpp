@@ -1,13 +1,14 @@
 #include "app/kit/form_kit.h"
 #include "app/kit/counted.h"
 #include "app/production/stripboard_view.h"
+#include "app/kit/background_call.h"
+#include "app/production/strip_list.h"
 
 #include "core/text.h"
 #include "production/page_eighths.h"
 #include "production/repeated_headings.h"
 #include "production/scene_key.h"
 
-#include <QFontDatabase>
 #include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace tolvex {
@@ -25,21 +26,6 @@ QColor rgb(double red, double green, double blue)
 {
     return QColor::fromRgbF(float(red), float(green), float(blue));
 }
-
-QFont scaledFont(const QWidget *widget, qreal scale, QFont::Weight weight = QFont::Normal, bool monospaced = false)
-{
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
-    font.setPointSizeF(widget->font().pointSizeF() * scale);
-    font.setWeight(weight);
-    return font;
-}
-
-/// Widths of the cells after the heading; the column header uses the same ones.
-constexpr int numberWidth = 40;
-constexpr int intExtWidth = 60;
-constexpr int timeWidth = 60;
-constexpr int pagesWidth = 50;
-constexpr int castWidth = 30;
 
 class ColouredSurface : public QWidget
 {
@@ -116,60 +102,6 @@ QColor stripTextColor(StripColorType type)
     return rgb(0.10, 0.10, 0.10);
 }
 
-StripRowView::StripRowView(const StripItem &item, QWidget *parent)
-    : QWidget(parent)
-    , m_item(item)
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 12, 7);
-    row->setSpacing(8);
-    QColor text = stripTextColor(item.stripType);
-    QColor faded = text;
-    faded.setAlphaF(0.7f);
-
-    auto cell = [&](const QString &content, int width, Qt::Alignment alignment, const QFont &font, const QColor &color) {
-        auto *label = new QLabel(content, this);
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(font);
-        label->setAlignment(alignment | Qt::AlignVCenter);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-        if (width > 0)
-            label->setFixedWidth(width);
-        m_cells << label;
-        return label;
-    };
-    const SceneBreakdown &scene = item.breakdown;
-    row->addWidget(cell(scene.sceneNumber ? *scene.sceneNumber : QString::number(item.index + 1), numberWidth,
-                        Qt::AlignRight, scaledFont(this, 0.85, QFont::Normal, true), text));
-    QLabel *heading = cell(RepeatedHeadings::distinct(scene.heading, item.occurrence, item.sameHeadingCount), 0,
-                           Qt::AlignLeft, scaledFont(this, 0.85, QFont::Medium), text);
-    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(heading, 1);
-    row->addWidget(cell(scene.intExt, intExtWidth, Qt::AlignHCenter, scaledFont(this, 0.75), faded));
-    row->addWidget(cell(scene.timeOfDay, timeWidth, Qt::AlignHCenter, scaledFont(this, 0.75), faded));
-    row->addWidget(cell(PageEighthsCalculator::displayString(item.eighths), pagesWidth, Qt::AlignRight,
-                        scaledFont(this, 0.85, QFont::Normal, true), text));
-    row->addWidget(cell(QString::number(scene.cast.size()), castWidth, Qt::AlignRight,
-                        scaledFont(this, 0.75, QFont::Normal, true), faded));
-}
-
-QStringList StripRowView::cellTexts() const
-{
-    QStringList texts;
-    for (QLabel *cell : m_cells)
-        texts << cell->text();
-    return texts;
-}
-
-void StripRowView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), stripFillColor(m_item.stripType));
-    painter.fillRect(QRect(0, height() - 1, width(), 1), stripBorderColor(m_item.stripType));
-}
-
 StripLegendView::StripLegendView(QWidget *parent)
     : QWidget(parent)
 {
@@ -181,7 +113,7 @@ StripLegendView::StripLegendView(QWidget *parent)
         pair->setSpacing(6);
         pair->addWidget(new Swatch(type, this));
         auto *text = new QLabel(label(type), this);
-        text->setFont(scaledFont(this, 0.75));
+        text->setFont(stripboardFont(this, 0.75));
         text->setForegroundRole(QPalette::PlaceholderText);
         pair->addWidget(text);
         row->addLayout(pair);
@@ -191,9 +123,9 @@ StripLegendView::StripLegendView(QWidget *parent)
 
 StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed, AppTheme theme,
                                QWidget *parent)
-    : QWidget(parent)
-    , m_breakdowns(std::move(breakdowns))
-    , m_parsed(parsed)
+    : PendingView(parent)
+    , m_breakdowns(std::make_shared<const std::vector<SceneBreakdown>>(std::move(breakdowns)))
+    , m_parsed(std::make_shared<const ParsedFountain>(parsed))
     , m_theme(theme)
 {
     auto *column = new QVBoxLayout(this);
@@ -205,10 +137,10 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto *title = new QLabel(u"Stripboard"_qs, this);
-    title->setFont(scaledFont(this, 1.3, QFont::DemiBold));
+    title->setFont(stripboardFont(this, 1.3, QFont::DemiBold));
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(u"subtitle"_qs);
-    m_subtitle->setFont(scaledFont(this, 0.85));
+    m_subtitle->setFont(stripboardFont(this, 0.85));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
@@ -216,12 +148,12 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     header->addStretch(1);
     m_filterField = new QLineEdit(this);
     m_filterField->setPlaceholderText(u"Filter..."_qs);
-    m_filterField->setFont(scaledFont(this, 0.85));
+    m_filterField->setFont(stripboardFont(this, 0.85));
     m_filterField->setFixedWidth(180);
     connect(m_filterField, &QLineEdit::textChanged, this, &StripboardView::refreshRows);
     header->addWidget(m_filterField);
     m_legendButton = new QPushButton(u"Hide Legend"_qs, this);
-    m_legendButton->setFont(scaledFont(this, 0.85));
+    m_legendButton->setFont(stripboardFont(this, 0.85));
     header->addWidget(m_legendButton);
     column->addLayout(header);
 
@@ -246,46 +178,45 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     titlesRow->setSpacing(8);
     auto columnTitle = [&](const QString &text, int width, Qt::Alignment alignment) {
         auto *label = new QLabel(text.toUpper(), columnHeader);
-        label->setFont(scaledFont(this, 0.75, QFont::DemiBold));
+        label->setFont(stripboardFont(this, 0.75, QFont::DemiBold));
         label->setForegroundRole(QPalette::PlaceholderText);
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
             label->setFixedWidth(width);
         return label;
     };
-    titlesRow->addWidget(columnTitle(u"#"_qs, numberWidth, Qt::AlignRight));
+    titlesRow->addWidget(columnTitle(u"#"_qs, StripColumns::number, Qt::AlignRight));
     titlesRow->addWidget(columnTitle(u"Scene"_qs, 0, Qt::AlignLeft), 1);
-    titlesRow->addWidget(columnTitle(u"I/E"_qs, intExtWidth, Qt::AlignHCenter));
-    titlesRow->addWidget(columnTitle(u"Time"_qs, timeWidth, Qt::AlignHCenter));
-    titlesRow->addWidget(columnTitle(u"Pages"_qs, pagesWidth, Qt::AlignRight));
-    titlesRow->addWidget(columnTitle(u"Cast"_qs, castWidth, Qt::AlignRight));
+    titlesRow->addWidget(columnTitle(u"I/E"_qs, StripColumns::intExt, Qt::AlignHCenter));
+    titlesRow->addWidget(columnTitle(u"Time"_qs, StripColumns::time, Qt::AlignHCenter));
+    titlesRow->addWidget(columnTitle(u"Pages"_qs, StripColumns::pages, Qt::AlignRight));
+    titlesRow->addWidget(columnTitle(u"Cast"_qs, StripColumns::cast, Qt::AlignRight));
     column->addWidget(columnHeader);
     column->addWidget(sectionDivider(this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    m_rowsLayout = new QVBoxLayout(content);
-    m_rowsLayout->setContentsMargins(12, 0, 12, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    m_model = new StripListModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(u"strips"_qs);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new StripDelegate(m_model, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(m_list, 1);
 
-    measureStrips();
-    refreshRows();
+    remeasure();
 }
 
 void StripboardView::setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed)
 {
-    if (breakdowns == m_breakdowns && parsed == m_parsed)
+    if (breakdowns == *m_breakdowns && parsed == *m_parsed)
         return;
-    m_breakdowns = std::move(breakdowns);
-    m_parsed = parsed;
-    measureStrips();
-    buildStrips();
-    refreshRows();
+    m_breakdowns = std::make_shared<const std::vector<SceneBreakdown>>(std::move(breakdowns));
+    m_parsed = std::make_shared<const ParsedFountain>(parsed);
+    remeasure();
 }
 
 QColor StripboardView::columnHeaderColor() const
@@ -293,21 +224,59 @@ QColor StripboardView::columnHeaderColor() const
     return ThemeSurfaces::of(m_theme, palette()).cardFill;
 }
 
-void StripboardView::measureStrips()
+std::vector<StripItem> StripboardView::measure(const std::vector<SceneBreakdown> &breakdowns,
+                                               const ParsedFountain &parsed)
 {
-    const PageEighthsCalculator lengths(m_parsed);
-    const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(m_breakdowns);
-    const QList<SceneKey> keys = SceneKey::keysForScenes(m_breakdowns);
+    const PageEighthsCalculator lengths(parsed);
+    const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(breakdowns);
+    const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
     const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
     std::vector<StripItem> measured;
-    measured.reserve(m_breakdowns.size());
-    for (size_t i = 0; i < m_breakdowns.size(); ++i) {
+    measured.reserve(breakdowns.size());
+    for (size_t i = 0; i < breakdowns.size(); ++i) {
         // A scene whose heading is gone from the parse still takes the shortest length.
         const int length = i < eighths.size() && eighths[i] ? *eighths[i] : 1;
-        measured.push_back({m_breakdowns[i], int(i), StripClassifier::classify(m_breakdowns[i]), length,
+        measured.push_back({breakdowns[i], int(i), StripClassifier::classify(breakdowns[i]), length,
                             keys[qsizetype(i)].occurrence, sameHeading[qsizetype(i)]});
     }
+    return measured;
+}
+
+QStringList StripboardView::cellTexts(const StripItem &strip)
+{
+    const SceneBreakdown &scene = strip.breakdown;
+    return {scene.sceneNumber ? *scene.sceneNumber : QString::number(strip.index + 1),
+            RepeatedHeadings::distinct(scene.heading, strip.occurrence, strip.sameHeadingCount),
+            scene.intExt,
+            scene.timeOfDay,
+            PageEighthsCalculator::displayString(strip.eighths),
+            QString::number(scene.cast.size())};
+}
+
+void StripboardView::remeasure()
+{
+    const quint64 measure = ++m_measureCount;
+    if (!MeasuredElsewhere::goesElsewhere(m_breakdowns->size())) {
+        takeMeasured(StripboardView::measure(*m_breakdowns, *m_parsed));
+        return;
+    }
+    runInBackground<std::vector<StripItem>>(
+        this,
+        // The inputs are shared with the measure, not copied for it: a long script's parse takes
+        // tens of milliseconds to copy.
+        [breakdowns = m_breakdowns, parsed = m_parsed] { return StripboardView::measure(*breakdowns, *parsed); },
+        [this, measure](const Outcome<std::vector<StripItem>> &outcome) {
+            // Inputs that came meanwhile are measured afresh: their strips replace these.
+            if (measure == m_measureCount && outcome.ok())
+                takeMeasured(std::move(*outcome.value));
+        });
+}
+
+void StripboardView::takeMeasured(std::vector<StripItem> measured)
+{
     m_measured = std::move(measured);
+    refreshRows();
+    markReady();
 }
 
 std::vector<StripItem> StripboardView::filteredStrips(const std::vector<StripItem> &strips) const
@@ -329,7 +298,7 @@ std::vector<StripItem> StripboardView::filteredStrips(const std::vector<StripIte
 
 QString StripboardView::subtitleText() const
 {
-    const std::vector<StripItem> shown = filteredStrips(m_measured);
+    const std::vector<StripItem> &shown = m_model->strips();
     int total = 0;
     for (const StripItem &strip : shown)
         total += strip.eighths;
@@ -337,37 +306,14 @@ QString StripboardView::subtitleText() const
         + (total == PageEighthsCalculator::eighthsPerPage ? u" page"_qs : u" pages"_qs);
 }
 
-void StripboardView::buildStrips()
+std::vector<StripItem> StripboardView::shownStrips() const
 {
-    for (StripRowView *strip : m_strips) {
-        m_rowsLayout->removeWidget(strip);
-        delete strip;
-    }
-    m_strips.clear();
-    m_rows.clear();
-    m_strips.reserve(m_measured.size());
-    int position = 0;
-    for (const StripItem &item : m_measured) {
-        auto *strip = new StripRowView(item, m_rowsLayout->parentWidget());
-        m_rowsLayout->insertWidget(position++, strip);
-        m_strips.push_back(strip);
-    }
+    return m_model->strips();
 }
 
 void StripboardView::refreshRows()
 {
-    if (m_strips.size() != m_measured.size())
-        buildStrips();
-    const std::vector<StripItem> shown = filteredStrips(m_measured);
-    std::vector<bool> kept(m_strips.size(), false);
-    for (const StripItem &item : shown)
-        kept[size_t(item.index)] = true;
-    m_rows.clear();
-    for (size_t i = 0; i < m_strips.size(); ++i) {
-        m_strips[i]->setVisible(kept[i]);
-        if (kept[i])
-            m_rows << m_strips[i];
-    }
+    m_model->setStrips(filteredStrips(m_measured));
     m_subtitle->setText(subtitleText());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/kit/app_theme.h"
+#include "app/kit/measured_elsewhere.h"
 #include "core/fountain_parser.h"
 #include "production/scene_breakdown.h"
 #include "production/strip_classifier.h"
@@ -10,14 +11,17 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
-class QVBoxLayout;
 
 namespace tolvex {
+
+class StripListModel;
 
 /// The fixed strip colours; they do not follow the app theme.
 [[nodiscard]] QColor stripFillColor(StripColorType type);
@@ -36,26 +40,6 @@ struct StripItem
     qint64 sameHeadingCount = 1;
 };
 
-/// One strip.
-class StripRowView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit StripRowView(const StripItem &item, QWidget *parent = nullptr);
-
-    [[nodiscard]] const StripItem &item() const { return m_item; }
-    /// The cell texts in order: number, heading, INT/EXT, time, length, cast count.
-    [[nodiscard]] QStringList cellTexts() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    StripItem m_item;
-    QList<QLabel *> m_cells;
-};
-
 class StripLegendView : public QWidget
 {
     Q_OBJECT
@@ -66,8 +50,10 @@ public:
 
 /// Built by the window with its current breakdowns and parse; the filter and the legend switch
 /// start afresh with each build. Lengths and classes are measured once per change of the inputs,
-/// never while typing in the filter.
-class StripboardView : public QWidget
+/// never while typing in the filter; with the scenes of a long script they are measured on a pool
+/// thread, the strips of the inputs before staying in sight meanwhile. The strips are painted
+/// rows of one list, so thousands of them cost no more to show than the few in view.
+class StripboardView : public PendingView
 {
     Q_OBJECT
 
@@ -78,6 +64,12 @@ public:
     /// New inputs from the window; a change re-measures the strips.
     void setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed);
 
+    /// Every scene's strip, in script order; reads no widget, so runs on any thread.
+    [[nodiscard]] static std::vector<StripItem> measure(const std::vector<SceneBreakdown> &breakdowns,
+                                                        const ParsedFountain &parsed);
+    /// A strip's cell texts in order: number, heading, INT/EXT, time, length, cast count.
+    [[nodiscard]] static QStringList cellTexts(const StripItem &strip);
+
     [[nodiscard]] const std::vector<StripItem> &measured() const { return m_measured; }
     /// The strips whose heading, cast names or location contain the filter, ignoring case. A
     /// filter blank of spaces and tabs keeps all; otherwise its typed blanks stay in the query.
@@ -86,32 +78,34 @@ public:
     /// "N scenes · L pages" for the strips shown.
     [[nodiscard]] QString subtitleText() const;
     /// The strips shown, in order.
-    [[nodiscard]] QList<StripRowView *> rows() const { return m_rows; }
+    [[nodiscard]] std::vector<StripItem> shownStrips() const;
+    [[nodiscard]] QListView *stripList() const { return m_list; }
     [[nodiscard]] QLineEdit *filterField() const { return m_filterField; }
     [[nodiscard]] QPushButton *legendButton() const { return m_legendButton; }
     [[nodiscard]] StripLegendView *legend() const { return m_legend; }
     [[nodiscard]] QColor columnHeaderColor() const;
 
 private:
-    void measureStrips();
-    /// One strip widget per measured scene, made when the strips are measured.
-    void buildStrips();
-    /// Shows the strips the filter keeps; typing in the filter builds nothing.
+    /// Measures the inputs here, or on a pool thread when they are many.
+    void remeasure();
+    void takeMeasured(std::vector<StripItem> measured);
+    /// Shows the strips the filter keeps; typing in the filter measures nothing.
     void refreshRows();
 
-    std::vector<SceneBreakdown> m_breakdowns;
-    ParsedFountain m_parsed;
+    std::shared_ptr<const std::vector<SceneBreakdown>> m_breakdowns;
+    std::shared_ptr<const ParsedFountain> m_parsed;
     AppTheme m_theme;
     std::vector<StripItem> m_measured;
+    /// Counts the measures started: a measure's strips are taken only while it is the last.
+    quint64 m_measureCount = 0;
 
     QLabel *m_subtitle = nullptr;
     QLineEdit *m_filterField = nullptr;
     QPushButton *m_legendButton = nullptr;
     StripLegendView *m_legend = nullptr;
     QWidget *m_columnHeader = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    QList<StripRowView *> m_rows;
-    std::vector<StripRowView *> m_strips;   ///< one per measured scene, in order
+    QListView *m_list = nullptr;
+    StripListModel *m_model = nullptr;
 };
 
 } // namespace tolvex

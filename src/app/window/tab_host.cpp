@@ -1,5 +1,7 @@
 #include "app/window/tab_host.h"
 
+#include "app/kit/measured_elsewhere.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -218,15 +220,33 @@ void TabHost::setActiveTab(AppTab tab)
         if (QWidget *view = m_factories.value(tab)()) {
             m_views.insert(tab, view);
             m_stack->addWidget(view);
-            m_stack->setCurrentWidget(view);
+            if (auto *pending = qobject_cast<PendingView *>(view); pending && !pending->isReady())
+                connect(pending, &PendingView::ready, this, [this, tab, pending] { showWhenReady(tab, pending); });
+            else
+                m_stack->setCurrentWidget(view);
             emit viewBuilt(tab, view);
         }
     }
     QWidget *content = m_views.value(tab, nullptr);
-    m_stack->setCurrentWidget(content ? content : placeholder(tab));
+    if (auto *pending = qobject_cast<PendingView *>(content); pending && !pending->isReady()) {
+        // Its rows are measured elsewhere: the tab says it is updating until they are in.
+        m_updating = true;
+        m_stack->setCurrentWidget(updatingPage(tab));
+    } else {
+        m_stack->setCurrentWidget(content ? content : placeholder(tab));
+    }
     // A built view lives only while its tab is shown.
     if (previous != tab && m_factories.contains(previous))
         removeView(previous);
+}
+
+void TabHost::showWhenReady(AppTab tab, PendingView *view)
+{
+    // A view left behind for another tab, or waiting for the caches, is shown when it is asked for.
+    if (m_active != tab || m_views.value(tab) != view || m_stack->currentWidget() != m_updatingPage)
+        return;
+    m_updating = false;
+    m_stack->setCurrentWidget(view);
 }
 
 void TabHost::rebuildActiveView()

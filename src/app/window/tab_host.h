@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace tolvex {
 
+class PendingView;
+
 /// The tab bar: one checkable button per tab in tab order, the active one checked.
 class TabBar : public QWidget
 {
@@ -69,6 +71,8 @@ public:
     /// reach: a page says it is updating until `setActiveTab(tab)` shows its view again (the
     /// one it had, or one its factory builds then).
     void showUpdating(AppTab tab);
+    /// Whether the shown tab says it is updating: waiting for the caches, or for a view whose
+    /// rows are measured elsewhere.
     [[nodiscard]] bool isUpdating() const { return m_updating; }
     [[nodiscard]] QWidget *currentWidget() const;
 
@@ -80,6 +84,8 @@ private:
     QWidget *placeholder(AppTab tab);
     QWidget *updatingPage(AppTab tab);
     void removeView(AppTab tab);
+    /// Shows `view`, whose rows were measured elsewhere, when its tab is still waiting for it.
+    void showWhenReady(AppTab tab, PendingView *view);
 
     QStackedWidget *m_stack = nullptr;
     QHash<AppTab, QWidget *> m_views;

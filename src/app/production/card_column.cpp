@@ -1,0 +1,150 @@
+#include "app/production/card_column.h"
+
+#include <QEvent>
+#include <QLayout>
+
+#include <algorithm>
+
+namespace tolvex {
+
+CardColumn::CardColumn(std::function<QWidget *(int)> make, std::function<void(QWidget *)> inView,
+                       std::function<int(int, int)> estimate, int spacing, QWidget *parent)
+    : QWidget(parent)
+    , m_make(std::move(make))
+    , m_inView(std::move(inView))
+    , m_estimate(std::move(estimate))
+    , m_spacing(spacing)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void CardColumn::setEntries(std::vector<int> entries)
+{
+    m_entries = std::move(entries);
+    std::vector<bool> shown;
+    for (int entry : m_entries) {
+        if (entry >= 0 && size_t(entry) >= shown.size())
+            shown.resize(size_t(entry) + 1, false);
+        if (entry >= 0)
+            shown[size_t(entry)] = true;
+    }
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+        it.value()->setVisible(it.key() >= 0 && size_t(it.key()) < shown.size() && shown[size_t(it.key())]);
+    layOut();
+}
+
+QMap<int, QWidget *> CardColumn::shownCards() const
+{
+    QMap<int, QWidget *> shown;
+    for (int entry : m_entries) {
+        if (QWidget *card = m_cards.value(entry))
+            shown.insert(entry, card);
+    }
+    return shown;
+}
+
+void CardColumn::dropCards()
+{
+    for (QWidget *card : std::as_const(m_cards)) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    layOut();
+}
+
+int CardColumn::cardHeight(int entry) const
+{
+    const QWidget *card = m_cards.value(entry);
+    if (!card)
+        return m_estimate(entry, m_closedHeight);
+    return card->hasHeightForWidth() ? card->heightForWidth(width()) : card->sizeHint().height();
+}
+
+void CardColumn::layOut()
+{
+    m_layingOut = true;
+    m_tops.resize(m_entries.size());
+    int top = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_tops[i] = top;
+        const int height = cardHeight(m_entries[i]);
+        if (QWidget *card = m_cards.value(m_entries[i]))
+            card->setGeometry(0, top, width(), height);
+        top += height + m_spacing;
+    }
+    const int total = m_entries.empty() ? 0 : top - m_spacing;
+    m_layingOut = false;
+    if (total != m_height) {
+        m_height = total;
+        setFixedHeight(total);
+        updateGeometry();
+    }
+}
+
+QWidget *CardColumn::makeCard(int entry, int top)
+{
+    QWidget *card = m_make(entry);
+    m_cards.insert(entry, card);
+    const int height = cardHeight(entry);
+    if (m_closedHeight == 0 || height < m_closedHeight)
+        m_closedHeight = height;
+    card->setGeometry(0, top, width(), height);
+    card->show();
+    return card;
+}
+
+void CardColumn::placeCards(const QRect &band)
+{
+    // Until a card is made, nothing tells how tall the others are.
+    if (m_closedHeight == 0 && !m_entries.empty() && !m_cards.contains(m_entries.front())) {
+        makeCard(m_entries.front(), 0);
+        layOut();
+    }
+    // Placing a card can grow it (an open card filling in), which can bring further cards in.
+    for (int round = 0; round < 8; ++round) {
+        const int before = m_height;
+        bool made = false;
+        const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), band.top());
+        for (auto i = size_t(std::max<qsizetype>(0, std::distance(m_tops.begin(), after) - 1));
+             i < m_entries.size() && m_tops[i] <= band.bottom(); ++i) {
+            QWidget *card = m_cards.value(m_entries[i]);
+            if (!card) {
+                card = makeCard(m_entries[i], m_tops[i]);
+                made = true;
+            }
+            m_inView(card);
+        }
+        layOut();
+        if (!made && m_height == before)
+            return;
+    }
+}
+
+bool CardColumn::event(QEvent *event)
+{
+    // A card whose contents changed asks its parent, which has no layout, to lay it out again.
+    if (event->type() == QEvent::LayoutRequest && !m_layingOut) {
+        layOut();
+        emit relaidOut();
+    }
+    return QWidget::event(event);
+}
+
+void CardColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+QSize CardColumn::sizeHint() const
+{
+    return {0, m_height};
+}
+
+QSize CardColumn::minimumSizeHint() const
+{
+    return {0, m_height};
+}
+
+} // namespace tolvex
