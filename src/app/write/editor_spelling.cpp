@@ -121,18 +121,21 @@ void EditorSpelling::collectNames()
     if (text == m_namesText)
         return;
     m_collectingNames = true;
-    m_namesText = text;
     // Reading every line of a long script takes longer than a keystroke may: off the
-    // interface thread, on its own copy of the text.
+    // interface thread, on its own copy of the text. The text the names come from is kept as a
+    // copy of that thread's making: kept shared with the editor's, it made the next keystroke
+    // copy the whole script on this thread.
     QPointer<EditorSpelling> guard(this);
     QThreadPool::globalInstance()->start([guard, text] {
         auto names = std::make_shared<QSet<QString>>(ScriptNames::collect(text));
+        auto read = std::make_shared<QString>(text.constData(), text.size());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, names] {
+            [guard, names, read] {
                 if (!guard)
                     return;
                 guard->m_collectingNames = false;
+                guard->m_namesText = std::move(*read);
                 if (*names != guard->m_names) {
                     guard->m_names = std::move(*names);
                     guard->forgetResults();
