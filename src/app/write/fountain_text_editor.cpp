@@ -13,16 +13,20 @@
 #include "core/regex.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextOption>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace tolvex {
 
@@ -281,7 +285,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
         }
         m_highlighter->restyle();
     });
-    m_restyleTimer.stop();
+    dropPendingRestyle();
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
@@ -463,7 +467,7 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
 
 void FountainTextEditor::restyleAll()
 {
-    m_restyleTimer.stop();
+    dropPendingRestyle();
     m_ignoreContentChanges = true;
     m_highlighter->restyle();
     m_ignoreContentChanges = false;
@@ -548,14 +552,54 @@ void FountainTextEditor::followTextDirection(QStringView added)
 void FountainTextEditor::flushPendingRestyle()
 {
     styleWaitingLines();
-    if (m_restyleTimer.isActive())
-        performDeferredRestyle();
+    if (hasPendingRestyle()) {
+        const UpdatingScope updating(m_isUpdating);
+        restyleAll();
+    }
+}
+
+void FountainTextEditor::dropPendingRestyle()
+{
+    m_restyleTimer.stop();
+    m_classified.reset();
 }
 
 void FountainTextEditor::performDeferredRestyle()
 {
+    // Finding the type of every line of a long script held the window for a few hundred
+    // milliseconds after each pause: a pool thread finds them, reading the script shared as it
+    // stands, and the lines take them here if nothing was typed meanwhile.
+    const quint64 round = ++m_restyleRound;
+    m_classified = m_text;
+    QPointer<FountainTextEditor> guard(this);
+    QThreadPool::globalInstance()->start([guard, round, text = m_text] {
+        auto types = std::make_shared<std::vector<LineType>>(FountainLineClassifier::classifyBody(text));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, round, types] {
+                if (guard)
+                    guard->restyleClassified(round, *types);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FountainTextEditor::restyleClassified(quint64 round, const std::vector<LineType> &types)
+{
+    if (round != m_restyleRound || !m_classified)
+        return;
+    // While the pool thread read it, any edit copied the script before changing it.
+    const QString classified = *std::exchange(m_classified, std::nullopt);
+    if (classified.constData() != m_text.constData() || classified.size() != m_text.size()) {
+        // Typed on meanwhile: the restyle after that edit's pause follows.
+        if (!m_restyleTimer.isActive())
+            m_restyleTimer.start();
+        return;
+    }
     const UpdatingScope updating(m_isUpdating);
-    restyleAll();
+    m_ignoreContentChanges = true;
+    m_highlighter->restyle(types);
+    m_ignoreContentChanges = false;
 }
 
 void FountainTextEditor::selectionChanged()
@@ -617,7 +661,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
             // the lines the replacements turned are restyled in the same pass.
             m_highlighter->restyle();
         });
-        m_restyleTimer.stop();
+        dropPendingRestyle();
         m_ignoreContentChanges = false;
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));
