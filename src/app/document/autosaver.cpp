@@ -97,6 +97,9 @@ Autosaver::Written Autosaver::writeCopies(Taken taken, const std::atomic<bool> &
         written.reason = tr("the document could not be copied");
         return written;
     }
+    // The package holds all it needs: the value goes now rather than after the write, so that
+    // a key typed meanwhile no longer finds its script shared and copies all of it first.
+    taken.value = {};
     if (writeCopy(taken.copy, taken.destination, stop, &written.reason))
         written.path = taken.destination;
     else if (!stop && writeCopy(taken.copy, taken.fallback, stop, &written.reason))
@@ -169,7 +172,7 @@ void Autosaver::finishWriting()
     // they and the copy itself freed (the old parse, the package written on the copy's thread)
     // goes back to the system instead of staying with the allocator, which kept megabytes more
     // after every pause.
-    FreedMemory::giveBack();
+    FreedMemory::giveBackElsewhere();
     // Changes made while it was written get a copy of their own after the usual pause.
     if (m_pending && !m_timer.isActive())
         m_timer.start(m_quiet);
