@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "app/document/recovery_store.h"
+#include "app/kit/own_copy.h"
 #include "app/kit/freed_memory.h"
 
 #include <QDateTime>
@@ -91,6 +92,7 @@ Autosaver::Written Autosaver::writeCopies(Taken taken, const std::atomic<bool> &
     Written written;
     if (stop)
         return written;
+    taken.value.text = ownCopy(taken.value.text);
     try {
         taken.copy.package = taken.value.fileNode(std::nullopt);
     } catch (const std::exception &) {
@@ -98,7 +100,7 @@ Autosaver::Written Autosaver::writeCopies(Taken taken, const std::atomic<bool> &
         return written;
     }
     // The package holds all it needs: the value goes now rather than after the write, so that
-    // a key typed meanwhile no longer finds its script shared and copies all of it first.
+    // a key typed meanwhile finds less of the document shared, to copy first.
     taken.value = {};
     if (writeCopy(taken.copy, taken.destination, stop, &written.reason))
         written.path = taken.destination;

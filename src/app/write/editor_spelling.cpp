@@ -1,5 +1,6 @@
 #include "app/write/editor_spelling.h"
 
+#include "app/kit/own_copy.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/spelling_service.h"
@@ -122,13 +123,12 @@ void EditorSpelling::collectNames()
         return;
     m_collectingNames = true;
     // Reading every line of a long script takes longer than a keystroke may: off the
-    // interface thread, on its own copy of the text. The text the names come from is kept as a
-    // copy of that thread's making: kept shared with the editor's, it made the next keystroke
-    // copy the whole script on this thread.
+    // interface thread, on its own copy of the text. That copy is what the names are kept
+    // against: kept shared with the editor's script, it made the next keystroke copy all of it.
     QPointer<EditorSpelling> guard(this);
-    QThreadPool::globalInstance()->start([guard, text] {
-        auto names = std::make_shared<QSet<QString>>(ScriptNames::collect(text));
-        auto read = std::make_shared<QString>(text.constData(), text.size());
+    QThreadPool::globalInstance()->start([guard, shared = text]() mutable {
+        auto read = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
+        auto names = std::make_shared<QSet<QString>>(ScriptNames::collect(*read));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, names, read] {

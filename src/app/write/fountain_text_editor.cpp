@@ -3,6 +3,7 @@
 #include "app/write/fountain_text_editor.h"
 
 #include "app/document/text_edits.h"
+#include "app/kit/own_copy.h"
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
@@ -561,36 +562,37 @@ void FountainTextEditor::flushPendingRestyle()
 void FountainTextEditor::dropPendingRestyle()
 {
     m_restyleTimer.stop();
-    m_classified.reset();
+    m_classifying = false;
 }
 
 void FountainTextEditor::performDeferredRestyle()
 {
     // Finding the type of every line of a long script held the window for a few hundred
-    // milliseconds after each pause: a pool thread finds them, reading the script shared as it
-    // stands, and the lines take them here if nothing was typed meanwhile.
+    // milliseconds after each pause: a pool thread finds them, in its own copy of the script,
+    // and the lines take them here if the script is still what they were found in.
     const quint64 round = ++m_restyleRound;
-    m_classified = m_text;
+    m_classifying = true;
     QPointer<FountainTextEditor> guard(this);
-    QThreadPool::globalInstance()->start([guard, round, text = m_text] {
-        auto types = std::make_shared<std::vector<LineType>>(FountainLineClassifier::classifyBody(text));
+    QThreadPool::globalInstance()->start([guard, round, shared = m_text]() mutable {
+        auto classified = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
+        auto types = std::make_shared<std::vector<LineType>>(FountainLineClassifier::classifyBody(*classified));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, round, types] {
+            [guard, round, classified, types]() mutable {
                 if (guard)
-                    guard->restyleClassified(round, *types);
+                    guard->restyleClassified(round, *classified, *types);
+                // The copy goes on the pool too: letting a long script's memory go takes a while.
+                QThreadPool::globalInstance()->start([gone = std::move(classified)] {});
             },
             Qt::QueuedConnection);
     });
 }
 
-void FountainTextEditor::restyleClassified(quint64 round, const std::vector<LineType> &types)
+void FountainTextEditor::restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types)
 {
-    if (round != m_restyleRound || !m_classified)
+    if (round != m_restyleRound || !std::exchange(m_classifying, false))
         return;
-    // While the pool thread read it, any edit copied the script before changing it.
-    const QString classified = *std::exchange(m_classified, std::nullopt);
-    if (classified.constData() != m_text.constData() || classified.size() != m_text.size()) {
+    if (classified != m_text) {
         // Typed on meanwhile: the restyle after that edit's pause follows.
         if (!m_restyleTimer.isActive())
             m_restyleTimer.start();

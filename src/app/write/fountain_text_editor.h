@@ -92,7 +92,7 @@ public:
     /// included; a narrower editor scrolls sideways.
     [[nodiscard]] int readableWidth() const;
     /// Whether a full restyle is waiting for the pause in typing, or for the lines' types.
-    [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive() || m_classified.has_value(); }
+    [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive() || m_classifying; }
     /// Runs the styling that waits (for the pause in typing, or for a long script's first
     /// paint) now, if any does.
     void flushPendingRestyle();
@@ -161,8 +161,9 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
-    /// The restyle after a pause, with the types a pool thread found for the script of `round`.
-    void restyleClassified(quint64 round, const std::vector<LineType> &types);
+    /// The restyle after a pause, with the types a pool thread found in `classified` for the
+    /// restyle of `round`.
+    void restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types);
     /// No restyle waits any more: one was just made.
     void dropPendingRestyle();
     void restyleAll();
@@ -203,9 +204,8 @@ private:
     /// What the document holds, exactly; the view shows it offset for offset.
     QString m_text;
     QTimer m_restyleTimer;
-    /// The script a pool thread finds the line types of for the restyle after a pause; shared,
-    /// so that an edit meanwhile (which copies it) is seen. None when no such restyle waits.
-    std::optional<QString> m_classified;
+    /// A pool thread finds the line types for the restyle after a pause (the last round).
+    bool m_classifying = false;
     quint64 m_restyleRound = 0;
     double m_fontSize = 14;
     bool m_isDarkMode = false;
