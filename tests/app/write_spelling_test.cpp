@@ -5,6 +5,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/spelling_service.h"
 #include "spelling/personal_word_list.h"
+#include "spelling/script_names.h"
 #include "export_test_support.h"
 #include "wait_for.h"
 
@@ -152,6 +153,31 @@ TEST_F(EditorSpellingTest, AWordIsUnderlinedOnceTheWriterHasTypedPastIt)
     ASSERT_EQ(underlinedWords(), QStringList{u"Slowlly"_qs});
     QTest::keyClick(editor->textView(), Qt::Key_Home);
     WAIT_FOR_EQ(underlinedWords(), (QStringList{u"Slowlly"_qs, u"wiats"_qs}), 3000);
+}
+
+// The text the names were collected from was kept sharing the editor's script: the next
+// keystroke copied the whole script first, a tenth of a second at the longest scripts.
+TEST_F(EditorSpellingTest, TheNamesCollectedKeepNoShareOfTheScript)
+{
+    open(u"She waits.\n"_qs);
+    QTextCursor end = editor->textView()->textCursor();
+    end.setPosition(10);
+    editor->textView()->setTextCursor(end);
+    editor->textView()->setFocus();
+    const auto typeLines = [&](const QStringList &lines) {
+        for (const QString &line : lines) {
+            QTest::keyClick(editor->textView(), Qt::Key_Return);
+            QTest::keyClicks(editor->textView(), line);
+        }
+    };
+    typeLines({QString(), u"MORVEN"_qs, u"Hello."_qs});
+    WAIT_FOR_TRUE(editor->spelling()->names().contains(ScriptNames::key(u"Morven")), 5000);
+    WAIT_FOR_TRUE(editor->text().isDetached(), 3000);
+
+    // An edit after that still brings its names in.
+    typeLines({QString(), u"TASHI"_qs, u"Yes."_qs});
+    WAIT_FOR_TRUE(editor->spelling()->names().contains(ScriptNames::key(u"Tashi")), 5000);
+    WAIT_FOR_TRUE(editor->text().isDetached(), 3000);
 }
 
 // Text from outside (Undo, a command, a draft restored) comes with its lines' types current: its

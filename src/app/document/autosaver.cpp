@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/document/events_running.h"
 #include "app/document/recovery_store.h"
+#include "app/kit/own_copy.h"
 #include "app/kit/freed_memory.h"
 
 #include <QDateTime>
@@ -93,12 +94,16 @@ Autosaver::Written Autosaver::writeCopies(Taken taken, const std::atomic<bool> &
     Written written;
     if (stop)
         return written;
+    taken.value.text = ownCopy(taken.value.text);
     try {
         taken.copy.package = taken.value.fileNode(std::nullopt);
     } catch (const std::exception &) {
         written.reason = tr("the document could not be copied");
         return written;
     }
+    // The package holds all it needs: the value goes now rather than after the write, so that
+    // a key typed meanwhile finds less of the document shared, to copy first.
+    taken.value = {};
     if (writeCopy(taken.copy, taken.destination, stop, &written.reason))
         written.path = taken.destination;
     else if (!stop && writeCopy(taken.copy, taken.fallback, stop, &written.reason))
@@ -196,7 +201,7 @@ void Autosaver::finishWriting(bool giveMemoryBack)
     // goes back to the system instead of staying with the allocator, which kept megabytes more
     // after every pause.
     if (giveMemoryBack)
-        FreedMemory::giveBack();
+        FreedMemory::giveBackElsewhere();
     // Changes made while it was written get a copy of their own after the usual pause.
     if (m_pending && !m_timer.isActive())
         m_timer.start(m_quiet);

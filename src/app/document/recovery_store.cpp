@@ -69,7 +69,7 @@ void RecoveryStore::finishDone()
     for (const Unfinished &unfinished : done)
         finish(unfinished);
     if (!done.empty())
-        FreedMemory::giveBack();   // the package written on the copy's thread, and its document
+        FreedMemory::giveBackElsewhere();   // the package written on the copy's thread, and its document
 }
 
 void RecoveryStore::finish(const Unfinished &unfinished)

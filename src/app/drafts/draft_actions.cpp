@@ -7,6 +7,7 @@
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
 #include "app/kit/background_call.h"
+#include "app/kit/own_copy.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
 
@@ -96,7 +97,11 @@ void DraftActions::takeSnapshot()
     m_making = true;
     QPointer<Document> guarded(document);
     runInBackground<MadeSnapshot>(
-        this, [inputs] { return makeSnapshot(inputs); },
+        this,
+        [inputs]() mutable {
+            inputs.value.text = ownCopy(inputs.value.text);
+            return makeSnapshot(inputs);
+        },
         [this, guarded, madeFrom = inputs.value.draftHistory](const Outcome<MadeSnapshot> &outcome) {
             m_making = false;
             WindowContext *w = window();

@@ -1,5 +1,8 @@
 #include "app/kit/freed_memory.h"
 
+#include <QThreadPool>
+
+#include <atomic>
 #include <cstdlib>   // names the C library, glibc or another
 
 #if defined(__GLIBC__)
@@ -13,6 +16,18 @@ void FreedMemory::giveBack()
 #if defined(__GLIBC__)
     (void)malloc_trim(0);
 #endif
+}
+
+void FreedMemory::giveBackElsewhere()
+{
+    static std::atomic<bool> waiting = false;
+    if (waiting.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        // Cleared first: memory freed while the walk runs is given back by the next call.
+        waiting = false;
+        giveBack();
+    });
 }
 
 void FreedMemory::keepForReuse()

@@ -7,6 +7,7 @@
 #include "app/cast/cast_view_model.h"
 #include "app/kit/background_call.h"
 #include "app/kit/field_commit.h"
+#include "app/kit/own_copy.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/menus/action_registry.h"
@@ -612,9 +613,10 @@ void DocumentWindow::startRebuildElsewhere()
     auto next = std::make_shared<DerivedData>(m_derived.carriedForward());
     runInBackground<RebuiltElsewhere>(
         this,
-        [next, input] {
+        [next, input]() mutable {
             QElapsedTimer took;
             took.start();
+            input.text = ownCopy(input.text);
             next->rebuild(input);
             return RebuiltElsewhere{next, took.elapsed()};
         },

@@ -1,5 +1,6 @@
 #include "app/write/editor_spelling.h"
 
+#include "app/kit/own_copy.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/spelling_service.h"
@@ -121,18 +122,20 @@ void EditorSpelling::collectNames()
     if (text == m_namesText)
         return;
     m_collectingNames = true;
-    m_namesText = text;
     // Reading every line of a long script takes longer than a keystroke may: off the
-    // interface thread, on its own copy of the text.
+    // interface thread, on its own copy of the text. That copy is what the names are kept
+    // against: kept shared with the editor's script, it made the next keystroke copy all of it.
     QPointer<EditorSpelling> guard(this);
-    QThreadPool::globalInstance()->start([guard, text] {
-        auto names = std::make_shared<QSet<QString>>(ScriptNames::collect(text));
+    QThreadPool::globalInstance()->start([guard, shared = text]() mutable {
+        auto read = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
+        auto names = std::make_shared<QSet<QString>>(ScriptNames::collect(*read));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, names] {
+            [guard, names, read] {
                 if (!guard)
                     return;
                 guard->m_collectingNames = false;
+                guard->m_namesText = std::move(*read);
                 if (*names != guard->m_names) {
                     guard->m_names = std::move(*names);
                     guard->forgetResults();

@@ -408,19 +408,20 @@ void FountainBlockHighlighter::setSelection(const TextRange &selection)
 
 void FountainBlockHighlighter::restyle()
 {
+    if (document())
+        restyle(FountainLineClassifier::classifyBody(scriptText()));
+}
+
+void FountainBlockHighlighter::restyle(const std::vector<LineType> &types)
+{
     QTextDocument *doc = document();
     if (!doc)
         return;
-    QString fallback;
-    if (!m_text) {
-        fallback = doc->toRawText();
-        fallback.replace(QChar::ParagraphSeparator, u'\n');
-    }
+    const QString fallback = m_text ? QString() : scriptText();
     const QString &text = m_text ? *m_text : fallback;
     const CloserSearch closerFollows = [&text](InlineZoneRun::Kind kind, qsizetype from) {
         return zoneCloses(text, kind, from);
     };
-    const std::vector<LineType> types = FountainLineClassifier::classifyBody(text);
 
     struct ParagraphChange
     {

@@ -54,6 +54,9 @@ public:
     /// look or note/boneyard state differs from what they show. Everything styled is current
     /// afterwards, also formats left from an earlier state of a line.
     void restyle();
+    /// As `restyle`, with every line's type found already (FountainLineClassifier::classifyBody
+    /// of the script as it stands now), elsewhere.
+    void restyle(const std::vector<LineType> &types);
     /// Restyles the lines from the one holding `from` to the one holding `to` (inside
     /// `inOneLayoutPass`, when the change is done; offsets are those of the changed text).
     void restyleRange(qsizetype from, qsizetype to);

@@ -3,6 +3,7 @@
 #include "app/write/fountain_text_editor.h"
 
 #include "app/document/text_edits.h"
+#include "app/kit/own_copy.h"
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
@@ -13,16 +14,20 @@
 #include "core/regex.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextOption>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace tolvex {
 
@@ -281,7 +286,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
         }
         m_highlighter->restyle();
     });
-    m_restyleTimer.stop();
+    dropPendingRestyle();
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
@@ -463,7 +468,7 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
 
 void FountainTextEditor::restyleAll()
 {
-    m_restyleTimer.stop();
+    dropPendingRestyle();
     m_ignoreContentChanges = true;
     m_highlighter->restyle();
     m_ignoreContentChanges = false;
@@ -548,14 +553,55 @@ void FountainTextEditor::followTextDirection(QStringView added)
 void FountainTextEditor::flushPendingRestyle()
 {
     styleWaitingLines();
-    if (m_restyleTimer.isActive())
-        performDeferredRestyle();
+    if (hasPendingRestyle()) {
+        const UpdatingScope updating(m_isUpdating);
+        restyleAll();
+    }
+}
+
+void FountainTextEditor::dropPendingRestyle()
+{
+    m_restyleTimer.stop();
+    m_classifying = false;
 }
 
 void FountainTextEditor::performDeferredRestyle()
 {
+    // Finding the type of every line of a long script held the window for a few hundred
+    // milliseconds after each pause: a pool thread finds them, in its own copy of the script,
+    // and the lines take them here if the script is still what they were found in.
+    const quint64 round = ++m_restyleRound;
+    m_classifying = true;
+    QPointer<FountainTextEditor> guard(this);
+    QThreadPool::globalInstance()->start([guard, round, shared = m_text]() mutable {
+        auto classified = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
+        auto types = std::make_shared<std::vector<LineType>>(FountainLineClassifier::classifyBody(*classified));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, round, classified, types]() mutable {
+                if (guard)
+                    guard->restyleClassified(round, *classified, *types);
+                // The copy goes on the pool too: letting a long script's memory go takes a while.
+                QThreadPool::globalInstance()->start([gone = std::move(classified)] {});
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FountainTextEditor::restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types)
+{
+    if (round != m_restyleRound || !std::exchange(m_classifying, false))
+        return;
+    if (classified != m_text) {
+        // Typed on meanwhile: the restyle after that edit's pause follows.
+        if (!m_restyleTimer.isActive())
+            m_restyleTimer.start();
+        return;
+    }
     const UpdatingScope updating(m_isUpdating);
-    restyleAll();
+    m_ignoreContentChanges = true;
+    m_highlighter->restyle(types);
+    m_ignoreContentChanges = false;
 }
 
 void FountainTextEditor::selectionChanged()
@@ -617,7 +663,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
             // the lines the replacements turned are restyled in the same pass.
             m_highlighter->restyle();
         });
-        m_restyleTimer.stop();
+        dropPendingRestyle();
         m_ignoreContentChanges = false;
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));

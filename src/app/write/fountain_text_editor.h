@@ -91,8 +91,8 @@ public:
     /// The width that shows a whole page line at the current size, its gutters and scroll bar
     /// included; a narrower editor scrolls sideways.
     [[nodiscard]] int readableWidth() const;
-    /// Whether a full restyle is waiting for the pause in typing.
-    [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive(); }
+    /// Whether a full restyle is waiting for the pause in typing, or for the lines' types.
+    [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive() || m_classifying; }
     /// Runs the styling that waits (for the pause in typing, or for a long script's first
     /// paint) now, if any does.
     void flushPendingRestyle();
@@ -161,6 +161,11 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
+    /// The restyle after a pause, with the types a pool thread found in `classified` for the
+    /// restyle of `round`.
+    void restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types);
+    /// No restyle waits any more: one was just made.
+    void dropPendingRestyle();
     void restyleAll();
     /// Styles the lines the first styling left waiting.
     void styleWaitingLines();
@@ -199,6 +204,9 @@ private:
     /// What the document holds, exactly; the view shows it offset for offset.
     QString m_text;
     QTimer m_restyleTimer;
+    /// A pool thread finds the line types for the restyle after a pause (the last round).
+    bool m_classifying = false;
+    quint64 m_restyleRound = 0;
     double m_fontSize = 14;
     bool m_isDarkMode = false;
     bool m_isUpdating = false;
