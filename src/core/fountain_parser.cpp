@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace tolvex {
@@ -56,14 +58,16 @@ public:
     /// `evidence` tells which caseless names the whole script backs as cues, `speakers` which
     /// names in capitals it backs where a line's shape leaves it open, `headings` the case it
     /// writes its headings in. When `classes` is given, it gets the class of each line walked,
-    /// at the line's index.
+    /// at the line's index. `script`, where given, is the whole text the lines stand in: the walk
+    /// then looks below its lines for what closes a mark they leave open.
     BodyWalk(const FountainLines &lines, const LineOffsets &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
              const SpeakerEvidence &speakers, const HeadingCaseEvidence &headings,
-             std::vector<LineType> *classes = nullptr)
+             std::vector<LineType> *classes = nullptr, std::optional<QStringView> script = std::nullopt)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
           m_bodyStart(bodyStart), m_evidence(evidence), m_speakers(speakers), m_headings(headings), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
           m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to)),
+          m_below(below(lines, to, script)),
           // The elements' texts are the lines' own, trimmed and parted by line feeds, each
           // ended by a null: the lines' text and one more unit per line hold them.
           m_texts(m_text.size() + (to - from) + 1)
@@ -98,7 +102,29 @@ public:
     /// that lines beyond them close: either way the lines after them belong to this walk.
     [[nodiscard]] bool endsInBoneyard() const { return m_boneyardDepth > 0 || m_markClosedBeyond; }
 
+    /// Where the lines below stop belonging to this walk, when it was given the text below: just
+    /// past the mark that closes the boneyard open at the end of the lines, or the text's end
+    /// when nothing closes it or a mark left open holds them; -1 otherwise.
+    [[nodiscard]] qsizetype boneyardClosesAt() const
+    {
+        if (!m_below || m_from >= m_to || !endsInBoneyard())
+            return -1;
+        const qsizetype belowStart = m_offsets[size_t(m_to - 1)] + m_lines[m_to - 1].size();
+        int depth = m_boneyardDepth;
+        const qsizetype end = m_markClosedBeyond ? -1 : line_shapes::boneyardEnd(*m_below, 0, depth);
+        return belowStart + (end < 0 ? m_below->size() : end);
+    }
+
 private:
+    /// The text of `script` after line `to - 1`, from its line break on.
+    static std::optional<QStringView> below(const FountainLines &lines, qsizetype to, std::optional<QStringView> script)
+    {
+        if (!script || to <= 0)
+            return script;
+        const QStringView last = lines[to - 1];
+        return script->sliced(last.data() + last.size() - script->data());
+    }
+
     /// The text that lines [from, to) stand in, which the views share.
     static QStringView span(const FountainLines &lines, qsizetype from, qsizetype to)
     {
@@ -567,13 +593,29 @@ private:
         // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
         const qsizetype below = line.data() + line.size() - m_text.data();
         int rest = depth;
-        if (line_shapes::boneyardEnd(m_text, below, rest) < 0) {
-            m_markClosedBeyond = true;
+        if (line_shapes::boneyardEnd(m_text, below, rest) < 0 && !closedBelow(rest))
             return -1;
-        }
         m_boneyardDepth = depth;
         m_boneyard = line.mid(open + 2).toString() + u'\n';
         return open;
+    }
+
+    /// Whether the text below the lines walked closes a boneyard `depth` deep open where they
+    /// end. Where it does not, or the walk was not given that text, the lines after these belong
+    /// to the walk all the same: a mark that nothing closes is text only until a line typed
+    /// below closes it, so its walk runs on to the script's end.
+    bool closedBelow(int depth)
+    {
+        // What one search found holds for every depth on its side of it: a script whose marks
+        // nothing closes is not searched to its end again for each of them.
+        bool closed = m_below && depth <= m_closedDepth;
+        if (m_below && !closed && depth < m_unclosedDepth) {
+            int rest = depth;
+            closed = line_shapes::boneyardEnd(*m_below, 0, rest) >= 0;
+            (closed ? m_closedDepth : m_unclosedDepth) = depth;
+        }
+        m_markClosedBeyond = m_markClosedBeyond || !closed;
+        return closed;
     }
 
     qsizetype actionParagraph(qsizetype i, QStringView t)
@@ -653,8 +695,15 @@ private:
     std::vector<FountainElement> m_elements;
     /// How many boneyards are open, one inside another.
     int m_boneyardDepth = 0;
-    /// A mark inside a line opened no boneyard as nothing in these lines closes it.
+    /// The text after the walked lines down to the script's end, where known.
+    std::optional<QStringView> m_below;
+    /// A mark inside a line opened no boneyard as nothing in these lines closes it, and nothing
+    /// below them does either or the text below is not known.
     bool m_markClosedBeyond = false;
+    /// The deepest boneyard open at the lines' end that the text below was found to close, and
+    /// the shallowest it was found to leave open.
+    int m_closedDepth = 0;
+    int m_unclosedDepth = std::numeric_limits<int>::max();
     /// The open boneyard was opened inside a speech, which goes on where it closes.
     bool m_speechUnderBoneyard = false;
     QString m_boneyard;
@@ -820,12 +869,14 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
                                                          qsizetype totalLength, qsizetype from, qsizetype to,
                                                          const CaselessCueEvidence &evidence,
                                                          const SpeakerEvidence &speakers,
-                                                         const HeadingCaseEvidence &headings, qsizetype bodyStart)
+                                                         const HeadingCaseEvidence &headings, qsizetype bodyStart,
+                                                         std::optional<QStringView> script)
 {
-    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers, headings);
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers, headings, nullptr, script);
     BodyRange range;
     range.elements = walk.runPacked();
     range.endsInBoneyard = walk.endsInBoneyard();
+    range.boneyardClosesAt = walk.boneyardClosesAt();
     return range;
 }
 

@@ -96,10 +96,14 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     const qsizetype uncut = m_reading == Reading::script && from == m_bodyStart ? titleDecidingLines(lines) : 0;
     std::vector<qsizetype> starts = BodyRuns::possibleStarts(lines, std::max<qsizetype>(0, uncut - 1), count);
     std::vector<BodyRuns::Run> walked;
+    // The walks look below the range for what closes a mark it leaves open, as the whole parse
+    // does: the range ends in a boneyard only where one is open, and a boneyard that runs past
+    // the starts below it is walked once to where it closes rather than once for each start.
     const bool clean = BodyRuns::walk(
-        0, starts, from == m_bodyStart, to == text.size(),
+        0, starts, offsets, from == m_bodyStart, to == text.size(),
         [&](qsizetype first, qsizetype end) {
-            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers, m_headings);
+            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers, m_headings,
+                                                  0, QStringView(text));
         },
         walked, elements);
     if (!clean)
