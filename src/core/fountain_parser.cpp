@@ -178,15 +178,11 @@ private:
             // The writer may go on after the "*/" on its line: the boneyard ends there all the
             // same, where waiting for a line that ends in "*/" would hide the rest of the script.
             if (const qsizetype end = line_shapes::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
-                m_boneyard += t.first(end - 2);
-                append(FountainElementType::boneyard, m_boneyard);
-                m_boneyard.clear();
+                append(FountainElementType::boneyard, boneyardClosing(i, t.first(end - 2)));
                 if (std::exchange(m_speechUnderBoneyard, false))
                     return speechAfterBoneyard(i, t.mid(end));
                 appendAfterBoneyard(i, t.mid(end));
             } else {
-                m_boneyard += line;
-                m_boneyard += u'\n';
                 mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
@@ -213,9 +209,8 @@ private:
                 append(FountainElementType::boneyard, t.sliced(2, end - 4).toString());
                 appendAfterBoneyard(i, t.mid(end));
             } else {
-                m_boneyardDepth = depth;
                 // What the opening line hides after its mark belongs to the boneyard too.
-                m_boneyard = t.mid(2).toString() + u'\n';
+                openBoneyard(i, t.mid(2), depth);
                 mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
@@ -444,8 +439,7 @@ private:
         int depth = 1;
         const qsizetype end = line_shapes::boneyardEnd(m, 2, depth);
         if (end < 0) {
-            m_boneyardDepth = depth;
-            m_boneyard = m.mid(2).toString() + u'\n';
+            openBoneyard(k, m.mid(2), depth);
             mark(k, k + 1, LineType::boneyard);
             return k + 1;
         }
@@ -595,9 +589,37 @@ private:
         int rest = depth;
         if (line_shapes::boneyardEnd(m_text, below, rest) < 0 && !closedBelow(rest))
             return -1;
-        m_boneyardDepth = depth;
-        m_boneyard = line.mid(open + 2).toString() + u'\n';
+        openBoneyard(k, line.mid(open + 2), depth);
         return open;
+    }
+
+    /// A boneyard `depth` deep opens on line k, hiding `opening` there and the lines below.
+    void openBoneyard(qsizetype k, QStringView opening, int depth)
+    {
+        m_boneyardDepth = depth;
+        m_boneyardOpening = opening;
+        m_boneyardLines = k + 1;
+    }
+
+    /// The text of the boneyard that closes on line k after `closing`: what it hides of its
+    /// opening line, the lines between as they stand and `closing`, parted by line feeds. It is
+    /// set down once where the walk sets its texts, however many lines it hides.
+    QString boneyardClosing(qsizetype k, QStringView closing)
+    {
+        const auto put = [](char16_t *out, QStringView part) {
+            return std::copy(part.utf16(), part.utf16() + part.size(), out);
+        };
+        qsizetype length = m_boneyardOpening.size() + 1 + closing.size();
+        for (qsizetype j = m_boneyardLines; j < k; ++j)
+            length += m_lines[j].size() + 1;
+        char16_t *out = put(m_texts.room(length), m_boneyardOpening);
+        *out++ = u'\n';
+        for (qsizetype j = m_boneyardLines; j < k; ++j) {
+            out = put(out, m_lines[j]);
+            *out++ = u'\n';
+        }
+        put(out, closing);
+        return m_texts.take(length);
     }
 
     /// Whether the text below the lines walked closes a boneyard `depth` deep open where they
@@ -706,7 +728,9 @@ private:
     int m_unclosedDepth = std::numeric_limits<int>::max();
     /// The open boneyard was opened inside a speech, which goes on where it closes.
     bool m_speechUnderBoneyard = false;
-    QString m_boneyard;
+    /// What the open boneyard hides of its opening line, and the first line below it.
+    QStringView m_boneyardOpening;
+    qsizetype m_boneyardLines = 0;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
     /// Whether that heading stood inside a paragraph of action, which takes it back.
