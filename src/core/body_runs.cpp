@@ -43,8 +43,8 @@ std::vector<qsizetype> possibleStarts(const FountainLines &lines, qsizetype from
     return starts;
 }
 
-bool walk(qsizetype from, const std::vector<qsizetype> &starts, bool fromBodyStart, bool toTextEnd,
-          const Walk &walk, std::vector<Run> &runs, std::vector<FountainElement> &elements)
+bool walk(qsizetype from, const std::vector<qsizetype> &starts, const LineOffsets &offsets, bool fromBodyStart,
+          bool toTextEnd, const Walk &walk, std::vector<Run> &runs, std::vector<FountainElement> &elements)
 {
     const size_t firstRun = runs.size();
     qsizetype runStart = from;
@@ -52,9 +52,13 @@ bool walk(qsizetype from, const std::vector<qsizetype> &starts, bool fromBodySta
         const qsizetype cut = starts[s];
         const bool last = s + 1 == starts.size();
         FountainParser::BodyRange range = walk(runStart, cut);
-        // A boneyard still open at the cut runs on into the next lines: no cut there.
-        if (!last && range.endsInBoneyard)
+        // A boneyard still open at the cut runs on into the next lines: no cut there, nor at
+        // any start above the line it closes on, which the lines would be walked again for.
+        if (!last && range.endsInBoneyard) {
+            while (s + 2 < starts.size() && offsets[size_t(starts[s + 1])] < range.boneyardClosesAt)
+                ++s;
             continue;
+        }
         if (last && range.endsInBoneyard && !toTextEnd)
             return false;
         const bool dual = opensWithDualCue(range.elements);
@@ -90,7 +94,13 @@ FountainParser::BodyRange walkedRange(const FountainLines &lines, const LineOffs
                                       const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers,
                                       const HeadingCaseEvidence &headings)
 {
-    return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, speakers, headings, bodyStart);
+    // The lines stand in one text, which they run to the end of: a mark they leave open is
+    // read as the whole walk reads it.
+    std::optional<QStringView> script;
+    if (!lines.isEmpty())
+        script = QStringView(lines.front().data(), lines.back().data() + lines.back().size());
+    return FountainParser::parseBodyRange(lines, offsets, totalLength, from, to, evidence, speakers, headings, bodyStart,
+                                          script);
 }
 
 } // namespace
@@ -157,7 +167,7 @@ std::vector<FountainElement> walkInPieces(const FountainLines &lines, const Line
     };
     std::vector<Run> runs;
     const bool joined = walk(
-        bodyStart, pieceEnds, true, true,
+        bodyStart, pieceEnds, offsets, true, true,
         [&](qsizetype from, qsizetype to) {
             const size_t k = size_t(std::lower_bound(pieceEnds.begin(), pieceEnds.end(), to) - pieceEnds.begin());
             if (k < walkCount && pieceEnds[k] == to && startOf(k) == from && !taken[k]) {

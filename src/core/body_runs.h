@@ -34,13 +34,15 @@ using Walk = std::function<FountainParser::BodyRange(qsizetype from, qsizetype t
 
 /// Walks the lines from `from` to the last of `starts` (each one of `possibleStarts`, in order)
 /// run by run with `walk`, appending the runs to `runs` and their elements to `elements`. A run
-/// goes on past a start where a boneyard is still open, and one whose first cue pairs with a cue
-/// above is walked again together with the run above. `fromBodyStart`: nothing stands above
-/// `from`; `toTextEnd`: no line follows the last start, so a boneyard may stay open there. False
-/// when the lines cannot be walked apart from the ones around them (a boneyard open at the end,
-/// a first cue that pairs with one above `from`).
-[[nodiscard]] bool walk(qsizetype from, const std::vector<qsizetype> &starts, bool fromBodyStart, bool toTextEnd,
-                        const Walk &walk, std::vector<Run> &runs, std::vector<FountainElement> &elements);
+/// goes on past a start where a boneyard is still open (past the line it closes on, where the
+/// walk tells it by the lines' `offsets`), and one whose first cue pairs with a cue above is
+/// walked again together with the run above. `fromBodyStart`: nothing stands above `from`;
+/// `toTextEnd`: no line follows the last start, so a boneyard may stay open there. False when
+/// the lines cannot be walked apart from the ones around them (a boneyard open at the end, a
+/// first cue that pairs with one above `from`).
+[[nodiscard]] bool walk(qsizetype from, const std::vector<qsizetype> &starts, const LineOffsets &offsets,
+                        bool fromBodyStart, bool toTextEnd, const Walk &walk, std::vector<Run> &runs,
+                        std::vector<FountainElement> &elements);
 
 /// The elements of the body that starts at line `bodyStart` of `lines`, the same as its walk in
 /// one go gives. A long body is cut at possible run starts into pieces of about as many lines,

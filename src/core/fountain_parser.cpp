@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace tolvex {
@@ -56,14 +58,16 @@ public:
     /// `evidence` tells which caseless names the whole script backs as cues, `speakers` which
     /// names in capitals it backs where a line's shape leaves it open, `headings` the case it
     /// writes its headings in. When `classes` is given, it gets the class of each line walked,
-    /// at the line's index.
+    /// at the line's index. `script`, where given, is the whole text the lines stand in: the walk
+    /// then looks below its lines for what closes a mark they leave open.
     BodyWalk(const FountainLines &lines, const LineOffsets &offsets, qsizetype totalLength,
              qsizetype from, qsizetype to, qsizetype bodyStart, const CaselessCueEvidence &evidence,
              const SpeakerEvidence &speakers, const HeadingCaseEvidence &headings,
-             std::vector<LineType> *classes = nullptr)
+             std::vector<LineType> *classes = nullptr, std::optional<QStringView> script = std::nullopt)
         : m_lines(lines), m_offsets(offsets), m_totalLength(totalLength), m_from(from), m_to(to),
           m_bodyStart(bodyStart), m_evidence(evidence), m_speakers(speakers), m_headings(headings), m_classes(classes), m_openings(span(lines, from, to), u'[', u'['),
           m_marks(span(lines, from, to), u'/', u'*'), m_text(span(lines, from, to)),
+          m_below(below(lines, to, script)),
           // The elements' texts are the lines' own, trimmed and parted by line feeds, each
           // ended by a null: the lines' text and one more unit per line hold them.
           m_texts(m_text.size() + (to - from) + 1)
@@ -98,7 +102,29 @@ public:
     /// that lines beyond them close: either way the lines after them belong to this walk.
     [[nodiscard]] bool endsInBoneyard() const { return m_boneyardDepth > 0 || m_markClosedBeyond; }
 
+    /// Where the lines below stop belonging to this walk, when it was given the text below: just
+    /// past the mark that closes the boneyard open at the end of the lines, or the text's end
+    /// when nothing closes it or a mark left open holds them; -1 otherwise.
+    [[nodiscard]] qsizetype boneyardClosesAt() const
+    {
+        if (!m_below || m_from >= m_to || !endsInBoneyard())
+            return -1;
+        const qsizetype belowStart = m_offsets[size_t(m_to - 1)] + m_lines[m_to - 1].size();
+        int depth = m_boneyardDepth;
+        const qsizetype end = m_markClosedBeyond ? -1 : line_shapes::boneyardEnd(*m_below, 0, depth);
+        return belowStart + (end < 0 ? m_below->size() : end);
+    }
+
 private:
+    /// The text of `script` after line `to - 1`, from its line break on.
+    static std::optional<QStringView> below(const FountainLines &lines, qsizetype to, std::optional<QStringView> script)
+    {
+        if (!script || to <= 0)
+            return script;
+        const QStringView last = lines[to - 1];
+        return script->sliced(last.data() + last.size() - script->data());
+    }
+
     /// The text that lines [from, to) stand in, which the views share.
     static QStringView span(const FountainLines &lines, qsizetype from, qsizetype to)
     {
@@ -152,15 +178,11 @@ private:
             // The writer may go on after the "*/" on its line: the boneyard ends there all the
             // same, where waiting for a line that ends in "*/" would hide the rest of the script.
             if (const qsizetype end = line_shapes::boneyardEnd(t, 0, m_boneyardDepth); end >= 0) {
-                m_boneyard += t.first(end - 2);
-                append(FountainElementType::boneyard, m_boneyard);
-                m_boneyard.clear();
+                append(FountainElementType::boneyard, boneyardClosing(i, t.first(end - 2)));
                 if (std::exchange(m_speechUnderBoneyard, false))
                     return speechAfterBoneyard(i, t.mid(end));
                 appendAfterBoneyard(i, t.mid(end));
             } else {
-                m_boneyard += line;
-                m_boneyard += u'\n';
                 mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
@@ -187,9 +209,8 @@ private:
                 append(FountainElementType::boneyard, t.sliced(2, end - 4).toString());
                 appendAfterBoneyard(i, t.mid(end));
             } else {
-                m_boneyardDepth = depth;
                 // What the opening line hides after its mark belongs to the boneyard too.
-                m_boneyard = t.mid(2).toString() + u'\n';
+                openBoneyard(i, t.mid(2), depth);
                 mark(i, i + 1, LineType::boneyard);
             }
             return i + 1;
@@ -418,8 +439,7 @@ private:
         int depth = 1;
         const qsizetype end = line_shapes::boneyardEnd(m, 2, depth);
         if (end < 0) {
-            m_boneyardDepth = depth;
-            m_boneyard = m.mid(2).toString() + u'\n';
+            openBoneyard(k, m.mid(2), depth);
             mark(k, k + 1, LineType::boneyard);
             return k + 1;
         }
@@ -567,13 +587,57 @@ private:
         // A mark that nothing below closes is text, as the editor draws it ("Ratio 2/*3").
         const qsizetype below = line.data() + line.size() - m_text.data();
         int rest = depth;
-        if (line_shapes::boneyardEnd(m_text, below, rest) < 0) {
-            m_markClosedBeyond = true;
+        if (line_shapes::boneyardEnd(m_text, below, rest) < 0 && !closedBelow(rest))
             return -1;
-        }
-        m_boneyardDepth = depth;
-        m_boneyard = line.mid(open + 2).toString() + u'\n';
+        openBoneyard(k, line.mid(open + 2), depth);
         return open;
+    }
+
+    /// A boneyard `depth` deep opens on line k, hiding `opening` there and the lines below.
+    void openBoneyard(qsizetype k, QStringView opening, int depth)
+    {
+        m_boneyardDepth = depth;
+        m_boneyardOpening = opening;
+        m_boneyardLines = k + 1;
+    }
+
+    /// The text of the boneyard that closes on line k after `closing`: what it hides of its
+    /// opening line, the lines between as they stand and `closing`, parted by line feeds. It is
+    /// set down once where the walk sets its texts, however many lines it hides.
+    QString boneyardClosing(qsizetype k, QStringView closing)
+    {
+        const auto put = [](char16_t *out, QStringView part) {
+            return std::copy(part.utf16(), part.utf16() + part.size(), out);
+        };
+        qsizetype length = m_boneyardOpening.size() + 1 + closing.size();
+        for (qsizetype j = m_boneyardLines; j < k; ++j)
+            length += m_lines[j].size() + 1;
+        char16_t *out = put(m_texts.room(length), m_boneyardOpening);
+        *out++ = u'\n';
+        for (qsizetype j = m_boneyardLines; j < k; ++j) {
+            out = put(out, m_lines[j]);
+            *out++ = u'\n';
+        }
+        put(out, closing);
+        return m_texts.take(length);
+    }
+
+    /// Whether the text below the lines walked closes a boneyard `depth` deep open where they
+    /// end. Where it does not, or the walk was not given that text, the lines after these belong
+    /// to the walk all the same: a mark that nothing closes is text only until a line typed
+    /// below closes it, so its walk runs on to the script's end.
+    bool closedBelow(int depth)
+    {
+        // What one search found holds for every depth on its side of it: a script whose marks
+        // nothing closes is not searched to its end again for each of them.
+        bool closed = m_below && depth <= m_closedDepth;
+        if (m_below && !closed && depth < m_unclosedDepth) {
+            int rest = depth;
+            closed = line_shapes::boneyardEnd(*m_below, 0, rest) >= 0;
+            (closed ? m_closedDepth : m_unclosedDepth) = depth;
+        }
+        m_markClosedBeyond = m_markClosedBeyond || !closed;
+        return closed;
     }
 
     qsizetype actionParagraph(qsizetype i, QStringView t)
@@ -653,11 +717,20 @@ private:
     std::vector<FountainElement> m_elements;
     /// How many boneyards are open, one inside another.
     int m_boneyardDepth = 0;
-    /// A mark inside a line opened no boneyard as nothing in these lines closes it.
+    /// The text after the walked lines down to the script's end, where known.
+    std::optional<QStringView> m_below;
+    /// A mark inside a line opened no boneyard as nothing in these lines closes it, and nothing
+    /// below them does either or the text below is not known.
     bool m_markClosedBeyond = false;
+    /// The deepest boneyard open at the lines' end that the text below was found to close, and
+    /// the shallowest it was found to leave open.
+    int m_closedDepth = 0;
+    int m_unclosedDepth = std::numeric_limits<int>::max();
     /// The open boneyard was opened inside a speech, which goes on where it closes.
     bool m_speechUnderBoneyard = false;
-    QString m_boneyard;
+    /// What the open boneyard hides of its opening line, and the first line below it.
+    QStringView m_boneyardOpening;
+    qsizetype m_boneyardLines = 0;
     /// The lines of the last heading when action right under it would take it in.
     std::optional<std::pair<qsizetype, qsizetype>> m_absorbableHeading;
     /// Whether that heading stood inside a paragraph of action, which takes it back.
@@ -820,12 +893,14 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
                                                          qsizetype totalLength, qsizetype from, qsizetype to,
                                                          const CaselessCueEvidence &evidence,
                                                          const SpeakerEvidence &speakers,
-                                                         const HeadingCaseEvidence &headings, qsizetype bodyStart)
+                                                         const HeadingCaseEvidence &headings, qsizetype bodyStart,
+                                                         std::optional<QStringView> script)
 {
-    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers, headings);
+    BodyWalk walk(lines, lineOffsets, totalLength, from, to, bodyStart, evidence, speakers, headings, nullptr, script);
     BodyRange range;
     range.elements = walk.runPacked();
     range.endsInBoneyard = walk.endsInBoneyard();
+    range.boneyardClosesAt = walk.boneyardClosesAt();
     return range;
 }
 

@@ -119,6 +119,11 @@ public:
     {
         std::vector<FountainElement> elements;
         bool endsInBoneyard = false;
+        /// Where the lines below stop belonging to this walk, when it was given the whole text:
+        /// the offset just past the mark that closes the boneyard open after the lines, or the
+        /// text's end when nothing closes it or a mark the lines leave open holds them (a line
+        /// typed below may yet close it). -1 otherwise.
+        qsizetype boneyardClosesAt = -1;
     };
     /// `evidence` is what the whole script tells of its caseless names; the body starts at line
     /// `bodyStart` (no later than `from`), and nothing stands before it.
@@ -127,10 +132,14 @@ public:
                                                   const CaselessCueEvidence &evidence, qsizetype bodyStart = 0);
     /// The same with what the whole script tells of its speakers in capitals and of the case it
     /// writes its headings in (the other takes them from the lines from `bodyStart` on).
+    /// `script`, where given, is the whole text the lines stand in (the lines' offsets are
+    /// theirs in it): a mark the lines leave open is then read as the whole parse reads it, so
+    /// the range ends in a boneyard only where one is open, and tells where it closes.
     [[nodiscard]] static BodyRange parseBodyRange(const FountainLines &lines, const LineOffsets &lineOffsets,
                                                   qsizetype totalLength, qsizetype from, qsizetype to,
                                                   const CaselessCueEvidence &evidence, const SpeakerEvidence &speakers,
-                                                  const HeadingCaseEvidence &headings, qsizetype bodyStart = 0);
+                                                  const HeadingCaseEvidence &headings, qsizetype bodyStart = 0,
+                                                  std::optional<QStringView> script = std::nullopt);
     /// The class of each line as the page reads it, for the editor to draw: the title block's
     /// lines (when `readsTitlePage`), then the element each body line belongs to.
     [[nodiscard]] static std::vector<LineType> lineClasses(const FountainLineSplit &split, bool readsTitlePage);

@@ -42,25 +42,45 @@ void splitRange(const QString &text, qsizetype from, qsizetype to, FountainLines
     }
 }
 
-/// The caseless-cue evidence of [from, to) of `text`, which starts after an empty line (or at the
-/// body's start) and ends with one (or at the text's end).
-CaselessCueEvidence evidenceOf(const QString &text, qsizetype from, qsizetype to,
-                               CaselessCueEvidence::CapitalCues capitals)
+/// What lines [first, end) tell of a script's caseless names, its speakers in capitals and the
+/// case of its headings. The first follows an empty line (or starts the body) and the last is
+/// one (or ends the text): the lines of a script so cut tell, together, what the whole does.
+struct LinesEvidence
 {
-    FountainLines lines;
-    LineOffsets offsets;
-    splitRange(text, from, to, lines, offsets);
-    return CaselessCueEvidence::of(lines, 0, lines.size(), capitals);
-}
+    CaselessCueEvidence cues;
+    SpeakerEvidence speakers;
+    HeadingCaseEvidence headings;
 
-/// The same for the speakers in capitals, or for the case of the headings.
-template<typename Evidence>
-Evidence evidenceOf(const QString &text, qsizetype from, qsizetype to)
+    static LinesEvidence of(const FountainLines &lines, qsizetype first, qsizetype end,
+                            CaselessCueEvidence::CapitalCues capitals)
+    {
+        return {CaselessCueEvidence::of(lines, first, end, capitals), SpeakerEvidence::of(lines, first, end),
+                HeadingCaseEvidence::of(lines, first, end)};
+    }
+};
+
+/// The lines around an edit of [editFrom, editEnd) of a text, split as `lines` at `offsets`,
+/// that tell anything new of it: from the first line after an empty one above the edit to an
+/// empty line below it, both set off from the edit by text it left alone, so that the text
+/// before the edit cut the same lines there.
+std::pair<qsizetype, qsizetype> editedParagraphs(const FountainLines &lines, const LineOffsets &offsets,
+                                                 qsizetype editFrom, qsizetype editEnd)
 {
-    FountainLines lines;
-    LineOffsets offsets;
-    splitRange(text, from, to, lines, offsets);
-    return Evidence::of(lines, 0, lines.size());
+    const auto lineAt = [&](qsizetype offset) {
+        return std::max<qsizetype>(0, std::upper_bound(offsets.begin(), offsets.end(), offset) - offsets.begin() - 1);
+    };
+    // A line break next to the edit may pair with what it typed ("\r" and "\n"): the lines
+    // taken start before the edit, and their last empty line starts after the break that
+    // follows it.
+    qsizetype first = lineAt(editFrom);
+    while (first > 0 && !(lines[first - 1].isEmpty() && offsets[size_t(first)] < editFrom))
+        --first;
+    const qsizetype count = lines.size();
+    qsizetype end = lineAt(editEnd) + 1;
+    while (end < count
+           && !(end >= 2 && lines[end - 1].isEmpty() && offsets[size_t(end - 2)] + lines[end - 2].size() > editEnd))
+        ++end;
+    return {first, end};
 }
 
 /// How many of the lines from the start of a script's body decide whether a title block opens
@@ -90,16 +110,27 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
     FountainLines lines;
     LineOffsets offsets;
     splitRange(text, from, to, lines, offsets);
+    return parseRange(text, from, to, lines, offsets, runs, elements);
+}
+
+bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype to, const FountainLines &lines,
+                                  const LineOffsets &offsets, std::vector<Run> &runs,
+                                  std::vector<FountainElement> &elements) const
+{
     const qsizetype count = lines.size();
     // The first run of a script, which an edit reads again whole with the title block, holds
     // the lines that decide whether a block opens there or where the one above ends.
     const qsizetype uncut = m_reading == Reading::script && from == m_bodyStart ? titleDecidingLines(lines) : 0;
     std::vector<qsizetype> starts = BodyRuns::possibleStarts(lines, std::max<qsizetype>(0, uncut - 1), count);
     std::vector<BodyRuns::Run> walked;
+    // The walks look below the range for what closes a mark it leaves open, as the whole parse
+    // does: the range ends in a boneyard only where one is open, and a boneyard that runs past
+    // the starts below it is walked once to where it closes rather than once for each start.
     const bool clean = BodyRuns::walk(
-        0, starts, from == m_bodyStart, to == text.size(),
+        0, starts, offsets, from == m_bodyStart, to == text.size(),
         [&](qsizetype first, qsizetype end) {
-            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers, m_headings);
+            return FountainParser::parseBodyRange(lines, offsets, to, first, end, m_evidence, m_speakers, m_headings,
+                                                  0, QStringView(text));
         },
         walked, elements);
     if (!clean)
@@ -222,21 +253,33 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     // The runs read the script's caseless names with the evidence of the whole body; an edit
     // that makes a name a cue, or takes that from it, changes runs it never touched.
     // The cues in capitals are kept count of once the script has caseless names over speech.
+    // So do the names in capitals that speak elsewhere: typing "PRIYA" over a speech makes every
+    // "PRIYA -" of the script a cue. And the case the script writes its headings in: typing
+    // "Int. kitchen - day" makes every "Est. cost: forty dollars a head." of a script in capitals
+    // a heading. What the script tells of them changes only in the paragraphs the edit reaches,
+    // which are read before and after it, however long the runs around them.
     const auto capitals = m_evidence.countsCapitalCues() ? CaselessCueEvidence::CapitalCues::always
                                                          : CaselessCueEvidence::CapitalCues::whereCaselessOnesStand;
+    FountainLines lines;
+    LineOffsets offsets;
+    splitRange(text, from, to, lines, offsets);
+    const auto [paragraphs, paragraphsEnd] = editedParagraphs(lines, offsets, prefix, text.size() - suffix);
+    FountainLines linesBefore;
+    LineOffsets offsetsBefore;
+    splitRange(m_text, offsets[size_t(paragraphs)],
+               paragraphsEnd < lines.size() ? offsets[size_t(paragraphsEnd)] - delta : m_runs[last].end, linesBefore,
+               offsetsBefore);
+    const LinesEvidence before = LinesEvidence::of(linesBefore, 0, linesBefore.size(), capitals);
+    const LinesEvidence after = LinesEvidence::of(lines, paragraphs, paragraphsEnd, capitals);
     CaselessCueEvidence evidence = m_evidence;
-    evidence.remove(evidenceOf(m_text, from, m_runs[last].end, capitals));
-    evidence.add(evidenceOf(text, from, to, capitals));
-    // So do the names in capitals that speak elsewhere: typing "PRIYA" over a speech makes every
-    // "PRIYA -" of the script a cue.
+    evidence.remove(before.cues);
+    evidence.add(after.cues);
     SpeakerEvidence speakers = m_speakers;
-    speakers.remove(evidenceOf<SpeakerEvidence>(m_text, from, m_runs[last].end));
-    speakers.add(evidenceOf<SpeakerEvidence>(text, from, to));
-    // And the case the script writes its headings in: typing "Int. kitchen - day" makes every
-    // "Est. cost: forty dollars a head." of a script in capitals a heading.
+    speakers.remove(before.speakers);
+    speakers.add(after.speakers);
     HeadingCaseEvidence headings = m_headings;
-    headings.remove(evidenceOf<HeadingCaseEvidence>(m_text, from, m_runs[last].end));
-    headings.add(evidenceOf<HeadingCaseEvidence>(text, from, to));
+    headings.remove(before.headings);
+    headings.add(after.headings);
     if (evidence.lacksCapitalCues() || !evidence.readsAlike(m_evidence) || !speakers.readsAlike(m_speakers)) {
         parseWhole(text);
         return;
@@ -274,7 +317,7 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     bool clean = true;
     for (size_t r = 0; r < first && clean; ++r)
         clean = keep(r, 0);
-    clean = clean && parseRange(text, from, to, runs, elements);
+    clean = clean && parseRange(text, from, to, lines, offsets, runs, elements);
     for (size_t r = last + 1; r < m_runs.size() && clean; ++r)
         clean = keep(r, delta);
     if (!clean) {

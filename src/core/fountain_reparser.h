@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/fountain_element.h"
+#include "core/fountain_parser.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/heading_case_evidence.h"
 #include "core/line_shapes/speaker_evidence.h"
@@ -74,6 +75,9 @@ private:
     /// false when the range does not end clean (a boneyard left open at `to`).
     bool parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
                     std::vector<FountainElement> &elements) const;
+    /// The same for the range split as `lines` at `offsets`.
+    bool parseRange(const QString &text, qsizetype from, qsizetype to, const FountainLines &lines,
+                    const LineOffsets &offsets, std::vector<Run> &runs, std::vector<FountainElement> &elements) const;
 
     Reading m_reading = Reading::script;
     QString m_text;

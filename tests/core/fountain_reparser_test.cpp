@@ -309,6 +309,51 @@ TEST(FountainReparserTest, KeysOnAHeadingReadAsTheWholeParseRunByRun)
     }
 }
 
+// A mark inside a line opens a boneyard only where a line below closes it, however many scenes
+// down; one that nothing closes is text, until a line typed below closes it. Edits inside such a
+// boneyard, below it and of its marks read as the whole parse does, and a key on a heading the
+// boneyard hides reads only the lines around it.
+TEST(FountainReparserTest, AMarkInsideALineReadsByWhatClosesItBelow)
+{
+    const QString closed = u"Title: T\n\nINT. A - DAY\n\nOne.\n\nINT. B - DAY\n\nTwo. /* from here\n\nINT. C - DAY\n\n"
+                           u"Three.\n\nINT. D - DAY\n\nFour. */ back.\n\nINT. E - DAY\n\nFive.\n\nINT. F - DAY\n\nSix.\n"_qs;
+    QString unclosed = closed;
+    unclosed.remove(unclosed.indexOf(u" */"), 3);
+    const struct
+    {
+        const char *what;
+        const QString &script;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+        bool incremental;
+    } edits[] = {
+        {"a key on a heading the boneyard hides", closed, closed.indexOf(u"INT. C - DAY") + 12, 0, u"S"_qs, true},
+        {"a key in a scene below the boneyard", closed, closed.indexOf(u"Five."), 0, u"x"_qs, true},
+        {"the closing mark taken out", closed, closed.indexOf(u"*/"), 2, QString(), false},
+        {"a boneyard opened inside it, which its closing mark closes", closed, closed.indexOf(u"Three."), 0,
+         u"/* "_qs, false},
+        {"a key in a scene below a mark nothing closes", unclosed, unclosed.indexOf(u"Five."), 0, u"x"_qs, true},
+        {"a closing mark typed scenes below a mark nothing closed", unclosed, unclosed.indexOf(u"Six.") + 4, 0,
+         u" */"_qs, false},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        QString text = edit.script;
+        text.replace(edit.from, edit.removed, edit.inserted);
+        const std::vector<FountainElement> whole = withoutIds(FountainParser::parse(text).elements);
+        FountainReparser told;
+        (void)told.parse(edit.script);
+        EXPECT_EQ(withoutIds(told.parse(text, {edit.from, edit.removed, edit.inserted.size()}).elements), whole);
+        if (edit.incremental) {
+            EXPECT_TRUE(told.lastWasIncremental());
+        }
+        FountainReparser compared;
+        (void)compared.parse(edit.script);
+        EXPECT_EQ(withoutIds(compared.parse(text).elements), whole);
+    }
+}
+
 // The first line of a script may open a title block whose keys run on past empty lines: an edit
 // that turns that line into a key reads the block as the whole parse does.
 TEST(FountainReparserTest, AFirstLineTurnedIntoATitleKeyOpensTheBlock)

@@ -3,6 +3,12 @@
 #include "core/fountain_patterns.h"
 #include "core/line_break.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvex::line_shapes {
 
 bool opensWithBoneyardMark(QStringView trimmed)
@@ -10,13 +16,40 @@ bool opensWithBoneyardMark(QStringView trimmed)
     return detail::startsWithLiteral(trimmed, u"/*") || detail::startsWithLiteral(trimmed, u"*/");
 }
 
+namespace {
+
+/// Where the first "/" or "*" at or after `from` stands in the `size` units at `data`, or `size`.
+/// A boneyard's marks are made of nothing else, and a script holds few: a boneyard over whole
+/// scenes is followed to its end eight units at a time.
+qsizetype nextMarkCharacter(const char16_t *data, qsizetype from, qsizetype size)
+{
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi16(short(u'/'));
+    const __m128i star = _mm_set1_epi16(short(u'*'));
+    for (; at + 8 <= size; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        if (const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, slash), _mm_cmpeq_epi16(units, star))))
+            return at + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    while (at < size && data[at] != u'/' && data[at] != u'*')
+        ++at;
+    return at;
+}
+
+} // namespace
+
 qsizetype boneyardEnd(QStringView text, qsizetype from, int &depth)
 {
-    for (qsizetype at = from; at + 1 < text.size(); ++at) {
-        if (text[at] == u'/' && text[at + 1] == u'*') {
+    const char16_t *data = text.utf16();
+    // A mark starts before the text's last unit.
+    const qsizetype last = text.size() - 1;
+    for (qsizetype at = nextMarkCharacter(data, from, last); at < last; at = nextMarkCharacter(data, at + 1, last)) {
+        if (data[at] == u'/' && data[at + 1] == u'*') {
             ++depth;
             ++at;
-        } else if (text[at] == u'*' && text[at + 1] == u'/') {
+        } else if (data[at] == u'*' && data[at + 1] == u'/') {
             ++at;
             if (--depth == 0)
                 return at + 1;

@@ -58,6 +58,34 @@ TEST(BoneyardShape, FollowsNestedMarksToTheClosingOne)
     }
 }
 
+// The search runs over many units at a time: a mark counts wherever it stands, among characters
+// of a mark that make none, and not where the text ends inside it.
+TEST(BoneyardShape, FollowsAMarkWhereverItStands)
+{
+    for (qsizetype length = 2; length <= 40; ++length) {
+        for (qsizetype at = 0; at + 2 <= length; ++at) {
+            const auto withMark = [&](QChar filler, const char16_t *mark) {
+                QString text(length, filler);
+                text[at] = mark[0];
+                text[at + 1] = mark[1];
+                return text;
+            };
+            int depth = 1;
+            EXPECT_EQ(line_shapes::boneyardEnd(withMark(u'a', u"*/"), 0, depth), at + 2) << length << " at " << at;
+            depth = 1;
+            EXPECT_EQ(line_shapes::boneyardEnd(withMark(u'*', u"*/"), 0, depth), at + 2)
+                << length << " at " << at << " among stars";
+            depth = 1;
+            EXPECT_EQ(line_shapes::boneyardEnd(withMark(u'a', u"/*"), 0, depth), -1) << length << " at " << at;
+            EXPECT_EQ(depth, 2) << length << " at " << at << ": an opening goes one deeper";
+        }
+        QString cut(length, u'a');
+        cut.back() = u'*';
+        int depth = 1;
+        EXPECT_EQ(line_shapes::boneyardEnd(cut, 0, depth), -1) << length << ": a mark cut by the end";
+    }
+}
+
 TEST(BoneyardShape, FindsTheOpeningALineLeavesUnclosed)
 {
     struct Case
