@@ -1,6 +1,7 @@
 // The Schedule tab: the default schedule on first showing, the texts of summary, titles and
 // numbers, the day and scene menus and what they send up, and the day details sheet's save.
 #include "app/production/day_details_sheet.h"
+#include "app/production/schedule_day_card.h"
 #include "app/production/schedule_view.h"
 
 #include "core/fountain_parser.h"
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -627,6 +630,52 @@ TEST_F(ScheduleViewTest, RowsTellRepeatedHeadingsApartAndMarkScenesGone)
     EXPECT_EQ(view->sceneHeadingTexts(0),
               (QStringList{u"INT. HALL - DAY (1 of 2)"_qs, u"INT. HALL - DAY (2 of 2)"_qs, u"INT. HALL - DAY"_qs}));
     EXPECT_EQ(view->findChildren<QLabel *>(u"sceneGone"_qs).size(), 2);
+}
+
+// A schedule of hundreds of days made a card, with a row and a menu per scene, for every day,
+// three times over at each showing: seconds of a held window at the longest scripts. Only the
+// days in view are made now, scrolling makes the others, and every day's menus and texts are
+// there before its card is.
+TEST_F(ScheduleViewTest, ALongScheduleMakesTheCardsInViewAndReachesEveryDay)
+{
+    QStringList headings;
+    QList<ShootDay> days;
+    for (int d = 0; d < 300; ++d) {
+        QList<SceneKey> refs;
+        for (int s = 0; s < 3; ++s) {
+            headings << u"INT. ROOM %1 - DAY"_qs.arg(d * 3 + s);
+            refs << key(headings.last());
+        }
+        days << day(std::nullopt, refs);
+    }
+    open(days, scenesHeaded(headings));
+    view->setParsed(FountainParser::parse(u"INT. ROOM 0 - DAY\n\nOne.\n"_qs));
+    const auto made = [this] { return view->findChildren<ScheduleDayCard *>().size(); };
+    const auto isMade = [this](int dayIndex) {
+        return qobject_cast<ScheduleDayCard *>(view->dayMenu(dayIndex)->parentWidget()) != nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isMade(0); }, 3000));
+    const qsizetype inView = made();
+    EXPECT_LT(inView, 60) << "cards for the days in view, not for all 300";
+    EXPECT_FALSE(isMade(299));
+
+    // A day out of view reads and acts as its card will.
+    EXPECT_EQ(view->cardHeaderTexts(299), (QStringList{u"Day 300"_qs, u"Day 300"_qs, u"3 scenes"_qs}));
+    EXPECT_EQ(view->sceneHeadingTexts(299).value(2), u"INT. ROOM 899 - DAY"_qs);
+    action(submenu(view->sceneMenu(299, 0), u"Move to"_qs), u"Day 1"_qs)->trigger();
+    ASSERT_EQ(writes->count(), 1);
+    EXPECT_EQ(lastWrite().first().sceneRefs.size(), 4);
+    EXPECT_EQ(lastWrite().last().sceneRefs.size(), 2);
+
+    QScrollBar *bar = view->findChild<QScrollArea *>()->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        bar->setValue(bar->maximum());
+        return isMade(299);
+    }, 3000)) << "scrolling to the end makes the last day's card";
+    EXPECT_GT(made(), inView);
+    action(view->dayMenu(299), u"Move earlier"_qs)->trigger();
+    ASSERT_EQ(writes->count(), 2);
+    EXPECT_EQ(lastWrite()[298].id, days[299].id);
 }
 
 // The call sheets call an alias by its character's name; the tab counted BOBBY and BOB as two.

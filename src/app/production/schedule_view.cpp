@@ -2,6 +2,7 @@
 
 #include "app/kit/menu_text.h"
 #include "app/kit/unmarked_speakers_note.h"
+#include "app/production/card_column.h"
 #include "app/production/day_details_sheet.h"
 #include "app/production/schedule_day_card.h"
 #include "production/master_schedule.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QSet>
@@ -120,16 +122,27 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     emptyColumn->addStretch(1);
     m_stack->addWidget(empty);
 
-    auto *scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    m_cardsLayout = new QVBoxLayout(content);
-    m_cardsLayout->setContentsMargins(24, 16, 24, 16);
-    m_cardsLayout->setSpacing(16);
-    m_cardsLayout->addStretch(1);
-    scroll->setWidget(content);
-    m_stack->addWidget(scroll);
+    m_scroll = new QScrollArea(m_stack);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScheduleView::placeCardsInView);
+    auto *content = new QWidget(m_scroll);
+    auto *cardsLayout = new QVBoxLayout(content);
+    cardsLayout->setContentsMargins(24, 16, 24, 16);
+    // A schedule of thousands of scenes makes only the cards in view: each costs a row of
+    // widgets and a menu per scene.
+    const int rowEstimate = QFontMetrics(scheduleFont(font(), 0.85)).height() + 14;
+    m_column = new CardColumn([this](int index) { return dayCard(index); }, [](QWidget *) {},
+                              [this, rowEstimate](int index, int closedHeight) {
+                                  const qsizetype scenes = index < m_days.size() ? m_days[index].sceneRefs.size() : 0;
+                                  return closedHeight + int(std::max<qsizetype>(0, scenes - 1)) * rowEstimate;
+                              },
+                              16, content);
+    cardsLayout->addWidget(m_column);
+    cardsLayout->addStretch(1);
+    connect(m_column, &CardColumn::relaidOut, this, &ScheduleView::placeCardsInView);
+    m_scroll->setWidget(content);
+    m_stack->addWidget(m_scroll);
     column->addWidget(m_stack, 1);
 
     rebuild();
@@ -141,9 +154,11 @@ void ScheduleView::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     // The window builds the tab anew for each visit, so the first showing is the visit.
-    m_shown = true;
     generateDefaultIfNeeded();
     refreshReferences();
+    // The cards are made once, from what the showing settled.
+    m_shown = true;
+    placeCardsInView();
 }
 
 void ScheduleView::setDays(const QList<ShootDay> &days)
@@ -335,24 +350,59 @@ QStringList ScheduleView::emptyStateTexts() const
     return {m_emptyTitle->text(), m_emptyText->text()};
 }
 
+QWidget *ScheduleView::madeCard(int dayIndex) const
+{
+    return m_column->cards().value(dayIndex);
+}
+
 QMenu *ScheduleView::dayMenu(int dayIndex) const
 {
-    return m_dayMenus.value(dayIndex);
+    if (auto *card = static_cast<ScheduleDayCard *>(madeCard(dayIndex)))
+        return card->dayMenu();
+    if (dayIndex < 0 || dayIndex >= m_days.size() || isUnscheduled(m_days[dayIndex]))
+        return nullptr;
+    return detachedMenu(dayIndex, -1);
 }
 
 QMenu *ScheduleView::sceneMenu(int dayIndex, int position) const
 {
-    return m_sceneMenus.value(dayIndex).value(position);
+    if (auto *card = static_cast<ScheduleDayCard *>(madeCard(dayIndex)))
+        return card->sceneMenus().value(position);
+    if (dayIndex < 0 || dayIndex >= m_days.size() || position < 0 || position >= m_days[dayIndex].sceneRefs.size())
+        return nullptr;
+    return detachedMenu(dayIndex, position);
+}
+
+QMenu *ScheduleView::detachedMenu(int dayIndex, int position) const
+{
+    QMenu *&menu = m_detachedMenus[{dayIndex, position}];
+    if (menu)
+        return menu;
+    auto *self = const_cast<ScheduleView *>(this);
+    menu = new QMenu(self);
+    const QUuid dayId = m_days[dayIndex].id;
+    connect(menu, &QMenu::aboutToShow, self, [self, menu, dayId, position] {
+        if (position < 0)
+            self->fillDayMenu(menu, dayId);
+        else
+            self->fillSceneMenu(menu, dayId, position);
+    });
+    return menu;
 }
 
 QStringList ScheduleView::cardHeaderTexts(int dayIndex) const
 {
-    return m_headerTexts.value(dayIndex);
+    if (dayIndex < 0 || dayIndex >= m_days.size())
+        return {};
+    const ScheduleDayCard::Content content = dayContent(dayIndex);
+    return {content.badge, content.title, content.count};
 }
 
 QString ScheduleView::cardTotalsText(int dayIndex) const
 {
-    return m_totalsTexts.value(dayIndex);
+    if (dayIndex < 0 || dayIndex >= m_days.size())
+        return {};
+    return dayTotals(m_days[dayIndex]);
 }
 
 QColor ScheduleView::themeCardColor(const QPalette &palette) const
@@ -406,7 +456,11 @@ bool ScheduleView::isInScript(const SceneKey &ref) const
 
 QStringList ScheduleView::sceneHeadingTexts(int dayIndex) const
 {
-    return m_sceneHeadingTexts.value(dayIndex);
+    if (dayIndex < 0 || dayIndex >= m_days.size())
+        return {};
+    QStringList texts;
+    (void)dayContent(dayIndex, &texts);
+    return texts;
 }
 
 QString ScheduleView::dayTotals(const ShootDay &day) const
@@ -451,23 +505,56 @@ void ScheduleView::rebuild()
     }
     m_summary->setText(summaryLine(m_days, hasScenes, [this](const SceneKey &ref) { return isInScript(ref); }));
 
-    for (QWidget *card : std::as_const(m_cards)) {
-        m_cardsLayout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    m_dayMenus.clear();
-    m_sceneMenus.clear();
-    m_headerTexts.clear();
-    m_sceneHeadingTexts.clear();
-    m_totalsTexts.clear();
-    for (int index = 0; index < m_days.size(); ++index) {
-        QWidget *card = dayCard(index);
-        m_cardsLayout->insertWidget(index, card);
-        m_cards << card;
-    }
+    m_column->dropCards();
+    for (QMenu *menu : std::as_const(m_detachedMenus))
+        menu->deleteLater();
+    m_detachedMenus.clear();
+    std::vector<int> entries(size_t(m_days.size()));
+    for (int index = 0; index < m_days.size(); ++index)
+        entries[size_t(index)] = index;
+    m_column->setEntries(std::move(entries));
+    // While the tab is hidden (built, then handed the parse and the cast) its cards wait for the
+    // showing, so a visit makes them once, from the latest inputs.
+    if (m_shown)
+        placeCardsInView();
     m_stack->setCurrentIndex(m_days.isEmpty() ? 0 : 1);
+}
+
+void ScheduleView::placeCardsInView()
+{
+    if (!m_shown)
+        return;
+    if (m_placing) {
+        // The column's height changed under the scroll bar while cards were made: the band in
+        // view moved, and is placed again once this placing is done.
+        m_placeAgain = true;
+        return;
+    }
+    m_placing = true;
+    for (int round = 0; round < 4; ++round) {
+        m_placeAgain = false;
+        fitContentToCards();
+        // Before the first layout the viewport's height is not known yet: a window's height is made.
+        const int viewHeight = std::max(m_scroll->viewport()->height(), 1000);
+        const int top =
+            m_scroll->verticalScrollBar()->value() - m_column->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+        m_column->placeCards(QRect(0, top - 200, m_column->width(), viewHeight + 400));
+        fitContentToCards();
+        if (!m_placeAgain)
+            break;
+    }
+    m_placing = false;
+}
+
+void ScheduleView::fitContentToCards()
+{
+    // Laid out now rather than on the layout's next turn, so that the scroll bar's range and the
+    // column's width are the cards' at once.
+    QWidget *content = m_scroll->widget();
+    content->layout()->activate();
+    const int height = std::max(content->sizeHint().height(), m_scroll->viewport()->height());
+    if (content->height() != height || content->width() != m_scroll->viewport()->width())
+        content->resize(m_scroll->viewport()->width(), height);
 }
 
 namespace {
@@ -554,10 +641,9 @@ int ScheduleView::dayIndex(const QUuid &dayId) const
     return -1;
 }
 
-QWidget *ScheduleView::dayCard(int index)
+ScheduleDayCard::Content ScheduleView::dayContent(int index, QStringList *headingTexts) const
 {
-    const ShootDay day = m_days[index];
-    const QUuid dayId = day.id;
+    const ShootDay &day = m_days[index];
     ScheduleDayCard::Content content;
     content.unscheduled = isUnscheduled(day);
     const int dayNumber = shootingDayNumber(m_days, index);
@@ -568,7 +654,6 @@ QWidget *ScheduleView::dayCard(int index)
     content.count = counted(std::count_if(day.sceneRefs.cbegin(), day.sceneRefs.cend(),
                                           [this](const SceneKey &ref) { return isInScript(ref); }),
                             u"scene"_qs);
-    QStringList headingTexts;
     for (int position = 0; position < day.sceneRefs.size(); ++position) {
         const SceneKey &ref = day.sceneRefs[position];
         const bool inScript = isInScript(ref);
@@ -577,15 +662,21 @@ QWidget *ScheduleView::dayCard(int index)
             inScript ? RepeatedHeadings::distinct(ref.heading, ref.occurrence,
                                                   m_sameHeading.value(SceneKey{ref.heading, ref.sceneNumber, 0}, 1))
                      : ref.heading;
-        headingTexts << heading;
+        if (headingTexts)
+            *headingTexts << heading;
         const std::optional<int> eighths = sceneEighths(ref);
         content.scenes.push_back({sceneNumberLabel(ref, position + 1), heading, inScript,
                                   sceneCast(ref).join(u", "_qs),
                                   eighths ? PageEighthsCalculator::displayString(*eighths) : QString()});
     }
+    return content;
+}
 
-    auto *card = new ScheduleDayCard(content, font(), [this](const QPalette &palette) { return themeCardColor(palette); },
-                                     m_cardsLayout->parentWidget());
+QWidget *ScheduleView::dayCard(int index)
+{
+    const QUuid dayId = m_days[index].id;
+    auto *card = new ScheduleDayCard(dayContent(index), font(),
+                                     [this](const QPalette &palette) { return themeCardColor(palette); }, m_column);
     // Menus are filled when opened: the days they offer are those of that moment, and a long
     // schedule does not build every menu of every card up front.
     if (QMenu *dayActions = card->dayMenu())
@@ -595,11 +686,6 @@ QWidget *ScheduleView::dayCard(int index)
         connect(sceneActions, &QMenu::aboutToShow, this,
                 [this, sceneActions, dayId, position] { fillSceneMenu(sceneActions, dayId, position); });
     }
-    m_headerTexts << QStringList{content.badge, content.title, content.count};
-    m_totalsTexts << content.totals;
-    m_dayMenus << card->dayMenu();
-    m_sceneMenus << card->sceneMenus();
-    m_sceneHeadingTexts << headingTexts;
     return card;
 }
 

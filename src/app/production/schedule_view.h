@@ -4,6 +4,7 @@
 
 #include "app/kit/app_theme.h"
 #include "app/production/day_details_sheet.h"
+#include "app/production/schedule_day_card.h"
 #include "core/fountain_element.h"
 #include "production/scene_breakdown.h"
 #include "production/scene_key.h"
@@ -23,10 +24,11 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
+class QScrollArea;
 
 namespace tolvex {
 
+class CardColumn;
 
 class UnmarkedSpeakersNote;
 
@@ -97,7 +99,8 @@ public:
     /// The empty-state texts while there are no days; empty otherwise.
     [[nodiscard]] QStringList emptyStateTexts() const;
     /// The day menu of the card at that index; none for the Unscheduled day. Menus are filled
-    /// each time they are about to show.
+    /// each time they are about to show. A day whose card is not made yet (out of view) gets a
+    /// menu of its own that acts on it all the same.
     [[nodiscard]] QMenu *dayMenu(int dayIndex) const;
     [[nodiscard]] QMenu *sceneMenu(int dayIndex, int position) const;
     /// Per card: badge, title and scene count texts.
@@ -128,7 +131,13 @@ private:
     void generateDefaultIfNeeded();
     void refreshReferences();
     void rebuild();
+    /// Makes the cards of the days in view (a window's height of them while the tab is hidden).
+    void placeCardsInView();
+    void fitContentToCards();
+    [[nodiscard]] ScheduleDayCard::Content dayContent(int index, QStringList *headingTexts = nullptr) const;
     [[nodiscard]] QWidget *dayCard(int index);
+    [[nodiscard]] QMenu *detachedMenu(int dayIndex, int position) const;
+    [[nodiscard]] QWidget *madeCard(int dayIndex) const;
     void fillDayMenu(QMenu *menu, const QUuid &dayId);
     void fillSceneMenu(QMenu *menu, const QUuid &dayId, int position);
     [[nodiscard]] int dayIndex(const QUuid &dayId) const;
@@ -154,13 +163,12 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyText = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
-    QList<QWidget *> m_cards;
-    QList<QMenu *> m_dayMenus;
-    QList<QList<QMenu *>> m_sceneMenus;
-    QList<QStringList> m_headerTexts;
-    QList<QStringList> m_sceneHeadingTexts;
-    QStringList m_totalsTexts;
+    QScrollArea *m_scroll = nullptr;
+    CardColumn *m_column = nullptr;
+    bool m_placing = false;
+    bool m_placeAgain = false;
+    /// Menus of days whose cards are not made, by day index and scene position (-1: the day's).
+    mutable QHash<std::pair<int, int>, QMenu *> m_detachedMenus;
     QPointer<DayDetailsSheet> m_detailsSheet;
 };
 
