@@ -371,7 +371,7 @@ TEST_F(DocumentWindowTest, BeforeItHasCountedTheScriptTheWindowClaimsNoCounts)
     EXPECT_EQ(vitals->text(), QString()) << "no \"0 pages\" before the pages are counted";
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hasPendingRebuild(); }, 5000));
-    EXPECT_NE(sidebar->sceneList()->row(QStringLiteral("s1")), nullptr);
+    EXPECT_TRUE(sidebar->sceneList()->entryIndex(QStringLiteral("s1")).isValid());
     EXPECT_TRUE(vitals->text().contains(QStringLiteral("2 sc"))) << vitals->text().toStdString();
 }
 

@@ -8,10 +8,12 @@
 #include "app/workspace/derived_data.h"
 #include "app/workspace/editor_view_model.h"
 #include "app_test_support.h"
+#include "scene_list_rows.h"
 #include "core/fountain_parser.h"
 #include "document/tolvex_document.h"
 
 #include <QBoxLayout>
+#include <QListView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,11 +42,6 @@ std::vector<NavigatorEntry> entriesOf(const QString &text)
     return ScreenplayNavigator::buildEntries(FountainParser::parse(text), text);
 }
 
-QString labelText(const QWidget *row, int position)
-{
-    return row->findChildren<QLabel *>().at(position)->text();
-}
-
 class SidebarListTest : public testing::AppTest
 {
 };
@@ -58,32 +55,34 @@ TEST_F(SidebarListTest, SceneListShowsScenesWithTheirNotesIndentedUnderThem)
     QCoreApplication::processEvents();
     ASSERT_FALSE(list.showsEmptyState());
 
-    const qsizetype opening = script.indexOf("[[Opening");
-    const qsizetype stove = script.indexOf("[[check");
-    EXPECT_EQ(labelText(list.row("s0"), 0), "12A") << "a scene number wins over the position";
-    EXPECT_EQ(labelText(list.row("s2"), 0), "3") << "an unnumbered scene shows its position";
-    EXPECT_EQ(labelText(list.row("s2"), 1), "INT. CAR - NIGHT");
-    EXPECT_EQ(list.row("n" + QString::number(opening))->rowLayout()->contentsMargins().left() + 24,
-              list.row("n" + QString::number(stove))->rowLayout()->contentsMargins().left())
+    const QString opening = "n" + QString::number(script.indexOf("[[Opening"));
+    const QString stove = "n" + QString::number(script.indexOf("[[check"));
+    const auto data = [&](const QString &id, int role) { return testing::sceneRowData(list, id, role); };
+    EXPECT_EQ(data("s0", SceneListModel::MarkerRole).toString(), "12A") << "a scene number wins over the position";
+    EXPECT_EQ(data("s2", SceneListModel::MarkerRole).toString(), "3") << "an unnumbered scene shows its position";
+    EXPECT_EQ(data("s2", Qt::DisplayRole).toString(), "INT. CAR - NIGHT");
+    EXPECT_EQ(data(opening, SceneListModel::IndentRole).toInt() + 24, data(stove, SceneListModel::IndentRole).toInt())
         << "notes of a scene are indented by 24 points, a note before the first scene is not";
-    EXPECT_EQ(list.row("n" + QString::number(stove))->accessibleName(), "Note: check the stove");
+    EXPECT_EQ(data(stove, Qt::AccessibleTextRole).toString(), "Note: check the stove");
+    EXPECT_EQ(data("s2", Qt::AccessibleTextRole).toString(), "INT. CAR - NIGHT");
+    EXPECT_EQ(data(stove, Qt::ToolTipRole).toString(), "Jump to this note in the editor");
 
-    EXPECT_TRUE(list.row("s0")->isHighlighted()) << "scene 0 is active from the start";
-    EXPECT_FALSE(list.row("s1")->isHighlighted());
+    EXPECT_TRUE(testing::sceneRowHighlighted(list, "s0")) << "scene 0 is active from the start";
+    EXPECT_FALSE(testing::sceneRowHighlighted(list, "s1"));
 
     QSignalSpy scenes(&list, &SceneListView::sceneSelected);
     QSignalSpy notes(&list, &SceneListView::noteSelected);
-    list.row("s1")->click();
-    list.row("s0")->click();
-    list.row("n" + QString::number(stove))->click();
-    list.row("n" + QString::number(script.indexOf("[[softer")))->click();
+    testing::clickSceneRow(list, "s1");
+    testing::clickSceneRow(list, "s0");
+    testing::clickSceneRow(list, stove);
+    testing::clickSceneRow(list, "n" + QString::number(script.indexOf("[[softer")));
     ASSERT_EQ(scenes.count(), 2);
     EXPECT_EQ(scenes.at(0).at(0).toInt(), 1);
     EXPECT_EQ(scenes.at(1).at(0).toInt(), 0) << "a click on the active scene still reports it";
     ASSERT_EQ(notes.count(), 2);
-    EXPECT_EQ(notes.at(0).at(0).value<qsizetype>(), stove) << "a note reports its own offset, not its scene";
+    EXPECT_EQ(notes.at(0).at(0).value<qsizetype>(), script.indexOf("[[check")) << "a note reports its own offset, not its scene";
     EXPECT_EQ(notes.at(1).at(0).value<qsizetype>(), script.indexOf("[[softer"));
-    EXPECT_TRUE(list.row("s0")->isHighlighted()) << "a click alone does not move the highlight";
+    EXPECT_TRUE(testing::sceneRowHighlighted(list, "s0")) << "a click alone does not move the highlight";
 }
 
 TEST_F(SidebarListTest, LongTextsAreCutAtTheirLastLineWithAnEllipsis)
@@ -180,68 +179,71 @@ TEST_F(SidebarListTest, SceneListCentresTheChosenSceneAndKeepsRowsAcrossEdits)
     list.resize(250, 300);
     list.show();
     list.setEntries(entriesOf(longScript));
-    QScrollBar *bar = list.scrollArea()->verticalScrollBar();
+    QListView *view = list.listView();
+    QScrollBar *bar = view->verticalScrollBar();
     EXPECT_EQ(bar->value(), 0);
 
     list.setActiveSceneIndex(80);
-    const QWidget *row = list.row("s80");
-    const int middle = row->mapTo(list.scrollArea()->viewport(), row->rect().center()).y();
-    EXPECT_NEAR(middle, list.scrollArea()->viewport()->height() / 2, row->height());
-    EXPECT_TRUE(list.row("s80")->isHighlighted());
+    const QRect row = view->visualRect(list.entryIndex("s80"));
+    EXPECT_NEAR(row.center().y(), view->viewport()->height() / 2, row.height());
+    EXPECT_TRUE(testing::sceneRowHighlighted(list, "s80"));
 
     const int before = bar->value();
     list.setActiveSceneIndex(500);
     EXPECT_EQ(bar->value(), before) << "an index no scene has scrolls nowhere";
     for (const char *id : {"s0", "s79", "s80"})
-        EXPECT_FALSE(list.row(id)->isHighlighted()) << id;
+        EXPECT_FALSE(testing::sceneRowHighlighted(list, id)) << id;
 
-    // Typing in the first scene renames a row; the other rows stay the same widgets.
-    const QWidget *last = list.row("s119");
+    // Typing in the first scene renames a row; the other rows are not made again.
+    QSignalSpy removed(list.listView()->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(list.listView()->model(), &QAbstractItemModel::modelReset);
     list.setEntries(entriesOf(longScript.replace("ROOM 0 -", "HALL 0 -")));
-    EXPECT_EQ(list.row("s119"), last);
-    EXPECT_EQ(labelText(list.row("s0"), 1), "INT. HALL 0 - DAY");
+    EXPECT_EQ(removed.count() + reset.count(), 0);
+    EXPECT_EQ(testing::sceneRowData(list, "s0", Qt::DisplayRole).toString(), "INT. HALL 0 - DAY");
+    EXPECT_EQ(testing::sceneRowData(list, "s119", Qt::DisplayRole).toString(), "INT. ROOM 119 - DAY");
+    EXPECT_EQ(bar->value(), before) << "an edit leaves the list where it was scrolled";
 }
 
-/// Counts the moves and resizes of the sidebar's rows, wherever they are made.
-class RowGeometryCounter : public QObject
+TEST_F(SidebarListTest, ALongScriptsScenesAreLaidOutAndClickedAsRowsOfOneList)
 {
-public:
-    int changes = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            && qobject_cast<sidebar::Row *>(watched))
-            ++changes;
-        return false;
-    }
-};
-
-TEST_F(SidebarListTest, ALongScriptsScenesAreLaidOutOnceNotOncePerNewRow)
-{
-    // Each new row used to lay the whole shown list out again as it appeared: opening a long
-    // script moved rows a quadratic number of times before the window could paint.
-    constexpr int scenes = 300;
+    // Each scene had a widget row of its own: showing the sidebar again at a script of thousands
+    // of scenes showed, laid out and painted all of them before the window could paint.
+    constexpr int scenes = 3000;
     QString longScript;
     for (int i = 0; i < scenes; ++i)
-        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction.\n\n").arg(i);
+        longScript += QStringLiteral("INT. ROOM %1 - DAY\n\nAction. [[note %1]]\n\n").arg(i);
     SceneListView list;
     list.resize(250, 400);
     list.show();
-    QCoreApplication::processEvents();
-    RowGeometryCounter counter;
-    qApp->installEventFilter(&counter);
     list.setEntries(entriesOf(longScript));
     QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    qApp->removeEventFilter(&counter);
 
-    EXPECT_LE(counter.changes, 10 * scenes) << "a handful of moves per row, not one per row after it";
-    for (const char *id : {"s0", "s150", "s299"})
-        EXPECT_TRUE(list.row(id)->isVisible()) << id;
-    EXPECT_LT(list.row("s0")->y(), list.row("s1")->y());
-    EXPECT_LT(list.row("s298")->y(), list.row("s299")->y()) << "the last rows have their places too";
-    EXPECT_GE(list.row("s299")->height(), list.row("s299")->fontMetrics().lineSpacing());
+    EXPECT_LT(list.findChildren<QWidget *>().size(), 50) << "no widget per scene";
+    QListView *view = list.listView();
+    EXPECT_EQ(view->model()->rowCount(), 2 * scenes);
+    const auto top = [&](const char *id) { return view->visualRect(list.entryIndex(id)).top(); };
+    EXPECT_LT(top("s0"), top("s1"));
+    EXPECT_LT(top("s2998"), top("s2999")) << "the last rows have their places too";
+    const QRect last = view->visualRect(list.entryIndex("s2999"));
+    EXPECT_GE(last.height(), QFontMetrics(sidebar::styleFont(sidebar::TextStyle::caption)).lineSpacing());
+    const QString lastNote = "n" + QString::number(longScript.indexOf("[[note 2999]]"));
+    EXPECT_GT(view->visualRect(list.entryIndex(lastNote)).left() + 24, last.left()) << "a note's row spans the list";
+
+    QSignalSpy chosen(&list, &SceneListView::sceneSelected);
+    QSignalSpy notes(&list, &SceneListView::noteSelected);
+    testing::clickSceneRow(list, "s2900");
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.front().front().toInt(), 2900) << "a click far down reports the scene under it";
+    testing::clickSceneRow(list, lastNote);
+    ASSERT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.front().front().value<qsizetype>(), longScript.indexOf("[[note 2999]]"));
+
+    // Hidden and shown again, as a tab that hides the sidebar and back to Write: the rows keep
+    // their places without the list laying them out anew.
+    const QRect farDown = view->visualRect(list.entryIndex("s2900"));
+    list.hide();
+    list.show();
+    EXPECT_EQ(view->visualRect(list.entryIndex("s2900")), farDown);
 }
 
 TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)
@@ -329,13 +331,6 @@ TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
         std::function<std::unique_ptr<QWidget>()> filled;
     };
     const Case cases[] = {
-        {"scene list", [&] {
-             auto list = std::make_unique<SceneListView>();
-             list->resize(250, 400);
-             list->show();
-             list->setEntries(entriesOf(text));
-             return std::unique_ptr<QWidget>(std::move(list));
-         }},
         {"characters", [&] {
              auto panel = std::make_unique<CharactersPanel>();
              panel->resize(250, 400);
@@ -385,7 +380,7 @@ TEST_F(SidebarListTest, PanelsOutOfViewAreFilledOnlyWhenShown)
     const auto rowCount = [](QWidget *panel) {
         return panel->findChild<QScrollArea *>()->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size();
     };
-    EXPECT_GT(rowCount(sidebar.sceneList()), 0);
+    EXPECT_GT(sidebar.sceneList()->listView()->model()->rowCount(), 0);
     for (QWidget *hidden : {static_cast<QWidget *>(sidebar.charactersPanel()), static_cast<QWidget *>(sidebar.locationsPanel()),
                             static_cast<QWidget *>(sidebar.notesPanel())})
         EXPECT_EQ(rowCount(hidden), 0) << hidden->metaObject()->className();
@@ -398,7 +393,7 @@ TEST_F(SidebarListTest, PanelsOutOfViewAreFilledOnlyWhenShown)
     sidebar.setContent(derived);
     EXPECT_EQ(sidebar.locationsPanel()->rows().size(), 4);
     sidebar.segment(SidebarTab::scenes)->click();
-    EXPECT_NE(sidebar.sceneList()->row("s3"), nullptr);
+    EXPECT_TRUE(sidebar.sceneList()->entryIndex("s3").isValid());
 }
 
 TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)
@@ -426,7 +421,7 @@ TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)
     model.setActiveSceneIndex(chosen.front().front().toInt());
 
     sidebar.segment(SidebarTab::scenes)->click();
-    EXPECT_TRUE(sidebar.sceneList()->row("s1")->isHighlighted()) << "the scene chosen under Cast";
+    EXPECT_TRUE(testing::sceneRowHighlighted(*sidebar.sceneList(), "s1")) << "the scene chosen under Cast";
     sidebar.segment(SidebarTab::characters)->click();
     EXPECT_TRUE(sidebar.charactersPanel()->expandedNames().isEmpty()) << "shown afresh, every character folded";
 

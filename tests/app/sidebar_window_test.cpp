@@ -13,6 +13,7 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/write/write_view.h"
 #include "app_test_support.h"
+#include "scene_list_rows.h"
 #include "settled_window.h"
 
 #include <QApplication>
@@ -60,11 +61,11 @@ TEST_F(SidebarWindowTest, ClickingAnEntryMovesTheEditor)
     ASSERT_NE(sidebar(), nullptr);
     EXPECT_TRUE(sidebar()->isVisible());
     SceneListView *scenes = sidebar()->sceneList();
-    ASSERT_NE(scenes->row("s1"), nullptr);
+    ASSERT_TRUE(scenes->entryIndex("s1").isValid());
 
-    scenes->row("s1")->click();
+    testing::clickSceneRow(*scenes, "s1");
     EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 1);
-    EXPECT_TRUE(scenes->row("s1")->isHighlighted());
+    EXPECT_TRUE(testing::sceneRowHighlighted(*scenes, "s1"));
     ASSERT_TRUE(window->writeView()->scrollTarget());
     EXPECT_EQ(window->writeView()->scrollTarget()->location, script.indexOf("EXT. PARK"));
 
@@ -72,13 +73,13 @@ TEST_F(SidebarWindowTest, ClickingAnEntryMovesTheEditor)
     QApplication::processEvents();
     window->editor()->moveCursor(QTextCursor::Start);
     ASSERT_FALSE(window->writeView()->scrollTarget());
-    scenes->row("s1")->click();
+    testing::clickSceneRow(*scenes, "s1");
     ASSERT_TRUE(window->writeView()->scrollTarget()) << "clicking the highlighted scene jumps to it";
     EXPECT_EQ(window->writeView()->scrollTarget()->location, script.indexOf("EXT. PARK"));
 
     const qsizetype note = script.indexOf("[[fix");
     for (int click = 0; click < 2; ++click) {
-        scenes->row("n" + QString::number(note))->click();
+        testing::clickSceneRow(*scenes, "n" + QString::number(note));
         ASSERT_TRUE(window->writeView()->scrollTarget()) << click;
         EXPECT_EQ(window->writeView()->scrollTarget()->location, note) << "the same note twice moves again";
         window->editor()->moveCursor(QTextCursor::Start);
@@ -111,7 +112,7 @@ TEST_F(SidebarWindowTest, ShowsOnlyBesideTheWritingTabsAndFollowsEdits)
     window->document()->setValue(value);
     window->ensureDerivedCurrent();
     window->setActiveTab(AppTab::write);
-    EXPECT_NE(sidebar()->sceneList()->row("s2"), nullptr);
+    EXPECT_TRUE(sidebar()->sceneList()->entryIndex("s2").isValid());
 
     window->editorViewModel()->toggleSidebar();
     EXPECT_FALSE(sidebar()->isVisible());

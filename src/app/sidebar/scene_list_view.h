@@ -8,15 +8,13 @@
 
 #include <vector>
 
-class QScrollArea;
+class QListView;
+class QModelIndex;
 class QStackedLayout;
 
 namespace tolvex {
 
-namespace sidebar {
-class Row;
-struct RowList;
-} // namespace sidebar
+class SceneListModel;
 
 class SceneListView : public QWidget
 {
@@ -30,28 +28,24 @@ public:
     void setActiveSceneIndex(int index);
     [[nodiscard]] int activeSceneIndex() const { return m_activeSceneIndex; }
 
-    /// The row of the entry with this id ("s0", "n120"), or null.
-    [[nodiscard]] sidebar::Row *row(const QString &id) const;
+    /// The row of the entry with this id ("s0", "n120"); invalid when there is none.
+    [[nodiscard]] QModelIndex entryIndex(const QString &id) const;
     [[nodiscard]] bool showsEmptyState() const;
-    [[nodiscard]] QScrollArea *scrollArea() const;
+    [[nodiscard]] QListView *listView() const { return m_list; }
 
 signals:
     void sceneSelected(int sceneIndex);
     void noteSelected(qsizetype sourceLocation);
 
 private:
-    struct RowParts;
-    void fillRow(std::size_t position);
-    void rowClicked(std::size_t position);
-    void updateHighlights();
+    void rowClicked(const QModelIndex &index);
     void scrollToActiveScene();
 
-    std::vector<NavigatorEntry> m_entries;
-    std::vector<std::unique_ptr<RowParts>> m_rows;
     int m_activeSceneIndex = 0;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
-    std::unique_ptr<sidebar::RowList> m_list;
+    SceneListModel *m_model = nullptr;
+    QListView *m_list = nullptr;
 };
 
 } // namespace tolvex

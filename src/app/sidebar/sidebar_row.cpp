@@ -44,11 +44,16 @@ const QFont &styleFont(TextStyle style, const QFont &applicationFont)
 
 } // namespace
 
+const QFont &styleFont(TextStyle style)
+{
+    return styleFont(style, QApplication::font());
+}
+
 QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary, bool italic)
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    QFont font = styleFont(style, QApplication::font());
+    QFont font = styleFont(style);
     font.setItalic(italic);
     l->setFont(font);
     if (secondary)
@@ -78,6 +83,43 @@ void LimitedLabel::setFullText(const QString &text)
     updateGeometry();
 }
 
+QStringList fitLines(const QString &text, const QFont &font, int maxLines, int width)
+{
+    const QFontMetrics metrics(font);
+    // Line breaks in the text are kept: each paragraph wraps on its own.
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (qsizetype p = 0; p < paragraphs.size() && lines.size() < maxLines; ++p) {
+        const QString &paragraph = paragraphs[p];
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        while (lines.size() < maxLines) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            const qsizetype end = line.textStart() + line.textLength();
+            const bool moreFollows = end < paragraph.size() || p + 1 < paragraphs.size();
+            if (lines.size() == maxLines - 1 && moreFollows) {
+                QStringList restParts{paragraph.mid(line.textStart())};
+                restParts << paragraphs.mid(p + 1);
+                const QString rest = restParts.join(QLatin1Char(' '));
+                lines << metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
+                break;
+            }
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+int naturalWidth(const QString &text, const QFont &font)
+{
+    return text.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
+                                             : QFontMetrics(font).horizontalAdvance(text);
+}
+
 QStringList LimitedLabel::fitted(int width) const
 {
     for (const Fit &fit : m_fits) {
@@ -87,36 +129,10 @@ QStringList LimitedLabel::fitted(int width) const
     // Most texts are one short line: measured once, they fit every width at least that wide
     // without being laid out again, as the sidebar's width changes or a long list is laid out.
     if (m_naturalWidth < 0)
-        m_naturalWidth = m_fullText.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
-                                                                : fontMetrics().horizontalAdvance(m_fullText);
+        m_naturalWidth = naturalWidth(m_fullText, font());
     if (m_naturalWidth <= width)
         return remember(width, QStringList{m_fullText.trimmed()});
-    // Line breaks in the text are kept: each paragraph wraps on its own.
-    const QStringList paragraphs = m_fullText.split(QLatin1Char('\n'));
-    QStringList lines;
-    for (qsizetype p = 0; p < paragraphs.size() && lines.size() < m_lines; ++p) {
-        const QString &paragraph = paragraphs[p];
-        QTextLayout layout(paragraph, font());
-        layout.beginLayout();
-        while (lines.size() < m_lines) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            const qsizetype end = line.textStart() + line.textLength();
-            const bool moreFollows = end < paragraph.size() || p + 1 < paragraphs.size();
-            if (lines.size() == m_lines - 1 && moreFollows) {
-                QStringList restParts{paragraph.mid(line.textStart())};
-                restParts << paragraphs.mid(p + 1);
-                const QString rest = restParts.join(QLatin1Char(' '));
-                lines << fontMetrics().elidedText(rest.simplified(), Qt::ElideRight, width);
-                break;
-            }
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-    }
-    return remember(width, lines);
+    return remember(width, fitLines(m_fullText, font(), m_lines, width));
 }
 
 void LimitedLabel::changeEvent(QEvent *event)
@@ -169,7 +185,7 @@ void LimitedLabel::resizeEvent(QResizeEvent *event)
 LimitedLabel *limitedLabel(const QString &text, int lines, TextStyle style, QWidget *parent, bool secondary)
 {
     auto *l = new LimitedLabel(lines, parent);
-    l->setFont(styleFont(style, QApplication::font()));
+    l->setFont(styleFont(style));
     if (secondary)
         l->setForegroundRole(QPalette::PlaceholderText);
     l->setFullText(text);

@@ -21,6 +21,13 @@ enum class TextStyle { caption, caption2, captionMono, caption2Mono };
 /// A plain label in a sidebar text style; `secondary` dims it, `italic` slants it.
 [[nodiscard]] QLabel *label(const QString &text, TextStyle style, QWidget *parent, bool secondary = false,
                             bool italic = false);
+/// The lines `text` takes in `font` at `width`, at most `maxLines`: the text wraps, each of its
+/// paragraphs on its own, and what does not fit ends the last line with an ellipsis.
+[[nodiscard]] QStringList fitLines(const QString &text, const QFont &font, int maxLines, int width);
+/// The width of `text` on one line in `font`; the largest int for a text of several lines.
+[[nodiscard]] int naturalWidth(const QString &text, const QFont &font);
+/// A sidebar text style's font, made from the application's font.
+[[nodiscard]] const QFont &styleFont(TextStyle style);
 /// A label of at most `lines` lines: the text wraps, and what does not fit ends the last line
 /// with an ellipsis.
 class LimitedLabel : public QLabel
