@@ -444,27 +444,9 @@ void BreakdownView::buildCardsInView()
 {
     if (!m_scroll)
         return;
-    if (m_placing) {
-        // The list's height changed under the scroll bar while cards were placed: the band in
-        // view moved, and is placed again once this placing is done.
-        m_placeAgain = true;
-        return;
-    }
-    m_placing = true;
-    for (int round = 0; round < 4; ++round) {
-        m_placeAgain = false;
-        fitListToCards();
-        // A view not on screen yet takes a window's height of cards; the band is taken in the
-        // column's own coordinates.
-        const int viewHeight = isVisible() ? m_scroll->viewport()->height() : 1000;
-        const int top =
-            m_scroll->verticalScrollBar()->value() - m_column->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-        m_column->placeCards(QRect(0, top - 200, m_column->width(), viewHeight + 400));
-        fitListToCards();
-        if (!m_placeAgain)
-            break;
-    }
-    m_placing = false;
+    // A view not on screen yet takes a window's height of cards.
+    m_column->placeCardsInView(m_scroll, isVisible() ? m_scroll->viewport()->height() : 1000,
+                               [this] { fitListToCards(); });
 }
 
 void BreakdownView::showEvent(QShowEvent *event)

@@ -155,8 +155,6 @@ private:
     QToolButton *m_exportButton = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     CardColumn *m_column = nullptr;   ///< the cards, made as they come into view
-    bool m_placing = false;
-    bool m_placeAgain = false;
     QScrollArea *m_scroll = nullptr;
     LocationConsolidationPane *m_locationsPane = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -145,6 +147,26 @@ QSize CardColumn::sizeHint() const
 QSize CardColumn::minimumSizeHint() const
 {
     return {0, m_height};
+}
+
+void CardColumn::placeCardsInView(QScrollArea *scroll, int viewHeight, const std::function<void()> &fitContent)
+{
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    m_placing = true;
+    for (int round = 0; round < 4; ++round) {
+        m_placeAgain = false;
+        fitContent();
+        // The band is taken in the column's own coordinates.
+        const int top = scroll->verticalScrollBar()->value() - mapTo(scroll->widget(), QPoint(0, 0)).y();
+        placeCards(QRect(0, top - 200, width(), viewHeight + 400));
+        fitContent();
+        if (!m_placeAgain)
+            break;
+    }
+    m_placing = false;
 }
 
 } // namespace tolvex

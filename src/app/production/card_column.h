@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QScrollArea;
+
 namespace tolvex {
 
 class CardColumn : public QWidget
@@ -29,6 +31,11 @@ public:
     /// Makes and places the cards of the entries within `band` (the column's own coordinates),
     /// again while cards growing as they are placed bring further entries into it.
     void placeCards(const QRect &band);
+    /// Places the cards in view of `scroll`, whose content holds this column, `viewHeight` tall,
+    /// with `fitContent` sizing the content to the column before and after. A call while cards
+    /// are placed (the column's height changed under the scroll bar, so the band in view moved)
+    /// places them again once this placing is done.
+    void placeCardsInView(QScrollArea *scroll, int viewHeight, const std::function<void()> &fitContent);
     /// Every card made, shown or hidden, by entry.
     [[nodiscard]] const QMap<int, QWidget *> &cards() const { return m_cards; }
     /// The cards of the entries shown that have been made, by entry.
@@ -64,6 +71,8 @@ private:
     int m_closedHeight = 0;   ///< the shortest card made: a closed one
     QMap<int, QWidget *> m_cards;
     bool m_layingOut = false;
+    bool m_placing = false;
+    bool m_placeAgain = false;
 };
 
 } // namespace tolvex

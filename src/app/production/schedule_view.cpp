@@ -524,26 +524,9 @@ void ScheduleView::placeCardsInView()
 {
     if (!m_shown)
         return;
-    if (m_placing) {
-        // The column's height changed under the scroll bar while cards were made: the band in
-        // view moved, and is placed again once this placing is done.
-        m_placeAgain = true;
-        return;
-    }
-    m_placing = true;
-    for (int round = 0; round < 4; ++round) {
-        m_placeAgain = false;
-        fitContentToCards();
-        // Before the first layout the viewport's height is not known yet: a window's height is made.
-        const int viewHeight = std::max(m_scroll->viewport()->height(), 1000);
-        const int top =
-            m_scroll->verticalScrollBar()->value() - m_column->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-        m_column->placeCards(QRect(0, top - 200, m_column->width(), viewHeight + 400));
-        fitContentToCards();
-        if (!m_placeAgain)
-            break;
-    }
-    m_placing = false;
+    // Before the first layout the viewport's height is not known yet: a window's height is made.
+    m_column->placeCardsInView(m_scroll, std::max(m_scroll->viewport()->height(), 1000),
+                               [this] { fitContentToCards(); });
 }
 
 void ScheduleView::fitContentToCards()

@@ -165,8 +165,6 @@ private:
     QLabel *m_emptyText = nullptr;
     QScrollArea *m_scroll = nullptr;
     CardColumn *m_column = nullptr;
-    bool m_placing = false;
-    bool m_placeAgain = false;
     /// Menus of days whose cards are not made, by day index and scene position (-1: the day's).
     mutable QHash<std::pair<int, int>, QMenu *> m_detachedMenus;
     QPointer<DayDetailsSheet> m_detailsSheet;
