@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -152,16 +153,25 @@ const Change importNotes = [](TolvexDocument &v) {
         v.comments.items[n * 997].body = QStringLiteral("Revised %1: the turn comes just right now.").arg(n);
 };
 
+/// The largest document as opened, and as a first step leaves it: a word typed, a draft renamed.
+std::pair<std::shared_ptr<const TolvexDocument>, std::shared_ptr<const TolvexDocument>> openedAndFirstStep(const QString &script)
+{
+    const auto opened = std::make_shared<const TolvexDocument>(largestWithRecords(script));
+    auto after = std::make_shared<TolvexDocument>(*opened);
+    after->text.insert(after->text.size() / 2, QStringLiteral("A word typed. "));
+    renameDraft(*after);
+    return {opened, after};
+}
+
 /// The first step after the document opened. The document is measured whole on a pool thread from
 /// the open on, and a writer's first such step comes seconds after it: timed is what the window's
 /// thread pays from the open (the value handed to the pool), for the measure when it comes back,
 /// and for the step; not the pool thread's measure, nor the wait for it.
 std::function<double()> first(const QString &script)
 {
-    const auto opened = std::make_shared<const TolvexDocument>(largestWithRecords(script));
-    auto after = std::make_shared<TolvexDocument>(*opened);
-    after->text.insert(after->text.size() / 2, QStringLiteral("A word typed. "));
-    renameDraft(*after);
+    const auto [openedValue, afterValue] = openedAndFirstStep(script);
+    const auto opened = openedValue;
+    const auto after = afterValue;
     return [opened, after] {
         QElapsedTimer timer;
         timer.start();
@@ -181,10 +191,9 @@ std::function<double()> first(const QString &script)
 /// the pool thread: timed is all the window's thread pays, the open and the step together.
 std::function<double()> firstAtOnce(const QString &script)
 {
-    const auto opened = std::make_shared<const TolvexDocument>(largestWithRecords(script));
-    auto after = std::make_shared<TolvexDocument>(*opened);
-    after->text.insert(after->text.size() / 2, QStringLiteral("A word typed. "));
-    renameDraft(*after);
+    const auto [openedValue, afterValue] = openedAndFirstStep(script);
+    const auto opened = openedValue;
+    const auto after = afterValue;
     return [opened, after] {
         QElapsedTimer timer;
         timer.start();
