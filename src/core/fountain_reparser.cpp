@@ -151,10 +151,10 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
 
 void FountainReparser::keepText(const QString &text)
 {
-    // A copy of its own, made here in the pause: the script handed in is the document's, which
-    // the next keystroke changes in place, and would copy whole while this shared it.
-    m_text = text;
-    m_text.detach();
+    // A copy of its own: the script handed in is the document's, which the next keystroke
+    // changes in place, and would copy whole while this shared it. The copy leaves room to
+    // grow, so that the keystrokes made in it after do not move it whole to a larger block.
+    m_text = text::copyWithRoomToGrow(text);
 }
 
 void FountainReparser::parseWhole(const QString &text)

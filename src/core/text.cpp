@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <optional>
 
 #include <unicode/normalizer2.h>
@@ -139,6 +140,14 @@ std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype index)
     if (first.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
         return {QChar::surrogateToUcs4(first, text[index + 1]), 2};
     return {first.unicode(), 1};
+}
+
+QString copyWithRoomToGrow(QStringView s)
+{
+    QString copy;
+    copy.reserve(s.size() + std::max<qsizetype>(4096, s.size() / 32));
+    copy.append(s);
+    return copy;
 }
 
 } // namespace tolvex::text

@@ -67,4 +67,8 @@ namespace tolvex::text {
 /// stands for itself, one unit).
 [[nodiscard]] std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype index);
 
+/// `s` copied into memory of its own, with room past its end: a long script edited in place
+/// then takes keystrokes without moving whole to a larger block at the first one that adds.
+[[nodiscard]] QString copyWithRoomToGrow(QStringView s);
+
 } // namespace tolvex::text

@@ -3,6 +3,7 @@
 #include "app/document/document_change.h"
 #include "app/document/events_running.h"
 #include "app/document/text_edits.h"
+#include "app/document/typing_preparation.h"
 #include "document/disk_file.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -117,8 +119,9 @@ public:
         if (std::exchange(m_typedChange, false)) {
             // The keystroke is made in the document's own script, in place: the editor's copy
             // stays the editor's, and neither is copied for it.
+            m_document->ownScriptForEdit();
             m_change.redo(m_document->m_value);
-            ++m_document->m_scriptWrites;
+            m_document->scriptWritten();
             m_document->announce(m_parts);
             return;
         }
@@ -177,6 +180,10 @@ Document::Document(TolvexDocument value, QObject *parent)
 {
     setTypingClock({});
     m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
+    m_preparation = new TypingPreparation({[this]() -> const QString & { return m_value.text; },
+                                           [this] { return m_scriptWrites; },
+                                           [this] { return m_scenesFor == m_scriptWrites; }},
+                                          this);
     // Undo, redo and any other command end the step: typing after them starts a new one.
     connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
         if (!m_pushingTyping)
@@ -396,9 +403,41 @@ const HeadingCaseEvidence &Document::headingCase()
     return m_headingCase;
 }
 
-const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()
+bool Document::catchUpScenes()
 {
     if (m_scenesFor == m_scriptWrites)
+        return true;
+    std::unique_ptr<SceneTracker> read = m_preparation->takeTracker(m_scriptWrites);
+    if (!read)
+        return false;
+    // The tracker let go holds the script it read and its parse: tens of megabytes at the
+    // longest scripts, freed on the pool.
+    QThreadPool::globalInstance()->start(
+        [old = std::shared_ptr<SceneTracker>(std::exchange(m_sceneTracker, std::move(read)))] {});
+    m_scenesFor = m_scriptWrites;
+    return true;
+}
+
+void Document::ownScriptForEdit()
+{
+    if (m_value.text.isDetached())
+        return;
+    std::optional<QString> spare = m_preparation->takeSpare(m_scriptWrites);
+    // Compared whole, a few milliseconds at the longest scripts, against a copy of any other
+    // script taking the writer's place.
+    if (spare && *spare == m_value.text)
+        m_value.text = std::move(*spare);
+}
+
+void Document::scriptWritten()
+{
+    ++m_scriptWrites;
+    m_preparation->scriptWritten();
+}
+
+const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()
+{
+    if (catchUpScenes())
         return m_sceneTracker->scenes();
     m_scenesFor = m_scriptWrites;
     return m_sceneTracker->scenesOf(m_value.text);
@@ -408,7 +447,7 @@ const std::vector<SceneRekey::SceneIdentity> &Document::scenesAfter(const QStrin
 {
     // The keystroke about to be written: its edit alone is read again when the scenes are known
     // of the script it edits, as they are along keystrokes on heading lines.
-    const bool known = m_scenesFor == m_scriptWrites;
+    const bool known = catchUpScenes();
     m_scenesFor = m_scriptWrites + 1;
     return known ? m_sceneTracker->scenesOf(text, edit) : m_sceneTracker->scenesOf(text);
 }
@@ -481,19 +520,21 @@ void Document::apply(TolvexDocument value, unsigned parts)
 {
     m_value = std::move(value);
     if (parts & Text)
-        ++m_scriptWrites;
+        scriptWritten();
     m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
     announce(parts);
 }
 
 void Document::step(const DocumentChange &change, bool forward, unsigned parts)
 {
+    if (!change.scriptChanges().empty())
+        ownScriptForEdit();
     if (forward)
         change.redo(m_value);
     else
         change.undo(m_value);
     // The heading lines kept were the other text's: each heading is held at its start again.
-    ++m_scriptWrites;
+    scriptWritten();
     m_lines = {};
     // Undo and Redo go back only to what was let in, but its measure and counts are another
     // script's.

@@ -26,6 +26,7 @@ namespace tolvex {
 
 class DocumentChange;
 class SceneTracker;
+class TypingPreparation;
 
 class Document : public QObject
 {
@@ -164,6 +165,9 @@ public:
     /// True while saveTo runs: the document is neither saved again nor closed meanwhile.
     [[nodiscard]] bool isSaving() const { return m_saving; }
 
+    /// What a pause prepares for the next keystroke in a long script (TypingPreparation).
+    [[nodiscard]] TypingPreparation &typingPreparation() { return *m_preparation; }
+
 signals:
     void changed(unsigned parts);
     /// A change of the script or title page was refused, the value left as it was: takeRefusal()
@@ -195,6 +199,14 @@ private:
                                                                            const SceneRekey::Span &edit);
     /// setTyping's work once the change `textChange` that makes `text` of the script is known.
     void type(const QString &text, DocumentChange textChange);
+    /// Takes up the scenes a pause read of the script as it stands, when the tracker does not
+    /// know them; true when they are known then.
+    bool catchUpScenes();
+    /// Before a change of the script in place: the script made the document's own, with the
+    /// copy a pause made when another holder shares it, so that the change copies nothing.
+    void ownScriptForEdit();
+    /// Counts a write of the script.
+    void scriptWritten();
     /// The heading lines of the script as it stands.
     [[nodiscard]] SceneRekey::Lines currentLines() const;
     /// Holds `lines` for the script the coming write of it puts in.
@@ -246,6 +258,7 @@ private:
     std::optional<quint64> m_headingCaseFor;
     /// How many times the script was written.
     quint64 m_scriptWrites = 0;
+    TypingPreparation *m_preparation = nullptr;
     ScriptGate m_gate;
     std::optional<Refusal> m_refusal;
     /// The package last opened or saved, followed wherever it goes.

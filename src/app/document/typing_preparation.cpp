@@ -1,0 +1,125 @@
+#include "app/document/typing_preparation.h"
+
+#include "core/text.h"
+#include "document/scene_tracker.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <utility>
+
+namespace tolvex {
+
+struct TypingPreparation::Made
+{
+    quint64 writes = 0;
+    std::optional<QString> spare;
+    std::unique_ptr<SceneTracker> tracker;
+};
+
+TypingPreparation::TypingPreparation(Source source, QObject *parent)
+    : QObject(parent), m_source(std::move(source))
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(defaultPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &TypingPreparation::start);
+    scriptWritten();
+}
+
+TypingPreparation::~TypingPreparation()
+{
+    letGo();
+}
+
+void TypingPreparation::scriptWritten()
+{
+    if (m_made && m_made->writes != m_source.writes())
+        letGo();
+    if (m_source.script().size() >= longScriptChars)
+        m_pause.start();
+    else
+        m_pause.stop();
+}
+
+void TypingPreparation::start()
+{
+    // One at a time: what lands for an older script starts the next.
+    if (m_working || isPreparedFor(m_source.writes()))
+        return;
+    const QString &script = m_source.script();
+    if (script.size() < longScriptChars)
+        return;
+    auto made = std::make_shared<Made>();
+    made->writes = m_source.writes();
+    const bool readScenes = !m_source.scenesKnown();
+    m_working = true;
+    QPointer<TypingPreparation> guard(this);
+    QThreadPool::globalInstance()->start([guard, made, readScenes, shared = script]() mutable {
+        // The copy is taken first and the shared script let go: while it is shared, a key typed
+        // meanwhile copies it on the window's thread, what this is here to spare.
+        made->spare = text::copyWithRoomToGrow(std::exchange(shared, QString()));
+        if (readScenes) {
+            made->tracker = std::make_unique<SceneTracker>();
+            (void)made->tracker->scenesOf(*made->spare);
+        }
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [guard, made]() mutable {
+                if (guard)
+                    guard->keep(std::move(made));
+                else
+                    QThreadPool::globalInstance()->start([made = std::move(made)] {});
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TypingPreparation::keep(std::shared_ptr<Made> made)
+{
+    m_working = false;
+    letGo();
+    if (made->writes != m_source.writes()) {
+        // Made for a script written over since: freed where it was made, and made again after
+        // the pause that follows the write.
+        QThreadPool::globalInstance()->start([made = std::move(made)] {});
+        if (!m_pause.isActive())
+            scriptWritten();
+        return;
+    }
+    m_made = std::move(made);
+    emit prepared();
+}
+
+std::optional<QString> TypingPreparation::takeSpare(quint64 writes)
+{
+    if (!m_made || m_made->writes != writes)
+        return std::nullopt;
+    return std::exchange(m_made->spare, std::nullopt);
+}
+
+std::unique_ptr<SceneTracker> TypingPreparation::takeTracker(quint64 writes)
+{
+    if (!m_made || m_made->writes != writes)
+        return nullptr;
+    return std::move(m_made->tracker);
+}
+
+bool TypingPreparation::isPreparedFor(quint64 writes) const
+{
+    return m_made && m_made->writes == writes && m_made->spare;
+}
+
+void TypingPreparation::letGo()
+{
+    if (!m_made)
+        return;
+    // Destroyed with the task, on the pool thread.
+    QThreadPool::globalInstance()->start([made = std::move(m_made)] {});
+    m_made.reset();
+}
+
+} // namespace tolvex

@@ -1,0 +1,76 @@
+// What a keystroke in a long script would otherwise make on the window's thread, made on a pool
+// thread in the pause before it:
+// - a second copy of the script. A keystroke changes the document's script in place; while
+//   anything else holds that script too (the value a typing step starts from, a save or a copy
+//   under way), the change first copies all of it, tens of milliseconds at the longest scripts.
+//   With the copy made in the pause, the keystroke changes that one instead.
+// - the scenes of the script, when nothing keeps them known (after the open, an Undo, a
+//   replacement): read whole on the window's thread they cost the first key on a heading a
+//   quarter of a second or more.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolvex {
+
+class SceneTracker;
+
+class TypingPreparation : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Scripts shorter than this are copied or read at a keystroke's cost in a few milliseconds:
+    /// nothing is made ahead for them.
+    static constexpr qsizetype longScriptChars = 1'000'000;
+    /// What a pause is: no write of the script for this long.
+    static constexpr int defaultPauseMs = 400;
+
+    /// What the preparation asks of the document when a pause comes: its script as it stands,
+    /// the number of the script's writes so far, and whether its scenes are known.
+    struct Source
+    {
+        std::function<const QString &()> script;
+        std::function<quint64()> writes;
+        std::function<bool()> scenesKnown;
+    };
+
+    explicit TypingPreparation(Source source, QObject *parent = nullptr);
+    ~TypingPreparation() override;
+
+    /// The script was written: what was made for the script before is let go, and the work for
+    /// this one waits for the next pause.
+    void scriptWritten();
+    /// A copy of the script of write `writes`, its own memory, when one was made for it.
+    [[nodiscard]] std::optional<QString> takeSpare(quint64 writes);
+    /// A tracker that knows the scenes of the script of write `writes`, when one was made for it.
+    [[nodiscard]] std::unique_ptr<SceneTracker> takeTracker(quint64 writes);
+    /// Whether what the script of write `writes` needs is made.
+    [[nodiscard]] bool isPreparedFor(quint64 writes) const;
+
+    void setPauseMs(int ms) { m_pause.setInterval(ms); }
+
+signals:
+    /// What a pause prepared has come back from the pool thread.
+    void prepared();
+
+private:
+    struct Made;
+    void start();
+    void keep(std::shared_ptr<Made> made);
+    /// Frees what stands made on a pool thread: at the longest scripts, tens of megabytes.
+    void letGo();
+
+    Source m_source;
+    QTimer m_pause;
+    bool m_working = false;
+    std::shared_ptr<Made> m_made;
+};
+
+} // namespace tolvex
