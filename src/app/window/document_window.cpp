@@ -256,8 +256,10 @@ void DocumentWindow::runCommandsAwaitingCaches()
 {
     if (m_awaitingCaches.empty())
         return;
-    m_awaitingCaches.runWhile([this](quint64 chosenAt) {
-        if (!m_document)
+    const quint64 before = m_derivedChange;
+    m_awaitingCaches.runWhile([this, before](quint64 chosenAt) {
+        // A command that changed the script leaves those after it for caches that follow it.
+        if (!m_document || m_derivedChange != before)
             return false;
         // Caches made from the script as the command was chosen serve it, however many keys the
         // writer typed since: a writer who keeps typing is not kept waiting on what they asked.
