@@ -1,8 +1,9 @@
 // An export chosen right after a key, in a window on a script of nearly the most bytes the limits
 // let in: the longest the window's thread goes without turning to its events from the key to the
 // exported file, what the writer's next key waits for at worst. `export-after-key-largest-stall`
-// exports the script as Fountain, which names the file after the caches' title and so waits for
-// them to follow the key.
+// exports the script as Fountain, `…-fdx-stall` as Final Draft (the script parsed again and
+// written as XML) and `…-highland-stall` as Highland (the Fountain text zipped); each is made from
+// the document alone, while its caches still follow the key.
 #include "bench_stage.h"
 #include "import_fixture.h"
 #include "largest_documents.h"
@@ -51,10 +52,13 @@ struct ExportWindow
     Document *document = nullptr;
     std::unique_ptr<DocumentWindow> window;
 
-    explicit ExportWindow(const QString &script)
+    const char *command;
+
+    ExportWindow(const QString &script, const char *command, const QString &extension)
+        : command(command)
     {
         const QString package = folder.filePath(QStringLiteral("Export.qndl"));
-        prompts.path = folder.filePath(QStringLiteral("Exported.fountain"));
+        prompts.path = folder.filePath(QStringLiteral("Exported.") + extension);
         controller.recoveryStore().setFolder(folder.filePath(QStringLiteral("Recovery")));
         TolvexDocument::fromText(bench::largestLegalScript(script)).save(package);
         document = controller.openDocument(package);
@@ -88,7 +92,7 @@ struct ExportWindow
         const int before = prompts.exports;
         QFile::remove(prompts.path);
         press(window->editor(), Qt::Key_X, QStringLiteral("x"));
-        window->handleCommand(QString::fromLatin1(Commands::exportFountain));
+        window->handleCommand(QString::fromLatin1(command));
         while (prompts.exports == before || !QFile::exists(prompts.path))
             pauseFor(5);
     }
@@ -100,14 +104,24 @@ struct ExportWindow
     }
 };
 
-const bench::Registration exportAfterKey{
-    {QStringLiteral("export-after-key-largest-stall"), 221, nullptr, [](const QString &script) {
-         auto open = std::make_shared<ExportWindow>(script);
-         return std::function<double()>([open] {
-             const double stall = bench::timeStalls([&] { open->exportAfterKey(); }).longestStall;
-             open->undoKey();
-             return stall;
-         });
-     }}};
+/// The stage timing `command`, which writes a file of `extension`.
+bench::Stage exportStage(const QString &name, int order, const char *command, const QString &extension)
+{
+    return {name, order, nullptr, [command, extension](const QString &script) {
+                auto open = std::make_shared<ExportWindow>(script, command, extension);
+                return std::function<double()>([open] {
+                    const double stall = bench::timeStalls([&] { open->exportAfterKey(); }).longestStall;
+                    open->undoKey();
+                    return stall;
+                });
+            }};
+}
+
+const bench::Registration exportAfterKey{exportStage(QStringLiteral("export-after-key-largest-stall"), 221,
+                                                     Commands::exportFountain, QStringLiteral("fountain"))};
+const bench::Registration fdxAfterKey{exportStage(QStringLiteral("export-after-key-largest-fdx-stall"), 222,
+                                                  Commands::exportFDX, QStringLiteral("fdx"))};
+const bench::Registration highlandAfterKey{exportStage(QStringLiteral("export-after-key-largest-highland-stall"), 223,
+                                                       Commands::exportHighland, QStringLiteral("highland"))};
 
 } // namespace

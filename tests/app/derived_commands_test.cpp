@@ -1,12 +1,16 @@
 // A command that reads the caches, chosen just after keys at a script whose rebuild runs
 // elsewhere, waits for that rebuild rather than deriving the caches on the window's thread, runs
-// once on caches current with what was typed, and goes with the window when it closes first.
+// once on caches made from the script as it was chosen, without waiting for the writer to stop
+// typing, and goes with the window when it closes first. A file export needs no caches: it asks
+// for its file at the command and makes it from the script as it was then.
 #include "app/drafts/draft_actions.h"
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
 #include "app/window/toolbar_items.h"
+#include "document/fountain_export_text.h"
+#include "output/document_export_data.h"
 
 #include "derived_rebuild_fixture.h"
 
@@ -14,6 +18,7 @@
 #include <QLabel>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -29,12 +34,6 @@ protected:
     [[nodiscard]] const QString &scriptText() const override { return shortScript; }
     static inline const QString shortScript = testing::longScript(300);
 
-    [[nodiscard]] QString exportPath(const QString &name) const { return scratch.filePath(name); }
-    [[nodiscard]] static QString read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     [[nodiscard]] bool commandsRun()
     {
         return QTest::qWaitFor([this] { return !window->hasCommandsAwaitingCaches() && !window->hasPendingRebuild(); },
@@ -60,24 +59,7 @@ TEST_F(DerivedCommandsTest, ACommandChosenAfterKeysRunsOnceOnTheRebuildMadeElsew
     QSignalSpy csvShown(&reports, &ReportPresenter::csvPreviewShown);
     auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
     ASSERT_NE(drafts, nullptr);
-    const auto exported = [this](const char *command, const QString &file) {
-        return [this, command, file] {
-            prompts.exportLocations.push_back(exportPath(file));
-            window->handleCommand(QLatin1String(command));
-        };
-    };
-    const auto panels = [this] { return int(prompts.exportPanels.size()); };
-    const auto exportShows = [this](const QString &file) {
-        return [this, file](const QString &heading, const QString &name) {
-            const QString text = read(exportPath(file));
-            return text.contains(heading) && text.contains(name);
-        };
-    };
     const Case cases[] = {
-        {"Export Fountain", exported(Commands::exportFountain, QStringLiteral("a.fountain")), panels,
-         exportShows(QStringLiteral("a.fountain"))},
-        {"Export Final Draft", exported(Commands::exportFDX, QStringLiteral("a.fdx")), panels,
-         exportShows(QStringLiteral("a.fdx"))},
         {"a CSV report",
          [this] { window->handleCommand(QLatin1String(Commands::exportLocationListCSV)); },
          [&] { return int(csvShown.size()); },
@@ -115,22 +97,21 @@ TEST_F(DerivedCommandsTest, ACommandChosenAfterKeysRunsOnceOnTheRebuildMadeElsew
         EXPECT_TRUE(c.showsTyped(scene, name));
         EXPECT_NE(heading->accessibleDescription(), QStringLiteral("Updating\u2026"));
         EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
-        prompts.exportLocations.clear();
     }
 }
 
 TEST_F(DerivedCommandsTest, ACommandWaitingForTheCachesWhenItsWindowClosesNeverRuns)
 {
+    ReportPresenter &reports = ReportPresenter::of(window);
+    QSignalSpy csvShown(&reports, &ReportPresenter::csvPreviewShown);
     type(QStringLiteral("\nINT. HALL - NIGHT\n\nDANA\nLate again.\n"));
-    prompts.exportLocations.push_back(exportPath(QStringLiteral("a.fdx")));
     prompts.saveChoices.push_back(UserPrompts::SaveChoice::discard);
-    window->handleCommand(QLatin1String(Commands::exportFDX));
+    window->handleCommand(QLatin1String(Commands::exportLocationListCSV));
     ASSERT_TRUE(window->hasCommandsAwaitingCaches());
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(prompts.exportPanels.empty());
-    EXPECT_FALSE(QFile::exists(exportPath(QStringLiteral("a.fdx"))));
+    EXPECT_EQ(csvShown.size(), 0);
 }
 
 // Regression: a new title page cut the whole script into pages again on the window's thread.
@@ -168,47 +149,122 @@ TEST_F(DerivedCommandsTest, ARestoreFromTheTimelineLeavesTheRebuildElsewhere)
 
 using DerivedCommandsLongTest = testing::DerivedRebuildTest;
 
-// Regression: the Fountain copy of a script of megabytes was made and written on the window's
-// thread, holding it for half a second once the caches had followed the key.
-TEST_F(DerivedCommandsLongTest, AFountainExportOfAScriptOfMegabytesIsWrittenOffTheWindowsThread)
+/// Holds every thread of the pool until released: what is made there cannot be written before.
+class HeldPool
+{
+public:
+    HeldPool()
+    {
+        for (int n = 0; n < m_threads; ++n)
+            requestPool().start([this] { m_held.acquire(); });
+    }
+    ~HeldPool() { release(); }
+    void release()
+    {
+        if (std::exchange(m_holding, false))
+            m_held.release(m_threads);
+    }
+
+private:
+    QSemaphore m_held;
+    const int m_threads = requestPool().maxThreadCount();
+    bool m_holding = true;
+};
+
+// Regression: the Fountain, Final Draft and Highland files waited for the caches to follow the
+// last keys before they asked where to write, their panel opening by itself a second or more
+// after the command, and the Final Draft and Highland copies of a script of megabytes were made
+// on the window's thread, holding it for most of a second.
+TEST_F(DerivedCommandsLongTest, AFileExportAsksAtTheCommandAndIsMadeOffTheWindowsThreadFromTheScriptAsItWas)
 {
     ASSERT_GE(document->value().text.size(), RebuildWait::costlyScriptChars);
-    type(QStringLiteral("\nINT. HALL - NIGHT\n\nDANA\nLate again.\n"));
-    const QString target = scratch.filePath(QStringLiteral("long.fountain"));
-    prompts.exportLocations.push_back(target);
-    // The pool is held from the moment the caches land until the export has returned to the
-    // window: a copy made elsewhere cannot be written before then.
-    QSemaphore held;
-    const int threads = requestPool().maxThreadCount();
-    bool holding = false;
-    const auto release = [&] {
-        if (std::exchange(holding, false))
-            held.release(threads);
+    struct Case
+    {
+        const char *command;
+        const char *file;
+        /// The file's bytes for the document as it was at the command.
+        std::function<QByteArray(const TolvexDocument &)> bytes;
     };
-    QObject::connect(window, &DocumentWindow::derivedDataRebuilt, window, [&] {
-        if (std::exchange(holding, true))
-            return;
-        for (int n = 0; n < threads; ++n)
-            requestPool().start([&held] { held.acquire(); });
-    });
-    std::optional<bool> writtenOnReturn;
-    QObject::connect(window, &DocumentWindow::awaitingCachesChanged, window, [&](bool awaiting) {
-        if (awaiting)
-            return;
-        writtenOnReturn = QFile::exists(target);
-        release();
-    });
-    window->handleCommand(QLatin1String(Commands::exportFountain));
-    const bool returned = QTest::qWaitFor([&] { return writtenOnReturn.has_value(); }, 20000);
-    release();
-    ASSERT_TRUE(returned);
-    EXPECT_EQ(prompts.exportPanels.size(), 1u);
-    EXPECT_FALSE(*writtenOnReturn) << "the copy was made on the window's thread";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 20000));
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), document->value().text);
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    const Case cases[] = {
+        {Commands::exportFountain, "long.fountain",
+         [](const TolvexDocument &value) { return fountainExportData(value, false).value_or(QByteArray()); }},
+        {Commands::exportFDX, "long.fdx", [](const TolvexDocument &value) { return fdxExportData(value); }},
+        {Commands::exportHighland, "long.highland",
+         [](const TolvexDocument &value) { return highlandExportData(value, QStringLiteral("long")).value_or(QByteArray()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        type(QStringLiteral("\nINT. HALL - NIGHT\n\nDANA\nLate again.\n"));
+        ASSERT_TRUE(window->hasPendingRebuild());
+        const TolvexDocument asChosen = document->value();
+        const QString target = scratch.filePath(QString::fromLatin1(c.file));
+        prompts.exportLocations.push_back(target);
+        const size_t panels = prompts.exportPanels.size();
+        const quint64 here = DerivedData::rebuildsOnThisThread();
+        {
+            HeldPool held;
+            window->handleCommand(QLatin1String(c.command));
+            EXPECT_EQ(prompts.exportPanels.size(), panels + 1) << "the panel did not open at the command";
+            EXPECT_FALSE(window->hasCommandsAwaitingCaches());
+            EXPECT_FALSE(QFile::exists(target)) << "the copy was made on the window's thread";
+            // The writer goes on typing while it is made.
+            type(QStringLiteral("\nIVY\nStill here.\n"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 20000));
+        ASSERT_TRUE(settles());
+        EXPECT_EQ(prompts.exportPanels.size(), panels + 1) << "a panel opened after the writer's later keys";
+        EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == c.bytes(asChosen)) << "the file does not hold the script as it was at the command";
+        EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("IVY\nStill here.\n"))) << "the later keys were lost";
+        EXPECT_TRUE(prompts.errors.isEmpty());
+    }
+}
+
+// Regression: a command waiting for the caches waited for the writer to stop typing: each key
+// dropped the rebuild under way and started another, and the command ran (its window appearing
+// by itself) seconds after the writer chose it.
+TEST_F(DerivedCommandsLongTest, ACommandChosenWhileTheCachesFollowKeysRunsWhileTheWriterGoesOnTyping)
+{
+    struct Case
+    {
+        const char *label;
+        std::function<void()> choose;
+        std::function<bool()> ran;
+    };
+    ReportPresenter &reports = ReportPresenter::of(window);
+    QSignalSpy csvShown(&reports, &ReportPresenter::csvPreviewShown);
+    auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
+    ASSERT_NE(drafts, nullptr);
+    const Case cases[] = {
+        {"a CSV report", [this] { window->handleCommand(QLatin1String(Commands::exportLocationListCSV)); },
+         [&] { return !csvShown.isEmpty(); }},
+        {"View Changes", [drafts] { drafts->viewChanges(); }, [drafts] { return drafts->changesView() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        type(QStringLiteral("\nEXT. ROOF - DAY\n\n"));
+        const quint64 here = DerivedData::rebuildsOnThisThread();
+        c.choose();
+        ASSERT_TRUE(window->hasCommandsAwaitingCaches());
+        // A key every few dozen milliseconds, each one sooner than a rebuild of this script takes,
+        // until the command has run; the writer never pauses.
+        int keys = 0;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, window, [&] {
+            type(QStringLiteral("a"));
+            ++keys;
+        });
+        typist.start(40);
+        const bool ran = QTest::qWaitFor([&] { return c.ran(); }, 15000);
+        typist.stop();
+        EXPECT_TRUE(ran) << "the command waited for the typing to stop";
+        EXPECT_FALSE(window->hasCommandsAwaitingCaches());
+        EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+        EXPECT_GT(keys, 0);
+        ASSERT_TRUE(settles());
+    }
 }
 
 } // namespace

@@ -63,7 +63,7 @@ void CastListExportActions::openSheet()
                 m_choice = sheet->choice();
                 // Keys typed in another window on the script meanwhile are followed elsewhere.
                 if (WindowContext *w = window())
-                    w->whenDerivedCurrent(this, QStringLiteral("exportCastList"), [=, this] {
+                    w->whenDerivedCurrent(this, QStringLiteral("exportCastList"), CachesFor::theChoice, [=, this] {
                         exportCastList(selection, format, spec, layout);
                     });
             });

@@ -119,7 +119,9 @@ void CommentsActions::feedScenes()
 void CommentsActions::jumpToScene(const SceneKey &key)
 {
     if (WindowContext *w = window())
-        w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), [this, key] { jumpToSceneNow(key); });
+        // The caret moves where the caches place the scene: in the script as it stands.
+        w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), CachesFor::theLatestKey,
+                              [this, key] { jumpToSceneNow(key); });
 }
 
 void CommentsActions::jumpToSceneNow(const SceneKey &key)

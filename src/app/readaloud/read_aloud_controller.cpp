@@ -280,7 +280,7 @@ void ReadAloudController::readFromCurrentScene()
 void ReadAloudController::onCurrentCaches(const QString &key, std::function<void()> run)
 {
     if (WindowContext *w = window())
-        w->whenDerivedCurrent(this, key, std::move(run));
+        w->whenDerivedCurrent(this, key, CachesFor::theChoice, std::move(run));
 }
 
 void ReadAloudController::playSmart()

@@ -73,7 +73,7 @@ void RegisterActions::onCurrentCaches(const QString &key, std::function<void()> 
     // The exports read the script's parse: keys typed in another window on it meanwhile are
     // followed elsewhere first.
     if (WindowContext *w = window())
-        w->whenDerivedCurrent(this, key, std::move(run));
+        w->whenDerivedCurrent(this, key, CachesFor::theChoice, std::move(run));
 }
 
 void RegisterActions::store(const TolvexDocument &value, const QString &action)

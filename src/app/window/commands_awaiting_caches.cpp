@@ -4,22 +4,23 @@
 
 namespace tolvex {
 
-void CommandsAwaitingCaches::add(QObject *guard, const QString &key, std::function<void()> command)
+void CommandsAwaitingCaches::add(QObject *guard, const QString &key, quint64 chosenAt, std::function<void()> command)
 {
     const auto same = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const Waiting &w) { return w.key == key; });
     if (same != m_waiting.end()) {
         same->guard = guard;
+        same->chosenAt = chosenAt;
         same->command = std::move(command);
         return;
     }
-    m_waiting.push_back({key, guard, std::move(command)});
+    m_waiting.push_back({key, chosenAt, guard, std::move(command)});
 }
 
-void CommandsAwaitingCaches::runWhile(const std::function<bool()> &current)
+void CommandsAwaitingCaches::runWhile(const std::function<bool(quint64 chosenAt)> &ready)
 {
     // Taken off the list before it runs: a command may run the window's events (a file panel),
     // and a rebuild landing meanwhile must not run it again.
-    while (!m_waiting.empty() && current()) {
+    while (!m_waiting.empty() && ready(m_waiting.front().chosenAt)) {
         Waiting next = std::move(m_waiting.front());
         m_waiting.erase(m_waiting.begin());
         if (next.guard)

@@ -1,6 +1,7 @@
 // The commands the writer chose while the window's caches were being rebuilt on another thread:
 // each runs once they land, once however often it was chosen, and none after its window or its
-// owner has gone.
+// owner has gone. Each keeps the change of the script it was chosen at: caches made from the
+// script as it stood then serve it, however many keys the writer typed since.
 #pragma once
 
 #include <QPointer>
@@ -14,11 +15,15 @@ namespace tolvex {
 class CommandsAwaitingCaches
 {
 public:
-    /// Adds `command` under `key`, or puts it in place of the one waiting under the same key.
-    void add(QObject *guard, const QString &key, std::function<void()> command);
-    /// Runs the waiting commands in the order first chosen, while `current` holds: a command that
-    /// changes the script leaves those after it waiting for the caches to follow.
-    void runWhile(const std::function<bool()> &current);
+    /// Adds `command`, chosen at the script's change `chosenAt`, under `key`, or puts it in place
+    /// of the one waiting under the same key.
+    void add(QObject *guard, const QString &key, quint64 chosenAt, std::function<void()> command);
+    /// Runs the waiting commands in the order first chosen, while `ready` holds for the next one's
+    /// change: a command that changes the script leaves those after it waiting for the caches
+    /// to follow.
+    void runWhile(const std::function<bool(quint64 chosenAt)> &ready);
+    /// Whether caches made at the script's change `from` serve the next command waiting.
+    [[nodiscard]] bool servedBy(quint64 from) const { return !m_waiting.empty() && m_waiting.front().chosenAt <= from; }
     void clear() { m_waiting.clear(); }
     [[nodiscard]] bool empty() const { return m_waiting.empty(); }
 
@@ -26,6 +31,7 @@ private:
     struct Waiting
     {
         QString key;
+        quint64 chosenAt = 0;
         QPointer<QObject> guard;
         std::function<void()> command;
     };

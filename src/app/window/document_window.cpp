@@ -50,6 +50,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -225,11 +226,12 @@ const DerivedData &DocumentWindow::derived() const
 void DocumentWindow::ensureDerivedCurrent()
 {
     // A rebuild running elsewhere is not waited for: the one made here drops it.
-    if (hasPendingRebuild())
+    if (hasPendingRebuild() && !m_readingAsChosen)
         rebuildDerivedData();
 }
 
-void DocumentWindow::whenDerivedCurrent(QObject *guard, const QString &key, std::function<void()> command)
+void DocumentWindow::whenDerivedCurrent(QObject *guard, const QString &key, CachesFor caches,
+                                        std::function<void()> command)
 {
     if (!m_document)
         return;
@@ -240,7 +242,9 @@ void DocumentWindow::whenDerivedCurrent(QObject *guard, const QString &key, std:
         return;
     }
     const bool first = m_awaitingCaches.empty();
-    m_awaitingCaches.add(guard, key, std::move(command));
+    // A command for the latest key is served by no rebuild made before it runs.
+    const quint64 chosenAt = caches == CachesFor::theChoice ? m_derivedChange : std::numeric_limits<quint64>::max();
+    m_awaitingCaches.add(guard, key, chosenAt, std::move(command));
     // The writer waits on the command: its rebuild waits for no pause in the keys.
     m_rebuildTimer.stop();
     rebuildAfterPause();
@@ -252,7 +256,17 @@ void DocumentWindow::runCommandsAwaitingCaches()
 {
     if (m_awaitingCaches.empty())
         return;
-    m_awaitingCaches.runWhile([this] { return m_document && !hasPendingRebuild(); });
+    const quint64 before = m_derivedChange;
+    m_awaitingCaches.runWhile([this, before](quint64 chosenAt) {
+        // A command that changed the script leaves those after it for caches that follow it.
+        if (!m_document || m_derivedChange != before)
+            return false;
+        // Caches made from the script as the command was chosen serve it, however many keys the
+        // writer typed since: a writer who keeps typing is not kept waiting on what they asked.
+        m_readingAsChosen = hasPendingRebuild();
+        return !m_readingAsChosen || m_derivedFrom >= chosenAt;
+    });
+    m_readingAsChosen = false;
     if (m_awaitingCaches.empty()) {
         emit awaitingCachesChanged(false);
     } else if (!m_rebuildTimer.isActive()) {
@@ -549,7 +563,7 @@ void DocumentWindow::rebuildDerivedData()
     m_waitingSince.invalidate();
     if (!m_document)
         return;
-    ++m_derivedChange;
+    m_derivedFrom = ++m_derivedChange;
     QElapsedTimer took;
     took.start();
     m_derived.rebuild(m_document->value());
@@ -624,9 +638,12 @@ void DocumentWindow::startRebuildElsewhere()
             m_rebuildingFrom.reset();
             const bool current = from == m_derivedChange;
             // The first rebuild is kept even when the script changed meanwhile: it derived the
-            // script as opened, the baseline the checks compare against; another follows it.
-            const bool taken = outcome.ok() && m_document && (current || !m_built);
+            // script as opened, the baseline the checks compare against; another follows it. So
+            // is one that serves a command waiting for it: keys typed since do not hold it back.
+            const bool served = m_awaitingCaches.servedBy(from);
+            const bool taken = outcome.ok() && m_document && (current || !m_built || served);
             if (taken) {
+                m_derivedFrom = from;
                 // The caches it replaces are freed on the pool as well.
                 auto old = std::make_shared<DerivedData>(std::exchange(m_derived, std::move(*outcome.value->derived)));
                 requestPool().start([old = std::move(old)] {});
@@ -643,6 +660,8 @@ void DocumentWindow::startRebuildElsewhere()
                 }
                 if (m_stale && std::exchange(m_rebuildAgain, false) && !m_rebuildTimer.isActive())
                     startRebuildElsewhere();
+                if (taken && served)
+                    QMetaObject::invokeMethod(this, &DocumentWindow::runCommandsAwaitingCaches, Qt::QueuedConnection);
             }
             m_rebuildAgain = false;
         });
@@ -869,7 +888,7 @@ bool DocumentWindow::handleCommand(const QString &name)
         if (!group->commands().contains(name))
             continue;
         if (group->readsCaches(name)) {
-            whenDerivedCurrent(group, name, [group, name] { group->handleCommand(name); });
+            whenDerivedCurrent(group, name, group->cachesFor(name), [group, name] { group->handleCommand(name); });
             return true;
         }
         return group->handleCommand(name);

@@ -66,7 +66,8 @@ public:
     void ensureDerivedCurrent() override;
     [[nodiscard]] bool hasPendingRebuild() const override { return m_rebuildTimer.isActive() || m_stale; }
     QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) override;
-    void whenDerivedCurrent(QObject *guard, const QString &key, std::function<void()> command) override;
+    void whenDerivedCurrent(QObject *guard, const QString &key, CachesFor caches,
+                            std::function<void()> command) override;
     /// Whether a command waits for the caches (`whenDerivedCurrent`).
     [[nodiscard]] bool hasCommandsAwaitingCaches() const { return !m_awaitingCaches.empty(); }
     /// The Write tab's text view.
@@ -271,6 +272,12 @@ private:
     /// again while it ran: another follows it then.
     std::optional<quint64> m_rebuildingFrom;
     bool m_rebuildAgain = false;
+    /// The count the caches were derived at: a command chosen at that count or before reads
+    /// them, current or not.
+    quint64 m_derivedFrom = 0;
+    /// Set while commands read caches made from the script as they were chosen at, not current
+    /// with the keys typed since: reading them derives nothing here.
+    bool m_readingAsChosen = false;
     /// What the last rebuild of the caches took, and since when they wait for the keys typed
     /// since: how long the next burst of typing lets them wait (RebuildWait).
     qint64 m_lastRebuildMs = 0;

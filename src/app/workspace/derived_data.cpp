@@ -1,6 +1,7 @@
 #include "app/workspace/derived_data.h"
 
 #include "production/export_naming.h"
+#include "output/document_export_data.h"
 
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
@@ -167,12 +168,8 @@ QString DerivedData::sceneLabel(int index) const
 
 QString DerivedData::exportTitle(const TolvexDocument &document) const
 {
-    if (!document.suggestedSaveName.isEmpty())
-        return document.suggestedSaveName;
-    // A title of nothing but markers or notes would name every export ".pdf", a hidden file
-    // with no name; such a title counts as none.
-    const QString title = TitlePageHiddenText::plainLine(parsed.titlePage.title);
-    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+    // The caches hold the document's title page: the title reads the same from either.
+    return tolvex::exportTitle(document);
 }
 
 QString DerivedData::exportFileName(const TolvexDocument &document, const QString &extension) const

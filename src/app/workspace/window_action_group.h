@@ -29,6 +29,12 @@ public:
         Q_UNUSED(name);
         return false;
     }
+    /// Which script the caches `name` reads when it waits for them are to be made from.
+    [[nodiscard]] virtual CachesFor cachesFor(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return CachesFor::theChoice;
+    }
 
 protected:
     /// The window, or null once it is gone.

@@ -36,6 +36,16 @@ enum class SidePanel { reference, comments, materials };
 using ScriptStatusPopoverFactory =
     std::function<QWidget *(const ScriptCI::BuildReport &report, int sceneCount, std::function<void()> viewChanges)>;
 
+/// Which script the caches a waiting command reads were made from.
+enum class CachesFor {
+    /// The script as it stood when the writer chose the command, or newer: what the writer
+    /// asked for happens promptly, whatever is typed meanwhile.
+    theChoice,
+    /// The script as it stands when the command runs: a command that changes the script, or
+    /// moves in it, where the caches say.
+    theLatestKey,
+};
+
 class WindowContext
 {
 public:
@@ -61,11 +71,13 @@ public:
     /// Runs `command`, something the writer chose that reads the caches, once they are current
     /// with the script: at once when they are, or when the rebuild due is cheap enough to run
     /// here; else when the rebuild elsewhere lands, started now rather than after a pause in the
-    /// keys, while the window shows that it is updating. The command always reads the caches of
-    /// the script as it stands when it runs: the script as the writer chose it, or newer. The
-    /// same `key` chosen again while it waits runs once, as chosen last; nothing waiting runs
-    /// once the window closes or `guard` is gone.
-    virtual void whenDerivedCurrent(QObject *guard, const QString &key, std::function<void()> command) = 0;
+    /// keys, while the window shows that it is updating. With `CachesFor::theChoice` the command
+    /// reads the caches of the script as the writer chose it, or newer, and keys typed while it
+    /// waits do not hold it back; with `CachesFor::theLatestKey` it reads the caches of the
+    /// script as it stands when it runs. The same `key` chosen again while it waits runs once,
+    /// as chosen last; nothing waiting runs once the window closes or `guard` is gone.
+    virtual void whenDerivedCurrent(QObject *guard, const QString &key, CachesFor caches,
+                                    std::function<void()> command) = 0;
 
     // View state: tab, chosen scene, caret and the Write tab's text view.
     [[nodiscard]] virtual EditorViewModel *editorViewModel() const = 0;

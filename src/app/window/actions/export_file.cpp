@@ -25,28 +25,30 @@ bool writeExportFile(UserPrompts &prompts, const QString &path, const QByteArray
 }
 
 void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, bool elsewhere,
-                     std::function<std::optional<QByteArray>()> make)
+                     std::function<std::optional<QByteArray>()> make, const QString &unmade)
 {
+    // What failed, if anything: the reason to give.
+    using Failure = std::optional<QString>;
+    auto made = [path, unmade, make = std::move(make)]() -> Failure {
+        const std::optional<QByteArray> bytes = make();
+        if (!bytes && !unmade.isEmpty())
+            return unmade;
+        QString reason;
+        if (writeFileAtomically(path, bytes.value_or(QByteArray()), &reason))
+            return std::nullopt;
+        return reason;
+    };
     if (!elsewhere) {
-        writeExportFile(prompts, path, make().value_or(QByteArray()));
+        if (const Failure failure = made())
+            showExportFailure(prompts, path, *failure);
         return;
     }
-    // What failed, if anything: the system's reason.
-    using Failure = std::optional<QString>;
-    runInBackground<Failure>(
-        guard,
-        [path, make = std::move(make)]() -> Failure {
-            QString reason;
-            if (writeFileAtomically(path, make().value_or(QByteArray()), &reason))
-                return std::nullopt;
-            return reason;
-        },
-        [&prompts, path](const Outcome<Failure> &outcome) {
-            if (!outcome.ok())
-                showExportFailure(prompts, path);
-            else if (*outcome.value)
-                showExportFailure(prompts, path, **outcome.value);
-        });
+    runInBackground<Failure>(guard, std::move(made), [&prompts, path](const Outcome<Failure> &outcome) {
+        if (!outcome.ok())
+            showExportFailure(prompts, path);
+        else if (*outcome.value)
+            showExportFailure(prompts, path, **outcome.value);
+    });
 }
 
 } // namespace tolvex

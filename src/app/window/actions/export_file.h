@@ -22,8 +22,10 @@ bool writeExportFile(UserPrompts &prompts, const QString &path, const QByteArray
 /// `writeExportFile` does: on a pool thread when `elsewhere`, for a script of megabytes takes a good
 /// part of a second to turn into its file, the alert for a failed write then shown once it is
 /// done, unless `guard` has gone. `make` then runs on that thread and reads only what it holds.
+/// When `make` gives nothing, the file is written empty, or, given `unmade`, left as it was and
+/// the alert gives `unmade` as the reason.
 void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, bool elsewhere,
-                     std::function<std::optional<QByteArray>()> make);
+                     std::function<std::optional<QByteArray>()> make, const QString &unmade = {});
 
 /// The alert for an export that could not be written, naming the file.
 void showExportFailure(UserPrompts &prompts, const QString &path, const QString &reason = {});

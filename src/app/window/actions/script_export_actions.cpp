@@ -13,11 +13,10 @@
 #include "app/window/rebuild_wait.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
-#include "core/highland_exporter.h"
 #include "core/page_geometry.h"
 #include "core/title_page_hidden_text.h"
 #include "document/fountain_export_text.h"
-#include "output/fdx_exporter.h"
+#include "output/document_export_data.h"
 #include "output/pdf_backend.h"
 #include "output/review_pdf_exporter.h"
 #include "output/review_pdf_importer.h"
@@ -104,24 +103,38 @@ bool ScriptExportActions::handleCommand(const QString &name)
 
 bool ScriptExportActions::readsCaches(const QString &name) const
 {
-    return name != QLatin1String(Commands::importReviewNotes);
+    // The file exports are made from a copy of the document: they ask for their file at the
+    // command and never wait for the caches. The review copy asks at the command too, and waits
+    // for them only to write.
+    namespace C = Commands;
+    static const QStringList fromTheDocument{QString::fromLatin1(C::exportFountain), QString::fromLatin1(C::exportFDX),
+                                             QString::fromLatin1(C::exportHighland), QString::fromLatin1(C::exportReviewPDF),
+                                             QString::fromLatin1(C::importReviewNotes)};
+    return !fromTheDocument.contains(name);
+}
+
+CachesFor ScriptExportActions::cachesFor(const QString &name) const
+{
+    // Scene numbers are written where the caches place the headings: in the script as it stands.
+    const bool renumbers = name == QLatin1String(Commands::addSceneNumbers) || name == QLatin1String(Commands::removeSceneNumbers);
+    return renumbers ? CachesFor::theLatestKey : CachesFor::theChoice;
 }
 
 void ScriptExportActions::exportFountain()
 {
     WindowContext *w = window();
-    const TolvexDocument &document = w->document()->value();
     QSettings settings;
     const bool notes = settings.value(QLatin1String(includeNotesKey), false).toBool();
-    const QString name = ExportNaming::fileName(w->derived().exportTitle(document), std::nullopt, QStringLiteral("fountain"));
+    // The document's value shares its script with the document: the copy costs nothing here, and
+    // the export holds the script as it was at the command, whatever is typed meanwhile.
+    const TolvexDocument value = w->document()->value();
+    const QString name = ExportNaming::fileName(exportTitle(value), std::nullopt, QStringLiteral("fountain"));
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Fountain"), name,
                                                            QStringLiteral("fountain"), QStringLiteral("Fountain screenplay"),
                                                            QStringLiteral("Include notes in output"), notes, {}});
     if (!choice)
         return;
     settings.setValue(QLatin1String(includeNotesKey), choice->optionChecked);
-    // The document's value shares its script with the document: the copy costs nothing here.
-    const TolvexDocument value = w->document()->value();
     writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
                     [value, notes = choice->optionChecked] { return fountainExportData(value, notes); });
 }
@@ -129,21 +142,23 @@ void ScriptExportActions::exportFountain()
 void ScriptExportActions::exportFDX()
 {
     WindowContext *w = window();
-    const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
-                                                QStringLiteral("fdx"));
+    const TolvexDocument value = w->document()->value();
+    const QString name = ExportNaming::fileName(exportTitle(value), std::nullopt, QStringLiteral("fdx"));
     const auto choice = w->prompts().chooseExportLocation(
         {QStringLiteral("Export Final Draft"), name, QStringLiteral("fdx"), QStringLiteral("Final Draft document"), {}, false, {}});
     if (!choice)
         return;
-    const ParsedFountain &parsed = w->derived().parsed;
-    writeExportFile(w->prompts(), choice->path, FDXExporter::exportText(parsed.elements, parsed.titlePage).toUtf8());
+    // Parsed again from the copy rather than read from the caches, which may be following the
+    // last keys still: the file holds the script as it was at the command.
+    writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
+                    [value]() -> std::optional<QByteArray> { return fdxExportData(value); });
 }
 
 void ScriptExportActions::exportHighland()
 {
     WindowContext *w = window();
-    const QString name = ExportNaming::fileName(w->derived().exportTitle(w->document()->value()), std::nullopt,
-                                                QStringLiteral("highland"));
+    const TolvexDocument value = w->document()->value();
+    const QString name = ExportNaming::fileName(exportTitle(value), std::nullopt, QStringLiteral("highland"));
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Highland"), name,
                                                            QStringLiteral("highland"), QStringLiteral("Highland document"),
                                                            {}, false, {}});
@@ -151,19 +166,15 @@ void ScriptExportActions::exportHighland()
         return;
     // The archive is titled after the file the person named, not the export title.
     const QString title = QFileInfo(choice->path).completeBaseName();
-    const QByteArray text = fountainExportData(w->document()->value(), true).value_or(QByteArray());
-    const std::optional<QByteArray> archive = HighlandExporter::exportText(text, title);
-    if (!archive) {
-        showExportFailure(w->prompts(), choice->path, QStringLiteral("The Highland archive could not be built."));
-        return;
-    }
-    writeExportFile(w->prompts(), choice->path, *archive);
+    writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
+                    [value, title] { return highlandExportData(value, title); },
+                    QStringLiteral("The Highland archive could not be built."));
 }
 
 QString ScriptExportActions::reviewFileName() const
 {
-    const QString name = ExportNaming::fileName(window()->derived().exportTitle(window()->document()->value()),
-                                                std::nullopt, QStringLiteral("pdf"));
+    const QString name = ExportNaming::fileName(exportTitle(window()->document()->value()), std::nullopt,
+                                                QStringLiteral("pdf"));
     // Only the extension makes way: a ".pdf" inside the title is part of the name.
     const QString extension = QStringLiteral(".pdf");
     const QString base = name.endsWith(extension, Qt::CaseInsensitive) ? name.chopped(extension.size()) : name;
@@ -173,15 +184,29 @@ QString ScriptExportActions::reviewFileName() const
 void ScriptExportActions::exportReviewPDF()
 {
     WindowContext *w = window();
-    const DerivedData &derived = w->derived();
-    const QString title = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
-    if (!UndrawableTextPrompt::confirm(w->prompts(), UndrawableTextPrompt::undrawable(derived.parsed.elements, title),
-                                       QStringLiteral("Export")))
+    const TolvexDocument &document = w->document()->value();
+    const QString title = TitlePageHiddenText::plainLine(document.titlePage.title);
+    // The writer is asked at the command, before any wait for the caches: a question that came
+    // once they had followed the last keys would open by itself, into the keys typed meanwhile.
+    // While they follow, the characters are read from the script as written instead.
+    const bool waits = w->readingCachesWouldHold();
+    const auto missing = waits ? UndrawableTextPrompt::undrawable(document.text, title)
+                               : UndrawableTextPrompt::undrawable(w->derived().parsed.elements, title);
+    if (!UndrawableTextPrompt::confirm(w->prompts(), missing, QStringLiteral("Export")))
         return;
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Review PDF"), reviewFileName(),
                                                            QStringLiteral("pdf"), QStringLiteral("PDF document"), {}, false, {}});
     if (!choice)
         return;
+    w->whenDerivedCurrent(this, QLatin1String(Commands::exportReviewPDF), CachesFor::theChoice,
+                          [this, path = choice->path] { writeReviewCopy(path); });
+}
+
+void ScriptExportActions::writeReviewCopy(const QString &path)
+{
+    WindowContext *w = window();
+    const DerivedData &derived = w->derived();
+    const QString title = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
     const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
     // Each note field carries what its scene's text was, for notes to find it again.
     const QString &text = w->document()->value().text;
@@ -191,10 +216,9 @@ void ScriptExportActions::exportReviewPDF()
         for (const SceneRekey::SceneIdentity &scene : scenes)
             traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(ScenePairing::bodyWordsOf(scene, text)), {}});
     }
-    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, choice->path, traces)) {
+    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, path, traces)) {
         QString failure;
-        showExportFailure(w->prompts(), choice->path,
-                          pdf::backend(&failure) ? QString() : pdf::unavailableMessage(failure));
+        showExportFailure(w->prompts(), path, pdf::backend(&failure) ? QString() : pdf::unavailableMessage(failure));
     }
 }
 

@@ -23,8 +23,10 @@ public:
 
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
-    /// All but the import, which reads a file the writer picks.
+    /// All but the file exports, made from the document, the review copy, which asks first and
+    /// waits after, and the import, which reads a file the writer picks.
     [[nodiscard]] bool readsCaches(const QString &name) const override;
+    [[nodiscard]] CachesFor cachesFor(const QString &name) const override;
 
     void exportFountain();
     void exportFDX();
@@ -52,6 +54,8 @@ public:
     [[nodiscard]] QString reviewFileName() const;
 
 private:
+    /// Writes the review copy to `path` from the caches.
+    void writeReviewCopy(const QString &path);
     void mergeReviewNotes(const ReviewPDFImporter::Review &review);
 
     QPointer<QObject> m_reviewImport;

@@ -56,6 +56,11 @@ std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vec
     return UndrawableCharacters::find(text, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
+std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const QString &script, const QString &title)
+{
+    return UndrawableCharacters::find(title + u'\n' + script, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
 bool UndrawableTextPrompt::confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb)
 {
     return confirm(prompts, undrawable(pages), verb);

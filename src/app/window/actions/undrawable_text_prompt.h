@@ -24,6 +24,10 @@ namespace UndrawableTextPrompt {
 [[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<FountainElement> &elements,
                                                           const QString &title);
 
+/// As above, from the script as written and its title: what the caches would give, and the
+/// characters of its notes and boneyard with them, read without them.
+[[nodiscard]] std::vector<UndrawableCharacter> undrawable(const QString &script, const QString &title);
+
 /// True when every character of the pages prints, or when, told by name which ones would print
 /// as empty boxes, the person chose to go on with `verb` ("Export", "Print").
 [[nodiscard]] bool confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb);
