@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,31 @@ std::vector<QUuid> pageIds(const std::vector<PaginatedPage> &pages)
     for (const PaginatedPage &page : pages)
         ids.push_back(page.id);
     return ids;
+}
+
+/// Waits until the update of Writer's pages under way, if any, has come back.
+[[nodiscard]] bool writerPagesSettled(const PreviewView &view)
+{
+    return QTest::qWaitFor([&] { return !view.isUpdatingWriterPages(); });
+}
+
+/// The text of every element on `pages`, page by page.
+std::vector<QStringList> pageTexts(const std::vector<PaginatedPage> &pages)
+{
+    std::vector<QStringList> texts;
+    for (const PaginatedPage &page : pages) {
+        QStringList lines;
+        for (const PaginatedItem &item : page.items)
+            lines << item.element.text;
+        texts.push_back(lines);
+    }
+    return texts;
+}
+
+/// Writer's pages as a pagination of `parsed` with its notes cuts them.
+std::vector<QStringList> writerPageTexts(const ParsedFountain &parsed)
+{
+    return pageTexts(PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), true));
 }
 
 /// Where the heading of scene `index` starts inside the scrolled content, or -1.
@@ -150,6 +177,7 @@ TEST(PreviewView, WritersViewPaginatesWithNotesOnceAndKeepsTheCache)
     EXPECT_FALSE(showsNote(preview.view.displayedPages()));
 
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     ASSERT_TRUE(preview.view.hasWriterPages());
     EXPECT_TRUE(showsNote(preview.view.displayedPages()));
     const auto firstWriterIds = pageIds(preview.view.displayedPages());
@@ -159,6 +187,7 @@ TEST(PreviewView, WritersViewPaginatesWithNotesOnceAndKeepsTheCache)
     preview.view.setIncludeNotes(false);
     EXPECT_FALSE(showsNote(preview.view.displayedPages()));
     preview.view.setIncludeNotes(true);
+    EXPECT_FALSE(preview.view.isUpdatingWriterPages());
     EXPECT_EQ(pageIds(preview.view.displayedPages()), firstWriterIds) << "no second pagination without an edit";
 }
 
@@ -166,12 +195,15 @@ TEST(PreviewView, EditsDropOrRefreshTheWritersPages)
 {
     Preview preview(QStringLiteral("Title: Old\n\nINT. A - DAY\n\nHello.\n\n[[note]]\n"));
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     const auto cached = pageIds(preview.view.displayedPages());
 
     // A new title page alone leaves the cache, title page included, as it was.
     ParsedFountain retitled = preview.parsed;
     retitled.titlePage.title = QStringLiteral("New");
     preview.view.setParsed(retitled);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(preview.view.hasWriterPages());
     EXPECT_EQ(pageIds(preview.view.displayedPages()), cached);
     EXPECT_EQ(preview.view.displayedPages().front().titlePage->title, "Old");
 
@@ -179,14 +211,77 @@ TEST(PreviewView, EditsDropOrRefreshTheWritersPages)
     preview.view.setIncludeNotes(false);
     const ParsedFountain edited = FountainParser::parse(QStringLiteral("Title: New\n\nINT. B - NIGHT\n\nBye.\n"));
     preview.view.setParsed(edited);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     EXPECT_FALSE(preview.view.hasWriterPages());
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     ASSERT_EQ(preview.view.displayedPages().size(), 2u);
     EXPECT_EQ(preview.view.displayedPages()[1].items.front().element.text, "INT. B - NIGHT");
 
-    // An edit while Writer's View is shown paginates again at once.
+    // An edit while Writer's View is shown paginates again.
     preview.view.setParsed(FountainParser::parse(QStringLiteral("INT. C - DAY\n\nAgain.\n")));
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     EXPECT_EQ(preview.view.displayedPages().front().items.front().element.text, "INT. C - DAY");
+}
+
+// Writer's pages are cut on a pool thread: while they are cut the pages shown stay on screen,
+// never a blank tab, and what arrives is the script as it is now.
+TEST(PreviewView, WritersPagesOfAnEditArriveWhileThePreviousOnesStayShown)
+{
+    const QString note = QStringLiteral("[[A note to self that takes a line of its own.]]\n\n");
+    Preview preview(scriptWithScenes(30, note));
+    const auto production = pageTexts(preview.view.displayedPages());
+    const std::size_t productionWidgets = preview.view.pageWidgets().size();
+
+    preview.view.setIncludeNotes(true);
+    EXPECT_TRUE(preview.view.isUpdatingWriterPages());
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == production) << "the production pages stay until Writer's pages are in";
+    EXPECT_EQ(preview.view.pageWidgets().size(), productionWidgets);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(preview.parsed));
+    const auto before = pageTexts(preview.view.displayedPages());
+
+    const ParsedFountain edited = FountainParser::parse(scriptWithScenes(40, note));
+    preview.view.setParsed(edited);
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == before) << "the earlier pages stay until the edit's are in";
+    EXPECT_FALSE(preview.view.pageWidgets().empty());
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(edited));
+    EXPECT_EQ(preview.view.pageWidgets().size(), preview.view.displayedPages().size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(preview.view.displayedPages().size())));
+}
+
+// Two edits in a row: the pages of the first may come back after those of the second, and must
+// not take their place.
+TEST(PreviewView, WritersPagesOfAnOlderScriptArrivingLateAreDropped)
+{
+    const QString note = QStringLiteral("[[A note.]]\n\n");
+    Preview preview(scriptWithScenes(4, note));
+    preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+
+    const ParsedFountain older = FountainParser::parse(scriptWithScenes(20, note));
+    const ParsedFountain newer = FountainParser::parse(scriptWithScenes(8, note));
+    QSemaphore olderMayGo;
+    QSemaphore olderHeld;
+    PreviewView::setBeforeUpdatingWriterPagesForTests([&](const ParsedFountain &parsed) {
+        if (parsed.elements.size() == older.elements.size()) {
+            olderHeld.release();
+            olderMayGo.acquire();
+        }
+    });
+    preview.view.setParsed(older);
+    ASSERT_TRUE(olderHeld.tryAcquire(1, 5000));
+    preview.view.setParsed(newer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageTexts(preview.view.displayedPages()) == writerPageTexts(newer); }));
+
+    olderMayGo.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    PreviewView::setBeforeUpdatingWriterPagesForTests({});
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(newer));
+    EXPECT_FALSE(preview.view.isUpdatingWriterPages());
+    EXPECT_EQ(preview.view.pageWidgets().size(), preview.view.displayedPages().size());
 }
 
 TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)
@@ -194,6 +289,8 @@ TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)
     Preview preview(scriptWithScenes(12));
     const auto production = pageNumbers(preview.view);
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(preview.view.hasWriterPages());
     EXPECT_EQ(pageNumbers(preview.view), production);
 }
 
@@ -220,6 +317,7 @@ TEST(PreviewView, ChosenSceneScrollsToTheTopAndUnknownScenesLeaveThePositionAlon
     QApplication::processEvents();
     const int atScene10 = bar->value();
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), atScene10);
     EXPECT_LT(atScene10, atScene15);

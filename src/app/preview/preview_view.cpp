@@ -4,6 +4,7 @@
 #include "app/preview/title_page_page_view.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +12,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tolvex::preview {
 
@@ -28,13 +32,57 @@ QPushButton *segment(const QString &text, QWidget *parent)
     return button;
 }
 
+std::function<void(const ParsedFountain &)> &beforeUpdatingHook()
+{
+    static std::function<void(const ParsedFountain &)> hook;
+    return hook;
+}
+
+/// Lets go of `held` on a pool thread: freeing a long script's pages or parse took the window
+/// tens of milliseconds. Whoever lets go last frees them, so every owner here lets go this way.
+template<typename T>
+void letGoElsewhere(std::shared_ptr<T> held)
+{
+    if (held)
+        QThreadPool::globalInstance()->start([gone = std::move(held)] {});
+}
+
 } // namespace
+
+/// What a pool thread found for the cache of Writer's pages against a parse.
+struct PreviewView::WriterPagesUpdate
+{
+    enum class Outcome { keep, drop, replace };
+
+    std::shared_ptr<const ParsedFountain> parsed;   ///< the parse it was made for
+    Outcome outcome = Outcome::keep;
+    std::shared_ptr<const Pages> pages;   ///< replace only
+
+    /// Kept when `parsed` has the elements of the parse the cache was cut from (a new title page
+    /// alone leaves the cached pages as they are), else cut again when `paginate`, else dropped.
+    static WriterPagesUpdate of(std::shared_ptr<const ParsedFountain> parsed,
+                                const std::shared_ptr<const ParsedFountain> &cachedFrom, bool paginate)
+    {
+        WriterPagesUpdate update;
+        update.parsed = std::move(parsed);
+        if (cachedFrom && cachedFrom->elements == update.parsed->elements)
+            return update;
+        if (!paginate) {
+            update.outcome = Outcome::drop;
+            return update;
+        }
+        update.outcome = Outcome::replace;
+        update.pages = std::make_shared<const Pages>(PaginationEngine::paginate(
+            update.parsed->elements, update.parsed->titlePage, PageGeometry::standard(), true));
+        return update;
+    }
+};
 
 PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFountain parsed, int activeSceneIndex,
                          QWidget *parent)
     : QWidget(parent)
-    , m_productionPages(std::move(productionPages))
-    , m_parsed(std::move(parsed))
+    , m_productionPages(std::make_shared<const Pages>(std::move(productionPages)))
+    , m_parsed(std::make_shared<const ParsedFountain>(std::move(parsed)))
     , m_activeSceneIndex(activeSceneIndex)
 {
     auto *outer = new QVBoxLayout(this);
@@ -91,6 +139,21 @@ PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFount
     requestScrollToActiveScene();
 }
 
+PreviewView::~PreviewView()
+{
+    // The page widgets only forget their drawings as they go; they never read their pages again.
+    letGoElsewhere(std::move(m_shownPages));
+    letGoElsewhere(std::move(m_writerPages));
+    letGoElsewhere(std::move(m_productionPages));
+    letGoElsewhere(std::move(m_writerPagesFrom));
+    letGoElsewhere(std::move(m_parsed));
+}
+
+void PreviewView::setBeforeUpdatingWriterPagesForTests(std::function<void(const ParsedFountain &)> hook)
+{
+    beforeUpdatingHook() = std::move(hook);
+}
+
 QString PreviewView::pageCountText(qsizetype count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"));
@@ -98,8 +161,15 @@ QString PreviewView::pageCountText(qsizetype count)
 
 const std::vector<PaginatedPage> &PreviewView::displayedPages() const
 {
-    if (m_includeNotes && m_writerPages)
-        return *m_writerPages;
+    return *displayed();
+}
+
+const std::shared_ptr<const PreviewView::Pages> &PreviewView::displayed() const
+{
+    // Writer's pages of an earlier parse stay on screen until their successors arrive, but are
+    // not brought back over the production pages of a later script.
+    if (m_includeNotes && m_writerPages && (hasWriterPages() || m_shownPages == m_writerPages))
+        return m_writerPages;
     return m_productionPages;
 }
 
@@ -118,32 +188,82 @@ void PreviewView::setIncludeNotes(bool includeNotes)
         const QSignalBlocker blockProduction(m_productionButton);
         (includeNotes ? m_writerButton : m_productionButton)->setChecked(true);
     }
-    if (includeNotes && !m_writerPages)
-        m_writerPages = paginateWithNotes();
-    rebuildPages();
+    m_scrollWhenWriterPagesArrive = false;
+    if (includeNotes && !hasWriterPages()) {
+        // The production pages stay until Writer's pages come, and those come at the active scene.
+        m_scrollWhenWriterPagesArrive = true;
+        if (m_updating != Updating::paginating)
+            updateWriterPagesElsewhere(true);
+        return;
+    }
+    showDisplayedPages();
     requestScrollToActiveScene();
 }
 
 void PreviewView::setProductionPages(std::vector<PaginatedPage> pages)
 {
-    m_productionPages = std::move(pages);
-    if (!m_includeNotes || !m_writerPages)
-        rebuildPages();
+    letGoElsewhere(std::exchange(m_productionPages, std::make_shared<const Pages>(std::move(pages))));
+    showDisplayedPages();
 }
 
 void PreviewView::setParsed(ParsedFountain parsed)
 {
-    const bool elementsChanged = parsed.elements != m_parsed.elements;
-    m_parsed = std::move(parsed);
-    if (!elementsChanged)
+    letGoElsewhere(std::exchange(m_parsed, std::make_shared<const ParsedFountain>(std::move(parsed))));
+    // Writer's pages are paid for only while they are shown; otherwise the cache is just dropped
+    // when the elements changed. Both need a comparison of the whole script, made elsewhere too.
+    if (m_includeNotes)
+        updateWriterPagesElsewhere(true);
+    else if (m_writerPages)
+        updateWriterPagesElsewhere(false);
+}
+
+void PreviewView::updateWriterPagesElsewhere(bool paginate)
+{
+    const quint64 round = ++m_writerPagesRound;
+    m_updating = paginate ? Updating::paginating : Updating::comparing;
+    QPointer<PreviewView> guard(this);
+    QThreadPool::globalInstance()->start(
+        [guard, round, paginate, parsed = m_parsed, cachedFrom = m_writerPagesFrom, hook = beforeUpdatingHook()] {
+            if (hook)
+                hook(*parsed);
+            auto update = WriterPagesUpdate::of(parsed, cachedFrom, paginate);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, round, update = std::move(update)]() mutable {
+                    if (guard)
+                        guard->takeWriterPagesUpdate(round, update);
+                    // What was not taken goes elsewhere too.
+                    letGoElsewhere(std::move(update.pages));
+                    letGoElsewhere(std::move(update.parsed));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PreviewView::takeWriterPagesUpdate(quint64 round, WriterPagesUpdate &update)
+{
+    // Made for a parse that a later one replaced: the later update's result follows.
+    if (round != m_writerPagesRound)
         return;
-    // Writer's pages are paid for only while they are shown; otherwise the cache is just dropped.
-    if (m_includeNotes) {
-        m_writerPages = paginateWithNotes();
-        rebuildPages();
-    } else {
-        m_writerPages.reset();
+    m_updating = Updating::no;
+    switch (update.outcome) {
+    case WriterPagesUpdate::Outcome::keep:
+        letGoElsewhere(std::exchange(m_writerPagesFrom, std::move(update.parsed)));
+        break;
+    case WriterPagesUpdate::Outcome::drop:
+        letGoElsewhere(std::exchange(m_writerPages, nullptr));
+        letGoElsewhere(std::exchange(m_writerPagesFrom, nullptr));
+        break;
+    case WriterPagesUpdate::Outcome::replace:
+        letGoElsewhere(std::exchange(m_writerPages, std::move(update.pages)));
+        letGoElsewhere(std::exchange(m_writerPagesFrom, std::move(update.parsed)));
+        break;
     }
+    if (!m_includeNotes)
+        return;
+    showDisplayedPages();
+    if (std::exchange(m_scrollWhenWriterPagesArrive, false))
+        requestScrollToActiveScene();
 }
 
 void PreviewView::setActiveSceneIndex(int index)
@@ -171,6 +291,12 @@ bool PreviewView::scrollToScene(int index)
     return false;
 }
 
+void PreviewView::showDisplayedPages()
+{
+    if (displayed() != m_shownPages)
+        rebuildPages();
+}
+
 void PreviewView::rebuildPages()
 {
     for (QWidget *widget : m_pageWidgets)
@@ -180,7 +306,9 @@ void PreviewView::rebuildPages()
     while (QLayoutItem *item = m_pageStack->takeAt(0))
         delete item;
 
-    const std::vector<PaginatedPage> &pages = displayedPages();
+    // The widgets that drew the pages let go of are gone: the pages can go as well.
+    letGoElsewhere(std::exchange(m_shownPages, displayed()));
+    const Pages &pages = *m_shownPages;
     QWidget *content = m_scrollArea->widget();
     // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
     int bodyPage = 0;
@@ -218,11 +346,6 @@ void PreviewView::requestScrollToActiveScene()
         if (guard)
             guard->scrollToScene(guard->m_activeSceneIndex);
     });
-}
-
-std::vector<PaginatedPage> PreviewView::paginateWithNotes() const
-{
-    return PaginationEngine::paginate(m_parsed.elements, m_parsed.titlePage, PageGeometry::standard(), true);
 }
 
 } // namespace tolvex::preview

@@ -1,5 +1,5 @@
 // The Preview tab: the script as finished pages, in Production View (the window's pages, notes
-// left out) or Writer's View (paginated again here with the notes in place).
+// left out) or Writer's View (paginated again with the notes in place, on a pool thread).
 #pragma once
 
 #include "core/fountain_element.h"
@@ -7,7 +7,8 @@
 
 #include <QWidget>
 
-#include <optional>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -22,6 +23,10 @@ class PageView;
 /// The window builds one each time the Preview tab is shown, from its production pages, its
 /// parse and its editor view model's active scene, and forwards the view model's scene changes to
 /// setActiveSceneIndex.
+///
+/// Writer's pages are cut on a pool thread from a copy of the parse: a long script's pagination
+/// held the window for a few hundred milliseconds. Until they arrive the view goes on showing
+/// the pages it shows; a result made for a parse that has been replaced meanwhile is dropped.
 class PreviewView : public QWidget
 {
     Q_OBJECT
@@ -30,13 +35,17 @@ public:
     /// `productionPages` come ready from the window and are never paginated here.
     PreviewView(std::vector<PaginatedPage> productionPages, ParsedFountain parsed, int activeSceneIndex,
                 QWidget *parent = nullptr);
+    ~PreviewView() override;
 
     /// "24 pages", "1 page", "0 pages".
     [[nodiscard]] static QString pageCountText(qsizetype count);
 
     [[nodiscard]] bool includeNotes() const { return m_includeNotes; }
     [[nodiscard]] const std::vector<PaginatedPage> &displayedPages() const;
-    [[nodiscard]] bool hasWriterPages() const { return m_writerPages.has_value(); }
+    /// Whether Writer's pages of the latest parse's elements are cached.
+    [[nodiscard]] bool hasWriterPages() const { return m_writerPages && m_writerPagesFrom == m_parsed; }
+    /// Whether the cache of Writer's pages is being brought up to the latest parse elsewhere.
+    [[nodiscard]] bool isUpdatingWriterPages() const { return m_updating != Updating::no; }
     /// The page widgets in display order (title pages are not PageViews and show as null).
     [[nodiscard]] const std::vector<QWidget *> &pageWidgets() const { return m_pageWidgets; }
     [[nodiscard]] QString pageCountLabelText() const;
@@ -46,8 +55,13 @@ public:
     void setIncludeNotes(bool includeNotes);
     /// The window's new pages after a change of the script.
     void setProductionPages(std::vector<PaginatedPage> pages);
-    /// The window's new parse; Writer's pages follow only a change of the elements.
+    /// The window's new parse; Writer's pages follow only a change of the elements, once the
+    /// pool has compared them (and cut them again while Writer's View is shown).
     void setParsed(ParsedFountain parsed);
+
+    /// Runs on the pool thread before each comparison or pagination of `parsed`, so that a test
+    /// can hold one back and let a later one overtake it. None by default.
+    static void setBeforeUpdatingWriterPagesForTests(std::function<void(const ParsedFountain &parsed)> hook);
 
 public slots:
     /// The navigator's scene changed: bring its heading to the top on the next turn of the loop.
@@ -59,15 +73,34 @@ public:
     bool scrollToScene(int index);
 
 private:
+    using Pages = std::vector<PaginatedPage>;
+    struct WriterPagesUpdate;
+
+    [[nodiscard]] const std::shared_ptr<const Pages> &displayed() const;
+    /// Builds the page widgets again when the pages to display are not the ones shown.
+    void showDisplayedPages();
     void rebuildPages();
     void requestScrollToActiveScene();
-    [[nodiscard]] std::vector<PaginatedPage> paginateWithNotes() const;
+    /// Brings the cache of Writer's pages up to m_parsed on a pool thread, cutting them again
+    /// when `paginate` (Writer's View is shown) and the elements changed, else only dropping them.
+    void updateWriterPagesElsewhere(bool paginate);
+    void takeWriterPagesUpdate(quint64 round, WriterPagesUpdate &update);
 
-    std::vector<PaginatedPage> m_productionPages;
-    ParsedFountain m_parsed;
+    std::shared_ptr<const Pages> m_productionPages;
+    std::shared_ptr<const ParsedFountain> m_parsed;
     int m_activeSceneIndex = 0;
     bool m_includeNotes = false;
-    std::optional<std::vector<PaginatedPage>> m_writerPages;
+    /// Writer's pages and the parse they were cut from (or found to have the same elements as).
+    std::shared_ptr<const Pages> m_writerPages;
+    std::shared_ptr<const ParsedFountain> m_writerPagesFrom;
+    /// The pages the widgets draw: held so that they outlive their widgets.
+    std::shared_ptr<const Pages> m_shownPages;
+    /// Counts the updates started: only the latest one's result is taken.
+    quint64 m_writerPagesRound = 0;
+    /// What the update under way does: compares the elements only, or cuts the pages if they changed.
+    enum class Updating { no, comparing, paginating } m_updating = Updating::no;
+    /// Writer's View was chosen before its pages were in: they arrive scrolled to the active scene.
+    bool m_scrollWhenWriterPagesArrive = false;
 
     QAbstractButton *m_productionButton = nullptr;
     QAbstractButton *m_writerButton = nullptr;
