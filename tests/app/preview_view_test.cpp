@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace tolvex::preview {
 namespace {
 
@@ -282,6 +284,42 @@ TEST(PreviewView, WritersPagesOfAnOlderScriptArrivingLateAreDropped)
     EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(newer));
     EXPECT_FALSE(preview.view.isUpdatingWriterPages());
     EXPECT_EQ(preview.view.pageWidgets().size(), preview.view.displayedPages().size());
+}
+
+// New pages while the tab is shown go to the sheets already there: the writer stays at their
+// place, and each sheet draws and numbers its new page as a fresh preview of the script would.
+TEST(PreviewView, NewPagesWhileShownKeepThePlaceAndDrawAsAFreshPreview)
+{
+    Preview preview(scriptWithScenes(40));
+    QApplication::processEvents();
+    QScrollBar *bar = preview.view.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    (void)preview.view.grab();   // the sheets in sight have their drawings
+
+    QString editedScript = scriptWithScenes(40);
+    editedScript.replace(QStringLiteral("Something happens"), QStringLiteral("Nothing at all happens, said slowly,"));
+    preview.view.setProductionPages(productionPagesOf(FountainParser::parse(editedScript)));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), place);
+    Preview fresh(editedScript);
+    QApplication::processEvents();
+    fresh.view.scrollArea()->verticalScrollBar()->setValue(place);
+    EXPECT_TRUE(preview.view.grab().toImage() == fresh.view.grab().toImage());
+
+    // Fewer pages, then more: a sheet for each, numbered from 1, and counted.
+    for (const int scenes : {5, 45}) {
+        SCOPED_TRACE(scenes);
+        preview.view.setProductionPages(productionPagesOf(FountainParser::parse(scriptWithScenes(scenes))));
+        const std::size_t count = preview.view.displayedPages().size();
+        std::vector<int> expected(count);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(pageNumbers(preview.view), expected);
+        EXPECT_EQ(preview.view.pageWidgets().size(), count);
+        EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(count)));
+        for (std::size_t index = 0; index < count; ++index)
+            EXPECT_EQ(&static_cast<PageView *>(preview.view.pageWidgets()[index])->page(), &preview.view.displayedPages()[index]);
+    }
 }
 
 TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)

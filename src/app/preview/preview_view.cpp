@@ -132,6 +132,15 @@ PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFount
     m_pageStack->setSpacing(16 - 2 * PaperSheet::shadowMargin);
     m_scrollArea->setWidget(content);
     outer->addWidget(m_scrollArea, 1);
+    // Below the sheets, which go in above it.
+    m_pageCount = new QLabel(content);
+    QFont caption = m_pageCount->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    m_pageCount->setFont(caption);
+    m_pageCount->setForegroundRole(QPalette::PlaceholderText);
+    m_pageCount->setContentsMargins(0, 8 + PaperSheet::shadowMargin, 0, 0);
+    m_pageStack->addWidget(m_pageCount, 0, Qt::AlignHCenter);
+    m_pageStack->addStretch(1);
 
     connect(m_writerButton, &QAbstractButton::toggled, this, [this](bool checked) { setIncludeNotes(checked); });
 
@@ -299,44 +308,52 @@ void PreviewView::showDisplayedPages()
 
 void PreviewView::rebuildPages()
 {
-    for (QWidget *widget : m_pageWidgets)
-        delete widget;
+    // Held until the widgets that draw them have been given the new pages.
+    std::shared_ptr<const Pages> previous = std::exchange(m_shownPages, displayed());
+    // The body pages' widgets take the new pages in order, and only the difference is made or
+    // deleted: each widget made while the tab is shown is shown on a turn of its own, which for
+    // the thousands of pages of a long script held the window for over a second. Title sheets
+    // are few and made again.
+    std::vector<PageView *> bodies;
+    for (QWidget *widget : m_pageWidgets) {
+        if (auto *body = dynamic_cast<PageView *>(widget))
+            bodies.push_back(body);
+        else
+            delete widget;
+    }
     m_pageWidgets.clear();
-    delete m_pageCount;
-    while (QLayoutItem *item = m_pageStack->takeAt(0))
-        delete item;
-
-    // The widgets that drew the pages let go of are gone: the pages can go as well.
-    letGoElsewhere(std::exchange(m_shownPages, displayed()));
-    const Pages &pages = *m_shownPages;
     QWidget *content = m_scrollArea->widget();
+    const auto place = [&](QWidget *view) {
+        // Made with their parent: moving a made widget under another costs more than making it.
+        m_pageStack->insertWidget(int(m_pageWidgets.size()), view, 0, Qt::AlignHCenter);
+        m_pageWidgets.push_back(view);
+    };
+    std::size_t reused = 0;
     // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
     int bodyPage = 0;
-    for (const PaginatedPage &page : pages) {
-        // Made with their parent: moving a made widget under another costs more than making it.
-        std::vector<QWidget *> views;
+    for (const PaginatedPage &page : *m_shownPages) {
         if (page.titlePage) {
             // A title page too tall for its paper goes on over further sheets, as on paper.
             const TitlePageLayout layout = TitlePageLayout::standard();
             for (const TitlePageSheet &sheet : TitlePageSheets::split(*page.titlePage, layout))
-                views.push_back(new TitlePagePageView(sheet, layout, content));
-        } else {
-            views.push_back(new PageView(page, ++bodyPage, content));
+                place(new TitlePagePageView(sheet, layout, content));
+            continue;
         }
-        for (QWidget *view : views) {
-            m_pageStack->addWidget(view, 0, Qt::AlignHCenter);
-            m_pageWidgets.push_back(view);
+        ++bodyPage;
+        if (reused == bodies.size()) {
+            place(new PageView(page, bodyPage, content));
+            continue;
         }
+        // Already in its place in the column: the sheets before it are the ones placed so far.
+        PageView *view = bodies[reused++];
+        view->setPage(page, bodyPage);
+        m_pageWidgets.push_back(view);
     }
+    for (std::size_t left = reused; left < bodies.size(); ++left)
+        delete bodies[left];
     // Every sheet shown counts, a title page's continuation sheets too.
-    m_pageCount = new QLabel(pageCountText(qsizetype(m_pageWidgets.size())), content);
-    QFont caption = m_pageCount->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    m_pageCount->setFont(caption);
-    m_pageCount->setForegroundRole(QPalette::PlaceholderText);
-    m_pageCount->setContentsMargins(0, 8 + PaperSheet::shadowMargin, 0, 0);
-    m_pageStack->addWidget(m_pageCount, 0, Qt::AlignHCenter);
-    m_pageStack->addStretch(1);
+    m_pageCount->setText(pageCountText(qsizetype(m_pageWidgets.size())));
+    letGoElsewhere(std::move(previous));
 }
 
 void PreviewView::requestScrollToActiveScene()
