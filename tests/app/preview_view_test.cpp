@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -320,6 +321,71 @@ TEST(PreviewView, NewPagesWhileShownKeepThePlaceAndDrawAsAFreshPreview)
         for (std::size_t index = 0; index < count; ++index)
             EXPECT_EQ(&static_cast<PageView *>(preview.view.pageWidgets()[index])->page(), &preview.view.displayedPages()[index]);
     }
+}
+
+// The sheets of a long script are made as they come into sight; the rest wait in their places,
+// counted, so that the column is as tall and the scroll bar as long as with every sheet made.
+TEST(PreviewView, ALongScriptMakesTheSheetsInSightAndTheChosenScenes)
+{
+    Preview preview(QStringLiteral("Title: Long\n\n") + scriptWithScenes(1200), 0);
+    QApplication::processEvents();
+    const std::vector<QWidget *> &sheets = preview.view.pageWidgets();
+    const std::size_t count = sheets.size();
+    ASSERT_GT(count, PreviewView::sheetsMadeAtOnce);
+    ASSERT_EQ(count, preview.view.displayedPages().size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(count)));
+    const auto made = [&] { return std::count_if(sheets.begin(), sheets.end(), [](QWidget *sheet) { return sheet; }); };
+    EXPECT_LT(made(), 12);
+    EXPECT_TRUE(dynamic_cast<TitlePagePageView *>(sheets.front()));
+
+    // Every sheet made, wherever it is, draws its own page under its own number, in its place:
+    // one sheet's height below the sheet before it.
+    const auto checkMade = [&](std::size_t titleSheets) {
+        preview.view.scrollArea()->widget()->layout()->activate();
+        for (std::size_t index = titleSheets; index < sheets.size(); ++index) {
+            const auto *page = static_cast<PageView *>(sheets[index]);
+            if (!page)
+                continue;
+            SCOPED_TRACE(index);
+            EXPECT_EQ(&page->page(), &preview.view.displayedPages()[index]);
+            EXPECT_EQ(page->pageNumber(), int(index - titleSheets) + 1);
+            if (index > titleSheets && sheets[index - 1]) {
+                EXPECT_EQ(page->y() - sheets[index - 1]->y(), page->height());
+            }
+        }
+    };
+    preview.view.setActiveSceneIndex(900);
+    QApplication::processEvents();
+    const int atScene900 = headingTop(preview.view, 900);
+    ASSERT_GT(atScene900, 0) << "the chosen scene's sheet is made";
+    EXPECT_EQ(preview.view.scrollArea()->verticalScrollBar()->value(), atScene900);
+    EXPECT_LT(made(), 24);
+    // Every sheet in sight is made and shown.
+    preview.view.scrollArea()->widget()->layout()->activate();
+    const QRect inSight(QPoint(0, atScene900), preview.view.scrollArea()->viewport()->size());
+    const int sheetHeight = sheets.front()->height();
+    const int firstBodyTop = sheets.front()->y() + sheetHeight;
+    for (std::size_t index = 1; index < count; ++index) {
+        const QRect place(0, firstBodyTop + int(index - 1) * sheetHeight, 1, sheetHeight);
+        if (!place.intersects(inSight))
+            continue;
+        SCOPED_TRACE(index);
+        ASSERT_NE(sheets[index], nullptr);
+        EXPECT_TRUE(sheets[index]->isVisible());
+        EXPECT_EQ(sheets[index]->y(), place.y());
+    }
+    checkMade(1);
+
+    // New pages go to the sheets made; fewer of them leave no sheet past the last page, and the
+    // writer stays where they read.
+    const int place = preview.view.scrollArea()->verticalScrollBar()->value();
+    preview.view.setProductionPages(productionPagesOf(FountainParser::parse(scriptWithScenes(1100))));
+    QApplication::processEvents();
+    EXPECT_EQ(preview.view.scrollArea()->verticalScrollBar()->value(), place);
+    EXPECT_EQ(sheets.size(), preview.view.displayedPages().size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(sheets.size())));
+    EXPECT_TRUE(dynamic_cast<PageView *>(sheets.front()) || !sheets.front()) << "no title sheet is left";
+    checkMade(0);
 }
 
 TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)

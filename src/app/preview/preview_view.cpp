@@ -2,6 +2,7 @@
 
 #include "app/preview/page_view.h"
 #include "app/preview/title_page_page_view.h"
+#include "core/page_geometry.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -12,10 +13,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace tolvex::preview {
@@ -143,6 +146,10 @@ PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFount
     m_pageStack->addStretch(1);
 
     connect(m_writerButton, &QAbstractButton::toggled, this, [this](bool checked) { setIncludeNotes(checked); });
+    // The sheets of a long script are made as they come into sight.
+    QScrollBar *scrollBar = m_scrollArea->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::valueChanged, this, [this] { makeSheetsInSight(); });
+    connect(scrollBar, &QScrollBar::rangeChanged, this, [this] { makeSheetsInSight(); });
 
     rebuildPages();
     requestScrollToActiveScene();
@@ -284,10 +291,15 @@ void PreviewView::setActiveSceneIndex(int index)
 bool PreviewView::scrollToScene(int index)
 {
     const QString anchor = QStringLiteral("scene-") + QString::number(index);
-    for (QWidget *widget : m_pageWidgets) {
-        const auto *page = dynamic_cast<PageView *>(widget);
-        if (!page)
+    const auto headsScene = [index](const PaginatedPage &page) {
+        return std::any_of(page.items.cbegin(), page.items.cend(), [index](const PaginatedItem &item) {
+            return item.element.type == FountainElementType::sceneHeading && item.sceneIndex == index;
+        });
+    };
+    for (std::size_t sheet = m_titleSheets; sheet < m_pageWidgets.size(); ++sheet) {
+        if (!headsScene(bodyPageOfSheet(sheet)))
             continue;
+        const PageView *page = madeBodySheet(sheet);
         const std::optional<int> top = page->anchorTop(anchor);
         if (!top)
             continue;
@@ -310,50 +322,98 @@ void PreviewView::rebuildPages()
 {
     // Held until the widgets that draw them have been given the new pages.
     std::shared_ptr<const Pages> previous = std::exchange(m_shownPages, displayed());
-    // The body pages' widgets take the new pages in order, and only the difference is made or
-    // deleted: each widget made while the tab is shown is shown on a turn of its own, which for
-    // the thousands of pages of a long script held the window for over a second. Title sheets
-    // are few and made again.
-    std::vector<PageView *> bodies;
-    for (QWidget *widget : m_pageWidgets) {
-        if (auto *body = dynamic_cast<PageView *>(widget))
-            bodies.push_back(body);
-        else
-            delete widget;
-    }
-    m_pageWidgets.clear();
+    const Pages &pages = *m_shownPages;
     QWidget *content = m_scrollArea->widget();
-    const auto place = [&](QWidget *view) {
-        // Made with their parent: moving a made widget under another costs more than making it.
-        m_pageStack->insertWidget(int(m_pageWidgets.size()), view, 0, Qt::AlignHCenter);
-        m_pageWidgets.push_back(view);
-    };
-    std::size_t reused = 0;
-    // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
-    int bodyPage = 0;
-    for (const PaginatedPage &page : *m_shownPages) {
-        if (page.titlePage) {
-            // A title page too tall for its paper goes on over further sheets, as on paper.
-            const TitlePageLayout layout = TitlePageLayout::standard();
-            for (const TitlePageSheet &sheet : TitlePageSheets::split(*page.titlePage, layout))
-                place(new TitlePagePageView(sheet, layout, content));
-            continue;
-        }
-        ++bodyPage;
-        if (reused == bodies.size()) {
-            place(new PageView(page, bodyPage, content));
-            continue;
-        }
-        // Already in its place in the column: the sheets before it are the ones placed so far.
-        PageView *view = bodies[reused++];
-        view->setPage(page, bodyPage);
-        m_pageWidgets.push_back(view);
+    // The body sheets take the new pages in order, and only the difference is made or deleted:
+    // each widget made while the tab is shown is shown on a turn of its own, which for the
+    // thousands of pages of a long script held the window for over a second. Title sheets are
+    // few and made again.
+    for (std::size_t sheet = 0; sheet < m_titleSheets; ++sheet)
+        delete m_pageWidgets[sheet];
+    m_pageWidgets.erase(m_pageWidgets.begin(), m_pageWidgets.begin() + qsizetype(m_titleSheets));
+    m_titleSheets = 0;
+    m_titled = !pages.empty() && pages.front().titlePage;
+    const std::size_t bodies = pages.size() - (m_titled ? 1 : 0);
+    while (m_pageWidgets.size() > bodies) {
+        QLayoutItem *item = m_pageStack->takeAt(int(m_pageWidgets.size() - 1));
+        delete item->widget();
+        delete item;
+        m_pageWidgets.pop_back();
     }
-    for (std::size_t left = reused; left < bodies.size(); ++left)
-        delete bodies[left];
+    // A title page too tall for its paper goes on over further sheets, as on paper.
+    if (m_titled) {
+        const TitlePageLayout layout = TitlePageLayout::standard();
+        for (const TitlePageSheet &sheet : TitlePageSheets::split(*pages.front().titlePage, layout)) {
+            // Made with their parent: moving a made widget under another costs more than making it.
+            auto *view = new TitlePagePageView(sheet, layout, content);
+            m_pageStack->insertWidget(int(m_titleSheets), view, 0, Qt::AlignHCenter);
+            view->show();
+            m_pageWidgets.insert(m_pageWidgets.begin() + qsizetype(m_titleSheets++), view);
+        }
+    }
+    for (std::size_t sheet = m_titleSheets; sheet < m_pageWidgets.size(); ++sheet) {
+        if (auto *view = static_cast<PageView *>(m_pageWidgets[sheet]))
+            view->setPage(bodyPageOfSheet(sheet), int(sheet - m_titleSheets) + 1);
+    }
+    const bool inSightOnly = m_titleSheets + bodies > sheetsMadeAtOnce;
+    const QSize sheetSize = PaperSheet::sizeFor(QSizeF(PageGeometry::standard().pageWidth, PageGeometry::standard().pageHeight));
+    while (m_pageWidgets.size() < m_titleSheets + bodies) {
+        const auto sheet = int(m_pageWidgets.size());
+        m_pageWidgets.push_back(nullptr);
+        // A stand-in of the sheet's size keeps its place until it comes into sight.
+        m_pageStack->insertItem(sheet, new QSpacerItem(sheetSize.width(), sheetSize.height(), QSizePolicy::Fixed,
+                                                       QSizePolicy::Fixed));
+    }
+    if (inSightOnly) {
+        makeSheetsInSight();
+    } else {
+        for (std::size_t sheet = m_titleSheets; sheet < m_pageWidgets.size(); ++sheet)
+            madeBodySheet(sheet);
+    }
     // Every sheet shown counts, a title page's continuation sheets too.
     m_pageCount->setText(pageCountText(qsizetype(m_pageWidgets.size())));
     letGoElsewhere(std::move(previous));
+}
+
+const PaginatedPage &PreviewView::bodyPageOfSheet(std::size_t index) const
+{
+    return (*m_shownPages)[index - m_titleSheets + (m_titled ? 1 : 0)];
+}
+
+PageView *PreviewView::madeBodySheet(std::size_t index)
+{
+    if (auto *made = static_cast<PageView *>(m_pageWidgets[index]))
+        return made;
+    // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
+    auto *view = new PageView(bodyPageOfSheet(index), int(index - m_titleSheets) + 1, m_scrollArea->widget());
+    delete m_pageStack->takeAt(int(index));
+    m_pageStack->insertWidget(int(index), view, 0, Qt::AlignHCenter);
+    // Shown now rather than on the next turn: until then the column would lay it out as nothing,
+    // shrink by a sheet and move what the writer reads.
+    view->show();
+    m_pageWidgets[index] = view;
+    return view;
+}
+
+void PreviewView::makeSheetsInSight()
+{
+    if (m_pageWidgets.size() <= m_titleSheets)
+        return;
+    // Every body sheet has the same size and stands the same distance from the next.
+    const int pitch = PaperSheet::sizeFor(QSizeF(PageGeometry::standard().pageWidth, PageGeometry::standard().pageHeight))
+                          .height()
+                      + m_pageStack->spacing();
+    int firstBodyTop = m_pageStack->contentsMargins().top();
+    for (std::size_t sheet = 0; sheet < m_titleSheets; ++sheet)
+        firstBodyTop += m_pageWidgets[sheet]->height() + m_pageStack->spacing();
+    const int sight = m_scrollArea->viewport()->height();
+    const int top = m_scrollArea->verticalScrollBar()->value() - sight;
+    const int bottom = m_scrollArea->verticalScrollBar()->value() + 2 * sight;
+    const std::size_t bodies = m_pageWidgets.size() - m_titleSheets;
+    const auto first = std::size_t(std::max(0, (top - firstBodyTop) / pitch));
+    const auto last = std::min(bodies, std::size_t(std::max(0, (bottom - firstBodyTop) / pitch + 1)));
+    for (std::size_t body = first; body < last; ++body)
+        madeBodySheet(m_titleSheets + body);
 }
 
 void PreviewView::requestScrollToActiveScene()

@@ -46,8 +46,12 @@ public:
     [[nodiscard]] bool hasWriterPages() const { return m_writerPages && m_writerPagesFrom == m_parsed; }
     /// Whether the cache of Writer's pages is being brought up to the latest parse elsewhere.
     [[nodiscard]] bool isUpdatingWriterPages() const { return m_updating != Updating::no; }
-    /// The page widgets in display order (title pages are not PageViews and show as null).
+    /// The sheets' widgets in display order, title sheets first. Past `sheetsMadeAtOnce` sheets
+    /// only those in or near sight are made, the others are null and wait in their place.
     [[nodiscard]] const std::vector<QWidget *> &pageWidgets() const { return m_pageWidgets; }
+    /// Up to this many sheets are all made as the pages come; more are made as they come into
+    /// sight: each one made costs the window some tens of microseconds, a long script thousands.
+    static constexpr std::size_t sheetsMadeAtOnce = 400;
     [[nodiscard]] QString pageCountLabelText() const;
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scrollArea; }
 
@@ -80,6 +84,12 @@ private:
     /// Builds the page widgets again when the pages to display are not the ones shown.
     void showDisplayedPages();
     void rebuildPages();
+    /// The body page shown on the sheet at `index` (past the title sheets) and its number.
+    [[nodiscard]] const PaginatedPage &bodyPageOfSheet(std::size_t index) const;
+    /// The widget of the sheet at `index`, made now in place of its stand-in if need be.
+    PageView *madeBodySheet(std::size_t index);
+    /// Makes the sheets in sight and a screen above and below it.
+    void makeSheetsInSight();
     void requestScrollToActiveScene();
     /// Brings the cache of Writer's pages up to m_parsed on a pool thread, cutting them again
     /// when `paginate` (Writer's View is shown) and the elements changed, else only dropping them.
@@ -108,6 +118,9 @@ private:
     QVBoxLayout *m_pageStack = nullptr;
     QLabel *m_pageCount = nullptr;
     std::vector<QWidget *> m_pageWidgets;
+    /// How many of m_pageWidgets are title sheets, and whether the shown pages start with a title page.
+    std::size_t m_titleSheets = 0;
+    bool m_titled = false;
 };
 
 } // namespace tolvex::preview
