@@ -4,6 +4,8 @@
 // `tab-switch-largest-stall` goes through every tab in turn and back to Write after each, the
 // way back timed as well; each `tab-<tab>-largest-stall` times the way to one tab alone, and
 // `tab-write-largest-stall` the way back to Write from the Notes tab, which builds next to nothing.
+// `preview-writers-view-largest-stall` chooses Writer's View in the shown Preview until its pages
+// are in, and Production View again untimed.
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
@@ -12,6 +14,7 @@
 
 #include "app/document/document.h"
 #include "app/kit/menu_commands.h"
+#include "app/preview/preview_view.h"
 #include "app/window/document_window.h"
 #include "app/window/tab_host.h"
 #include "document/tolvex_document.h"
@@ -65,6 +68,25 @@ struct LargestWindow
         return longest;
     }
 
+    /// The longest stall of a choice of Writer's View in the Preview, shown untimed, until its
+    /// pages are in and the window has fallen idle.
+    double writersViewStall()
+    {
+        show(AppTab::preview);
+        auto *view = qobject_cast<preview::PreviewView *>(window->tabHost()->view(AppTab::preview));
+        if (!view)
+            qFatal("tab switch: the Preview tab shows no preview");
+        const double stall = bench::timeStalls([&] {
+                                 view->setIncludeNotes(true);
+                                 while (!view->hasWriterPages())
+                                     bench::pauseFor(5);
+                                 bench::pauseFor(afterShownMs);
+                             }).longestStall;
+        view->setIncludeNotes(false);
+        show(AppTab::write);
+        return stall;
+    }
+
     /// The longest stall of the way back to Write from `tab`, shown untimed.
     double backStall(AppTab tab)
     {
@@ -100,6 +122,9 @@ const std::vector<bench::Registration> each = [] {
     }
     return stages;
 }();
+
+const bench::Registration writersView = stage(QStringLiteral("preview-writers-view-largest-stall"), 302,
+                                             [](LargestWindow &open) { return open.writersViewStall(); });
 
 const bench::Registration back = stage(QStringLiteral("tab-write-largest-stall"), 300,
                                        [](LargestWindow &open) { return open.backStall(AppTab::notes); });

@@ -11,11 +11,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace tolvex::preview {
 namespace {
@@ -75,6 +80,31 @@ std::vector<QUuid> pageIds(const std::vector<PaginatedPage> &pages)
     for (const PaginatedPage &page : pages)
         ids.push_back(page.id);
     return ids;
+}
+
+/// Waits until the update of Writer's pages under way, if any, has come back.
+[[nodiscard]] bool writerPagesSettled(const PreviewView &view)
+{
+    return QTest::qWaitFor([&] { return !view.isUpdatingWriterPages(); });
+}
+
+/// The text of every element on `pages`, page by page.
+std::vector<QStringList> pageTexts(const std::vector<PaginatedPage> &pages)
+{
+    std::vector<QStringList> texts;
+    for (const PaginatedPage &page : pages) {
+        QStringList lines;
+        for (const PaginatedItem &item : page.items)
+            lines << item.element.text;
+        texts.push_back(lines);
+    }
+    return texts;
+}
+
+/// Writer's pages as a pagination of `parsed` with its notes cuts them.
+std::vector<QStringList> writerPageTexts(const ParsedFountain &parsed)
+{
+    return pageTexts(PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), true));
 }
 
 /// Where the heading of scene `index` starts inside the scrolled content, or -1.
@@ -150,6 +180,7 @@ TEST(PreviewView, WritersViewPaginatesWithNotesOnceAndKeepsTheCache)
     EXPECT_FALSE(showsNote(preview.view.displayedPages()));
 
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     ASSERT_TRUE(preview.view.hasWriterPages());
     EXPECT_TRUE(showsNote(preview.view.displayedPages()));
     const auto firstWriterIds = pageIds(preview.view.displayedPages());
@@ -159,6 +190,7 @@ TEST(PreviewView, WritersViewPaginatesWithNotesOnceAndKeepsTheCache)
     preview.view.setIncludeNotes(false);
     EXPECT_FALSE(showsNote(preview.view.displayedPages()));
     preview.view.setIncludeNotes(true);
+    EXPECT_FALSE(preview.view.isUpdatingWriterPages());
     EXPECT_EQ(pageIds(preview.view.displayedPages()), firstWriterIds) << "no second pagination without an edit";
 }
 
@@ -166,12 +198,15 @@ TEST(PreviewView, EditsDropOrRefreshTheWritersPages)
 {
     Preview preview(QStringLiteral("Title: Old\n\nINT. A - DAY\n\nHello.\n\n[[note]]\n"));
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     const auto cached = pageIds(preview.view.displayedPages());
 
     // A new title page alone leaves the cache, title page included, as it was.
     ParsedFountain retitled = preview.parsed;
     retitled.titlePage.title = QStringLiteral("New");
     preview.view.setParsed(retitled);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(preview.view.hasWriterPages());
     EXPECT_EQ(pageIds(preview.view.displayedPages()), cached);
     EXPECT_EQ(preview.view.displayedPages().front().titlePage->title, "Old");
 
@@ -179,14 +214,178 @@ TEST(PreviewView, EditsDropOrRefreshTheWritersPages)
     preview.view.setIncludeNotes(false);
     const ParsedFountain edited = FountainParser::parse(QStringLiteral("Title: New\n\nINT. B - NIGHT\n\nBye.\n"));
     preview.view.setParsed(edited);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     EXPECT_FALSE(preview.view.hasWriterPages());
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     ASSERT_EQ(preview.view.displayedPages().size(), 2u);
     EXPECT_EQ(preview.view.displayedPages()[1].items.front().element.text, "INT. B - NIGHT");
 
-    // An edit while Writer's View is shown paginates again at once.
+    // An edit while Writer's View is shown paginates again.
     preview.view.setParsed(FountainParser::parse(QStringLiteral("INT. C - DAY\n\nAgain.\n")));
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     EXPECT_EQ(preview.view.displayedPages().front().items.front().element.text, "INT. C - DAY");
+}
+
+// Writer's pages are cut on a pool thread: while they are cut the pages shown stay on screen,
+// never a blank tab, and what arrives is the script as it is now.
+TEST(PreviewView, WritersPagesOfAnEditArriveWhileThePreviousOnesStayShown)
+{
+    const QString note = QStringLiteral("[[A note to self that takes a line of its own.]]\n\n");
+    Preview preview(scriptWithScenes(30, note));
+    const auto production = pageTexts(preview.view.displayedPages());
+    const std::size_t productionWidgets = preview.view.pageWidgets().size();
+
+    preview.view.setIncludeNotes(true);
+    EXPECT_TRUE(preview.view.isUpdatingWriterPages());
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == production) << "the production pages stay until Writer's pages are in";
+    EXPECT_EQ(preview.view.pageWidgets().size(), productionWidgets);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(preview.parsed));
+    const auto before = pageTexts(preview.view.displayedPages());
+
+    const ParsedFountain edited = FountainParser::parse(scriptWithScenes(40, note));
+    preview.view.setParsed(edited);
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == before) << "the earlier pages stay until the edit's are in";
+    EXPECT_FALSE(preview.view.pageWidgets().empty());
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(edited));
+    EXPECT_EQ(preview.view.pageWidgets().size(), preview.view.displayedPages().size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(preview.view.displayedPages().size())));
+}
+
+// Two edits in a row: the pages of the first may come back after those of the second, and must
+// not take their place.
+TEST(PreviewView, WritersPagesOfAnOlderScriptArrivingLateAreDropped)
+{
+    const QString note = QStringLiteral("[[A note.]]\n\n");
+    Preview preview(scriptWithScenes(4, note));
+    preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+
+    const ParsedFountain older = FountainParser::parse(scriptWithScenes(20, note));
+    const ParsedFountain newer = FountainParser::parse(scriptWithScenes(8, note));
+    QSemaphore olderMayGo;
+    QSemaphore olderHeld;
+    PreviewView::setBeforeUpdatingWriterPagesForTests([&](const ParsedFountain &parsed) {
+        if (parsed.elements.size() == older.elements.size()) {
+            olderHeld.release();
+            olderMayGo.acquire();
+        }
+    });
+    preview.view.setParsed(older);
+    ASSERT_TRUE(olderHeld.tryAcquire(1, 5000));
+    preview.view.setParsed(newer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageTexts(preview.view.displayedPages()) == writerPageTexts(newer); }));
+
+    olderMayGo.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    PreviewView::setBeforeUpdatingWriterPagesForTests({});
+    EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(newer));
+    EXPECT_FALSE(preview.view.isUpdatingWriterPages());
+    EXPECT_EQ(preview.view.pageWidgets().size(), preview.view.displayedPages().size());
+}
+
+// New pages while the tab is shown go to the sheets already there: the writer stays at their
+// place, and each sheet draws and numbers its new page as a fresh preview of the script would.
+TEST(PreviewView, NewPagesWhileShownKeepThePlaceAndDrawAsAFreshPreview)
+{
+    Preview preview(scriptWithScenes(40));
+    QApplication::processEvents();
+    QScrollBar *bar = preview.view.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    (void)preview.view.grab();   // the sheets in sight have their drawings
+
+    QString editedScript = scriptWithScenes(40);
+    editedScript.replace(QStringLiteral("Something happens"), QStringLiteral("Nothing at all happens, said slowly,"));
+    preview.view.setProductionPages(productionPagesOf(FountainParser::parse(editedScript)));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), place);
+    Preview fresh(editedScript);
+    QApplication::processEvents();
+    fresh.view.scrollArea()->verticalScrollBar()->setValue(place);
+    EXPECT_TRUE(preview.view.grab().toImage() == fresh.view.grab().toImage());
+
+    // Fewer pages, then more: a sheet for each, numbered from 1, and counted.
+    for (const int scenes : {5, 45}) {
+        SCOPED_TRACE(scenes);
+        preview.view.setProductionPages(productionPagesOf(FountainParser::parse(scriptWithScenes(scenes))));
+        const std::size_t count = preview.view.displayedPages().size();
+        std::vector<int> expected(count);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(pageNumbers(preview.view), expected);
+        EXPECT_EQ(preview.view.pageWidgets().size(), count);
+        EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(count)));
+        for (std::size_t index = 0; index < count; ++index)
+            EXPECT_EQ(&static_cast<PageView *>(preview.view.pageWidgets()[index])->page(), &preview.view.displayedPages()[index]);
+    }
+}
+
+// The sheets of a long script are made as they come into sight; the rest wait in their places,
+// counted, so that the column is as tall and the scroll bar as long as with every sheet made.
+TEST(PreviewView, ALongScriptMakesTheSheetsInSightAndTheChosenScenes)
+{
+    Preview preview(QStringLiteral("Title: Long\n\n") + scriptWithScenes(1200), 0);
+    QApplication::processEvents();
+    const std::vector<QWidget *> &sheets = preview.view.pageWidgets();
+    const std::size_t count = sheets.size();
+    ASSERT_GT(count, PreviewView::sheetsMadeAtOnce);
+    ASSERT_EQ(count, preview.view.displayedPages().size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(count)));
+    const auto made = [&] { return std::count_if(sheets.begin(), sheets.end(), [](QWidget *sheet) { return sheet; }); };
+    EXPECT_LT(made(), 12);
+    EXPECT_TRUE(dynamic_cast<TitlePagePageView *>(sheets.front()));
+
+    // Every sheet made, wherever it is, draws its own page under its own number, in its place:
+    // one sheet's height below the sheet before it.
+    const auto checkMade = [&](std::size_t titleSheets) {
+        preview.view.scrollArea()->widget()->layout()->activate();
+        for (std::size_t index = titleSheets; index < sheets.size(); ++index) {
+            const auto *page = static_cast<PageView *>(sheets[index]);
+            if (!page)
+                continue;
+            SCOPED_TRACE(index);
+            EXPECT_EQ(&page->page(), &preview.view.displayedPages()[index]);
+            EXPECT_EQ(page->pageNumber(), int(index - titleSheets) + 1);
+            if (index > titleSheets && sheets[index - 1]) {
+                EXPECT_EQ(page->y() - sheets[index - 1]->y(), page->height());
+            }
+        }
+    };
+    preview.view.setActiveSceneIndex(900);
+    QApplication::processEvents();
+    const int atScene900 = headingTop(preview.view, 900);
+    ASSERT_GT(atScene900, 0) << "the chosen scene's sheet is made";
+    EXPECT_EQ(preview.view.scrollArea()->verticalScrollBar()->value(), atScene900);
+    EXPECT_LT(made(), 24);
+    // Every sheet in sight is made and shown.
+    preview.view.scrollArea()->widget()->layout()->activate();
+    const QRect inSight(QPoint(0, atScene900), preview.view.scrollArea()->viewport()->size());
+    const int sheetHeight = sheets.front()->height();
+    const int firstBodyTop = sheets.front()->y() + sheetHeight;
+    for (std::size_t index = 1; index < count; ++index) {
+        const QRect place(0, firstBodyTop + int(index - 1) * sheetHeight, 1, sheetHeight);
+        if (!place.intersects(inSight))
+            continue;
+        SCOPED_TRACE(index);
+        ASSERT_NE(sheets[index], nullptr);
+        EXPECT_TRUE(sheets[index]->isVisible());
+        EXPECT_EQ(sheets[index]->y(), place.y());
+    }
+    checkMade(1);
+
+    // New pages go to the sheets made; fewer of them leave no sheet past the last page, and the
+    // writer stays where they read.
+    const int place = preview.view.scrollArea()->verticalScrollBar()->value();
+    preview.view.setProductionPages(productionPagesOf(FountainParser::parse(scriptWithScenes(1100))));
+    QApplication::processEvents();
+    EXPECT_EQ(preview.view.scrollArea()->verticalScrollBar()->value(), place);
+    EXPECT_EQ(sheets.size(), preview.view.displayedPages().size());
+    EXPECT_EQ(preview.view.pageCountLabelText(), PreviewView::pageCountText(qsizetype(sheets.size())));
+    EXPECT_TRUE(dynamic_cast<PageView *>(sheets.front()) || !sheets.front()) << "no title sheet is left";
+    checkMade(0);
 }
 
 TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)
@@ -194,6 +393,8 @@ TEST(PreviewView, ScriptWithoutNotesHasTheSameBreaksInBothViews)
     Preview preview(scriptWithScenes(12));
     const auto production = pageNumbers(preview.view);
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
+    EXPECT_TRUE(preview.view.hasWriterPages());
     EXPECT_EQ(pageNumbers(preview.view), production);
 }
 
@@ -220,6 +421,7 @@ TEST(PreviewView, ChosenSceneScrollsToTheTopAndUnknownScenesLeaveThePositionAlon
     QApplication::processEvents();
     const int atScene10 = bar->value();
     preview.view.setIncludeNotes(true);
+    ASSERT_TRUE(writerPagesSettled(preview.view));
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), atScene10);
     EXPECT_LT(atScene10, atScene15);

@@ -145,6 +145,15 @@ PageView::~PageView()
     DrawnPages::instance().forget(this);
 }
 
+void PageView::setPage(const PaginatedPage &page, int pageNumber)
+{
+    m_page = &page;
+    m_pageNumber = pageNumber;
+    m_anchors.reset();
+    DrawnPages::instance().forget(this);
+    update();
+}
+
 void PageView::paintContent(QPainter &painter) const
 {
     // Text drawn at 72 dots per inch, so a point of the page is a unit of the image, sharpened

@@ -25,6 +25,9 @@ public:
     PageView(const PaginatedPage &page, int pageNumber, QWidget *parent = nullptr);
     ~PageView() override;
 
+    /// Shows `page` as `pageNumber` instead, on the same terms as the constructor's.
+    void setPage(const PaginatedPage &page, int pageNumber);
+
     [[nodiscard]] int pageNumber() const { return m_pageNumber; }
     [[nodiscard]] const PaginatedPage &page() const { return *m_page; }
     /// The top of the anchored heading's line in widget coordinates, or none when this page

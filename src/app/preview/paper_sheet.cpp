@@ -43,11 +43,16 @@ QRectF PaperSheet::paperRect() const
     return QRectF(QPointF(shadowMargin, shadowMargin), m_pageSize * m_scale);
 }
 
+QSize PaperSheet::sizeFor(QSizeF pageSize, double scale)
+{
+    const QSizeF scaled = pageSize * scale;
+    return {int(std::ceil(scaled.width())) + 2 * shadowMargin, int(std::ceil(scaled.height())) + 2 * shadowMargin};
+}
+
 void PaperSheet::setScale(double scale)
 {
     m_scale = scale;
-    const QSizeF scaled = m_pageSize * scale;
-    setFixedSize(int(std::ceil(scaled.width())) + 2 * shadowMargin, int(std::ceil(scaled.height())) + 2 * shadowMargin);
+    setFixedSize(sizeFor(m_pageSize, scale));
     update();
 }
 

@@ -27,6 +27,8 @@ public:
     /// Room left around the paper for its shadow; layouts subtract it from their own spacing so
     /// that the gaps between sheets are measured paper to paper.
     static constexpr int shadowMargin = 8;
+    /// The widget's size for paper of `pageSize` points at `scale`: the paper and its shadow's room.
+    [[nodiscard]] static QSize sizeFor(QSizeF pageSize, double scale = 1);
 
     [[nodiscard]] QSizeF pageSize() const { return m_pageSize; }
     /// The paper's rectangle in widget coordinates.

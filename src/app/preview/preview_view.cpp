@@ -2,8 +2,10 @@
 
 #include "app/preview/page_view.h"
 #include "app/preview/title_page_page_view.h"
+#include "core/page_geometry.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +13,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace tolvex::preview {
 
@@ -28,13 +35,57 @@ QPushButton *segment(const QString &text, QWidget *parent)
     return button;
 }
 
+std::function<void(const ParsedFountain &)> &beforeUpdatingHook()
+{
+    static std::function<void(const ParsedFountain &)> hook;
+    return hook;
+}
+
+/// Lets go of `held` on a pool thread: freeing a long script's pages or parse took the window
+/// tens of milliseconds. Whoever lets go last frees them, so every owner here lets go this way.
+template<typename T>
+void letGoElsewhere(std::shared_ptr<T> held)
+{
+    if (held)
+        QThreadPool::globalInstance()->start([gone = std::move(held)] {});
+}
+
 } // namespace
+
+/// What a pool thread found for the cache of Writer's pages against a parse.
+struct PreviewView::WriterPagesUpdate
+{
+    enum class Outcome { keep, drop, replace };
+
+    std::shared_ptr<const ParsedFountain> parsed;   ///< the parse it was made for
+    Outcome outcome = Outcome::keep;
+    std::shared_ptr<const Pages> pages;   ///< replace only
+
+    /// Kept when `parsed` has the elements of the parse the cache was cut from (a new title page
+    /// alone leaves the cached pages as they are), else cut again when `paginate`, else dropped.
+    static WriterPagesUpdate of(std::shared_ptr<const ParsedFountain> parsed,
+                                const std::shared_ptr<const ParsedFountain> &cachedFrom, bool paginate)
+    {
+        WriterPagesUpdate update;
+        update.parsed = std::move(parsed);
+        if (cachedFrom && cachedFrom->elements == update.parsed->elements)
+            return update;
+        if (!paginate) {
+            update.outcome = Outcome::drop;
+            return update;
+        }
+        update.outcome = Outcome::replace;
+        update.pages = std::make_shared<const Pages>(PaginationEngine::paginate(
+            update.parsed->elements, update.parsed->titlePage, PageGeometry::standard(), true));
+        return update;
+    }
+};
 
 PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFountain parsed, int activeSceneIndex,
                          QWidget *parent)
     : QWidget(parent)
-    , m_productionPages(std::move(productionPages))
-    , m_parsed(std::move(parsed))
+    , m_productionPages(std::make_shared<const Pages>(std::move(productionPages)))
+    , m_parsed(std::make_shared<const ParsedFountain>(std::move(parsed)))
     , m_activeSceneIndex(activeSceneIndex)
 {
     auto *outer = new QVBoxLayout(this);
@@ -84,11 +135,39 @@ PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFount
     m_pageStack->setSpacing(16 - 2 * PaperSheet::shadowMargin);
     m_scrollArea->setWidget(content);
     outer->addWidget(m_scrollArea, 1);
+    // Below the sheets, which go in above it.
+    m_pageCount = new QLabel(content);
+    QFont caption = m_pageCount->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    m_pageCount->setFont(caption);
+    m_pageCount->setForegroundRole(QPalette::PlaceholderText);
+    m_pageCount->setContentsMargins(0, 8 + PaperSheet::shadowMargin, 0, 0);
+    m_pageStack->addWidget(m_pageCount, 0, Qt::AlignHCenter);
+    m_pageStack->addStretch(1);
 
     connect(m_writerButton, &QAbstractButton::toggled, this, [this](bool checked) { setIncludeNotes(checked); });
+    // The sheets of a long script are made as they come into sight.
+    QScrollBar *scrollBar = m_scrollArea->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::valueChanged, this, [this] { makeSheetsInSight(); });
+    connect(scrollBar, &QScrollBar::rangeChanged, this, [this] { makeSheetsInSight(); });
 
     rebuildPages();
     requestScrollToActiveScene();
+}
+
+PreviewView::~PreviewView()
+{
+    // The page widgets only forget their drawings as they go; they never read their pages again.
+    letGoElsewhere(std::move(m_shownPages));
+    letGoElsewhere(std::move(m_writerPages));
+    letGoElsewhere(std::move(m_productionPages));
+    letGoElsewhere(std::move(m_writerPagesFrom));
+    letGoElsewhere(std::move(m_parsed));
+}
+
+void PreviewView::setBeforeUpdatingWriterPagesForTests(std::function<void(const ParsedFountain &)> hook)
+{
+    beforeUpdatingHook() = std::move(hook);
 }
 
 QString PreviewView::pageCountText(qsizetype count)
@@ -98,8 +177,15 @@ QString PreviewView::pageCountText(qsizetype count)
 
 const std::vector<PaginatedPage> &PreviewView::displayedPages() const
 {
-    if (m_includeNotes && m_writerPages)
-        return *m_writerPages;
+    return *displayed();
+}
+
+const std::shared_ptr<const PreviewView::Pages> &PreviewView::displayed() const
+{
+    // Writer's pages of an earlier parse stay on screen until their successors arrive, but are
+    // not brought back over the production pages of a later script.
+    if (m_includeNotes && m_writerPages && (hasWriterPages() || m_shownPages == m_writerPages))
+        return m_writerPages;
     return m_productionPages;
 }
 
@@ -118,32 +204,82 @@ void PreviewView::setIncludeNotes(bool includeNotes)
         const QSignalBlocker blockProduction(m_productionButton);
         (includeNotes ? m_writerButton : m_productionButton)->setChecked(true);
     }
-    if (includeNotes && !m_writerPages)
-        m_writerPages = paginateWithNotes();
-    rebuildPages();
+    m_scrollWhenWriterPagesArrive = false;
+    if (includeNotes && !hasWriterPages()) {
+        // The production pages stay until Writer's pages come, and those come at the active scene.
+        m_scrollWhenWriterPagesArrive = true;
+        if (m_updating != Updating::paginating)
+            updateWriterPagesElsewhere(true);
+        return;
+    }
+    showDisplayedPages();
     requestScrollToActiveScene();
 }
 
 void PreviewView::setProductionPages(std::vector<PaginatedPage> pages)
 {
-    m_productionPages = std::move(pages);
-    if (!m_includeNotes || !m_writerPages)
-        rebuildPages();
+    letGoElsewhere(std::exchange(m_productionPages, std::make_shared<const Pages>(std::move(pages))));
+    showDisplayedPages();
 }
 
 void PreviewView::setParsed(ParsedFountain parsed)
 {
-    const bool elementsChanged = parsed.elements != m_parsed.elements;
-    m_parsed = std::move(parsed);
-    if (!elementsChanged)
+    letGoElsewhere(std::exchange(m_parsed, std::make_shared<const ParsedFountain>(std::move(parsed))));
+    // Writer's pages are paid for only while they are shown; otherwise the cache is just dropped
+    // when the elements changed. Both need a comparison of the whole script, made elsewhere too.
+    if (m_includeNotes)
+        updateWriterPagesElsewhere(true);
+    else if (m_writerPages)
+        updateWriterPagesElsewhere(false);
+}
+
+void PreviewView::updateWriterPagesElsewhere(bool paginate)
+{
+    const quint64 round = ++m_writerPagesRound;
+    m_updating = paginate ? Updating::paginating : Updating::comparing;
+    QPointer<PreviewView> guard(this);
+    QThreadPool::globalInstance()->start(
+        [guard, round, paginate, parsed = m_parsed, cachedFrom = m_writerPagesFrom, hook = beforeUpdatingHook()] {
+            if (hook)
+                hook(*parsed);
+            auto update = WriterPagesUpdate::of(parsed, cachedFrom, paginate);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, round, update = std::move(update)]() mutable {
+                    if (guard)
+                        guard->takeWriterPagesUpdate(round, update);
+                    // What was not taken goes elsewhere too.
+                    letGoElsewhere(std::move(update.pages));
+                    letGoElsewhere(std::move(update.parsed));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PreviewView::takeWriterPagesUpdate(quint64 round, WriterPagesUpdate &update)
+{
+    // Made for a parse that a later one replaced: the later update's result follows.
+    if (round != m_writerPagesRound)
         return;
-    // Writer's pages are paid for only while they are shown; otherwise the cache is just dropped.
-    if (m_includeNotes) {
-        m_writerPages = paginateWithNotes();
-        rebuildPages();
-    } else {
-        m_writerPages.reset();
+    m_updating = Updating::no;
+    switch (update.outcome) {
+    case WriterPagesUpdate::Outcome::keep:
+        letGoElsewhere(std::exchange(m_writerPagesFrom, std::move(update.parsed)));
+        break;
+    case WriterPagesUpdate::Outcome::drop:
+        letGoElsewhere(std::exchange(m_writerPages, nullptr));
+        letGoElsewhere(std::exchange(m_writerPagesFrom, nullptr));
+        break;
+    case WriterPagesUpdate::Outcome::replace:
+        letGoElsewhere(std::exchange(m_writerPages, std::move(update.pages)));
+        letGoElsewhere(std::exchange(m_writerPagesFrom, std::move(update.parsed)));
+        break;
     }
+    if (!m_includeNotes)
+        return;
+    showDisplayedPages();
+    if (std::exchange(m_scrollWhenWriterPagesArrive, false))
+        requestScrollToActiveScene();
 }
 
 void PreviewView::setActiveSceneIndex(int index)
@@ -155,10 +291,15 @@ void PreviewView::setActiveSceneIndex(int index)
 bool PreviewView::scrollToScene(int index)
 {
     const QString anchor = QStringLiteral("scene-") + QString::number(index);
-    for (QWidget *widget : m_pageWidgets) {
-        const auto *page = dynamic_cast<PageView *>(widget);
-        if (!page)
+    const auto headsScene = [index](const PaginatedPage &page) {
+        return std::any_of(page.items.cbegin(), page.items.cend(), [index](const PaginatedItem &item) {
+            return item.element.type == FountainElementType::sceneHeading && item.sceneIndex == index;
+        });
+    };
+    for (std::size_t sheet = m_titleSheets; sheet < m_pageWidgets.size(); ++sheet) {
+        if (!headsScene(bodyPageOfSheet(sheet)))
             continue;
+        const PageView *page = madeBodySheet(sheet);
         const std::optional<int> top = page->anchorTop(anchor);
         if (!top)
             continue;
@@ -171,44 +312,108 @@ bool PreviewView::scrollToScene(int index)
     return false;
 }
 
+void PreviewView::showDisplayedPages()
+{
+    if (displayed() != m_shownPages)
+        rebuildPages();
+}
+
 void PreviewView::rebuildPages()
 {
-    for (QWidget *widget : m_pageWidgets)
-        delete widget;
-    m_pageWidgets.clear();
-    delete m_pageCount;
-    while (QLayoutItem *item = m_pageStack->takeAt(0))
-        delete item;
-
-    const std::vector<PaginatedPage> &pages = displayedPages();
+    // Held until the widgets that draw them have been given the new pages.
+    std::shared_ptr<const Pages> previous = std::exchange(m_shownPages, displayed());
+    const Pages &pages = *m_shownPages;
     QWidget *content = m_scrollArea->widget();
-    // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
-    int bodyPage = 0;
-    for (const PaginatedPage &page : pages) {
-        // Made with their parent: moving a made widget under another costs more than making it.
-        std::vector<QWidget *> views;
-        if (page.titlePage) {
-            // A title page too tall for its paper goes on over further sheets, as on paper.
-            const TitlePageLayout layout = TitlePageLayout::standard();
-            for (const TitlePageSheet &sheet : TitlePageSheets::split(*page.titlePage, layout))
-                views.push_back(new TitlePagePageView(sheet, layout, content));
-        } else {
-            views.push_back(new PageView(page, ++bodyPage, content));
-        }
-        for (QWidget *view : views) {
-            m_pageStack->addWidget(view, 0, Qt::AlignHCenter);
-            m_pageWidgets.push_back(view);
+    // The body sheets take the new pages in order, and only the difference is made or deleted:
+    // each widget made while the tab is shown is shown on a turn of its own, which for the
+    // thousands of pages of a long script held the window for over a second. Title sheets are
+    // few and made again.
+    for (std::size_t sheet = 0; sheet < m_titleSheets; ++sheet)
+        delete m_pageWidgets[sheet];
+    m_pageWidgets.erase(m_pageWidgets.begin(), m_pageWidgets.begin() + qsizetype(m_titleSheets));
+    m_titleSheets = 0;
+    m_titled = !pages.empty() && pages.front().titlePage;
+    const std::size_t bodies = pages.size() - (m_titled ? 1 : 0);
+    while (m_pageWidgets.size() > bodies) {
+        QLayoutItem *item = m_pageStack->takeAt(int(m_pageWidgets.size() - 1));
+        delete item->widget();
+        delete item;
+        m_pageWidgets.pop_back();
+    }
+    // A title page too tall for its paper goes on over further sheets, as on paper.
+    if (m_titled) {
+        const TitlePageLayout layout = TitlePageLayout::standard();
+        for (const TitlePageSheet &sheet : TitlePageSheets::split(*pages.front().titlePage, layout)) {
+            // Made with their parent: moving a made widget under another costs more than making it.
+            auto *view = new TitlePagePageView(sheet, layout, content);
+            m_pageStack->insertWidget(int(m_titleSheets), view, 0, Qt::AlignHCenter);
+            view->show();
+            m_pageWidgets.insert(m_pageWidgets.begin() + qsizetype(m_titleSheets++), view);
         }
     }
+    for (std::size_t sheet = m_titleSheets; sheet < m_pageWidgets.size(); ++sheet) {
+        if (auto *view = static_cast<PageView *>(m_pageWidgets[sheet]))
+            view->setPage(bodyPageOfSheet(sheet), int(sheet - m_titleSheets) + 1);
+    }
+    const bool inSightOnly = m_titleSheets + bodies > sheetsMadeAtOnce;
+    const QSize sheetSize = PaperSheet::sizeFor(QSizeF(PageGeometry::standard().pageWidth, PageGeometry::standard().pageHeight));
+    while (m_pageWidgets.size() < m_titleSheets + bodies) {
+        const auto sheet = int(m_pageWidgets.size());
+        m_pageWidgets.push_back(nullptr);
+        // A stand-in of the sheet's size keeps its place until it comes into sight.
+        m_pageStack->insertItem(sheet, new QSpacerItem(sheetSize.width(), sheetSize.height(), QSizePolicy::Fixed,
+                                                       QSizePolicy::Fixed));
+    }
+    if (inSightOnly) {
+        makeSheetsInSight();
+    } else {
+        for (std::size_t sheet = m_titleSheets; sheet < m_pageWidgets.size(); ++sheet)
+            madeBodySheet(sheet);
+    }
     // Every sheet shown counts, a title page's continuation sheets too.
-    m_pageCount = new QLabel(pageCountText(qsizetype(m_pageWidgets.size())), content);
-    QFont caption = m_pageCount->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    m_pageCount->setFont(caption);
-    m_pageCount->setForegroundRole(QPalette::PlaceholderText);
-    m_pageCount->setContentsMargins(0, 8 + PaperSheet::shadowMargin, 0, 0);
-    m_pageStack->addWidget(m_pageCount, 0, Qt::AlignHCenter);
-    m_pageStack->addStretch(1);
+    m_pageCount->setText(pageCountText(qsizetype(m_pageWidgets.size())));
+    letGoElsewhere(std::move(previous));
+}
+
+const PaginatedPage &PreviewView::bodyPageOfSheet(std::size_t index) const
+{
+    return (*m_shownPages)[index - m_titleSheets + (m_titled ? 1 : 0)];
+}
+
+PageView *PreviewView::madeBodySheet(std::size_t index)
+{
+    if (auto *made = static_cast<PageView *>(m_pageWidgets[index]))
+        return made;
+    // Body pages are numbered from 1 as the screenplay PDF numbers them; a title page takes none.
+    auto *view = new PageView(bodyPageOfSheet(index), int(index - m_titleSheets) + 1, m_scrollArea->widget());
+    delete m_pageStack->takeAt(int(index));
+    m_pageStack->insertWidget(int(index), view, 0, Qt::AlignHCenter);
+    // Shown now rather than on the next turn: until then the column would lay it out as nothing,
+    // shrink by a sheet and move what the writer reads.
+    view->show();
+    m_pageWidgets[index] = view;
+    return view;
+}
+
+void PreviewView::makeSheetsInSight()
+{
+    if (m_pageWidgets.size() <= m_titleSheets)
+        return;
+    // Every body sheet has the same size and stands the same distance from the next.
+    const int pitch = PaperSheet::sizeFor(QSizeF(PageGeometry::standard().pageWidth, PageGeometry::standard().pageHeight))
+                          .height()
+                      + m_pageStack->spacing();
+    int firstBodyTop = m_pageStack->contentsMargins().top();
+    for (std::size_t sheet = 0; sheet < m_titleSheets; ++sheet)
+        firstBodyTop += m_pageWidgets[sheet]->height() + m_pageStack->spacing();
+    const int sight = m_scrollArea->viewport()->height();
+    const int top = m_scrollArea->verticalScrollBar()->value() - sight;
+    const int bottom = m_scrollArea->verticalScrollBar()->value() + 2 * sight;
+    const std::size_t bodies = m_pageWidgets.size() - m_titleSheets;
+    const auto first = std::size_t(std::max(0, (top - firstBodyTop) / pitch));
+    const auto last = std::min(bodies, std::size_t(std::max(0, (bottom - firstBodyTop) / pitch + 1)));
+    for (std::size_t body = first; body < last; ++body)
+        madeBodySheet(m_titleSheets + body);
 }
 
 void PreviewView::requestScrollToActiveScene()
@@ -218,11 +423,6 @@ void PreviewView::requestScrollToActiveScene()
         if (guard)
             guard->scrollToScene(guard->m_activeSceneIndex);
     });
-}
-
-std::vector<PaginatedPage> PreviewView::paginateWithNotes() const
-{
-    return PaginationEngine::paginate(m_parsed.elements, m_parsed.titlePage, PageGeometry::standard(), true);
 }
 
 } // namespace tolvex::preview
