@@ -360,6 +360,25 @@ TEST_F(SidebarListTest, ACharacterOfThousandsOfScenesUnfoldsAsRowsOfOneListThatF
     EXPECT_EQ(panel.characterIndex("ANNA").data(CharacterListModel::MarkerRole).toString(), QString::number(scenes - 1));
 }
 
+TEST_F(SidebarListTest, AScriptOfThousandsOfNotesListsThemAsRowsOfOneList)
+{
+    // Regression: each note was a widget row with a label that wrapped itself, all made again at
+    // every refresh of the Notes panel.
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("Action %1. [[note %1]]\n\n").arg(i);
+    NotesPanel notes;
+    notes.resize(250, 400);
+    notes.show();
+    notes.setNotes({});
+    const qsizetype widgetsEmpty = notes.findChildren<QWidget *>().size();
+    notes.setNotes(NotesPanelView::extractNotes(FountainParser::parse(text)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notes.findChildren<QWidget *>().size(), widgetsEmpty) << "no widget per note";
+    EXPECT_EQ(notes.rowTexts().size(), 3000);
+    EXPECT_EQ(notes.rowTexts().back(), "note 2999");
+}
+
 TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
 {
     LocationsPanel locations;
