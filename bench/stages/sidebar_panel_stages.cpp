@@ -3,8 +3,10 @@
 // its events while one panel was shown from the Scenes panel (`-show-`: Cast also unfolds its
 // character of the most scenes), or while the panel in view was refreshed by edits that change
 // what it lists (`-edit-`: a letter typed into a scene heading's location and taken out again,
-// and the same in an inline note). The Scenes panel's own stages say what showing the sidebar's
-// list and the edits cost without the other panels.
+// and the same in an inline note), or while the panel in view was given the caches of those
+// edits and of the script before them by turns, as a refresh gives them (`-refresh-`: the panel's
+// own share of an edit, without the editor's and the caches' work around it). The Scenes panel's
+// own stages say what showing the sidebar's list and the edits cost without the other panels.
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
@@ -16,6 +18,7 @@
 #include "app/sidebar/cast_panels.h"
 #include "app/sidebar/sidebar_view.h"
 #include "app/window/document_window.h"
+#include "app/workspace/derived_data.h"
 #include "app/workspace/editor_view_model.h"
 
 #include <QTextBlock>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -118,18 +122,20 @@ struct SidebarWindow
             model->setSidebarTab(tab);
             bench::pauseFor(afterShownMs);
         }).longestStall;
-        if (tab == SidebarTab::characters) {
-            // The character in the most scenes unfolds the longest list.
-            const auto &index = window->derived().characterSceneIndex;
-            const auto most = std::max_element(index.begin(), index.end(), [](const auto &a, const auto &b) {
-                return a.size() < b.size();
-            });
-            longest = std::max(longest, bench::timeStalls([&] {
-                sidebar()->charactersPanel()->setExpanded(most.key(), true);
-                bench::pauseFor(afterShownMs);
-            }).longestStall);
-        }
+        if (tab == SidebarTab::characters)
+            longest = std::max(longest, bench::timeStalls([&] { unfoldTheLead(); }).longestStall);
         return longest;
+    }
+
+    /// Unfolds the character in the most scenes: the longest list the Cast panel shows.
+    void unfoldTheLead()
+    {
+        const auto &index = window->derived().characterSceneIndex;
+        const auto most = std::max_element(index.begin(), index.end(), [](const auto &a, const auto &b) {
+            return a.size() < b.size();
+        });
+        sidebar()->charactersPanel()->setExpanded(most.key(), true);
+        bench::pauseFor(afterShownMs);
     }
 
     /// The longest stall of the edits with `tab` in view (Cast with its longest list unfolded).
@@ -144,13 +150,54 @@ struct SidebarWindow
         }
         return std::max(editStall(headingLocationPlace(text)), editStall(notePlace(text)));
     }
+
+    /// The caches of the script and of the script with a letter in a heading's location and in a
+    /// note, made once.
+    std::optional<std::pair<DerivedData, DerivedData>> m_caches;
+    bool m_edited = false;
+
+    /// The longest stall while the panel of `tab` in view is given the other of the two caches.
+    double refreshStall(SidebarTab tab)
+    {
+        if (!m_caches) {
+            const DerivedData before = window->derived();
+            const QTextDocument &text = *window->editor()->document();
+            const int heading = headingLocationPlace(text);
+            const int note = notePlace(text);
+            key(note, true);
+            key(heading, true);
+            const DerivedData after = window->derived();
+            key(heading + 1, false);
+            key(note + 1, false);
+            m_caches.emplace(before, after);
+        }
+        window->editorViewModel()->setSidebarTab(tab);
+        bench::pauseFor(afterShownMs);
+        if (tab == SidebarTab::characters)
+            unfoldTheLead();
+        m_edited = !m_edited;
+        const DerivedData &next = m_edited ? m_caches->second : m_caches->first;
+        return bench::timeStalls([&] {
+            sidebar()->setContent(next);
+            bench::pauseFor(afterShownMs);
+        }).longestStall;
+    }
 };
 
-bench::Registration stage(const QString &name, int order, SidebarTab tab, bool edits)
+enum class Run { show, edit, refresh };
+
+bench::Registration stage(const QString &name, int order, SidebarTab tab, Run run)
 {
-    return bench::Registration{{name, order, nullptr, [tab, edits](const QString &script) {
+    return bench::Registration{{name, order, nullptr, [tab, run](const QString &script) {
         auto open = std::make_shared<SidebarWindow>(script);
-        return std::function<double()>([open, tab, edits] { return edits ? open->editsStall(tab) : open->showStall(tab); });
+        return std::function<double()>([open, tab, run] {
+            switch (run) {
+            case Run::show: return open->showStall(tab);
+            case Run::edit: return open->editsStall(tab);
+            case Run::refresh: return open->refreshStall(tab);
+            }
+            return 0.0;
+        });
     }}};
 }
 
@@ -159,11 +206,14 @@ const std::vector<bench::Registration> stages = [] {
                                                           {"cast", SidebarTab::characters},
                                                           {"locations", SidebarTab::locations},
                                                           {"notes", SidebarTab::inlineNotes}};
+    const std::pair<const char *, Run> runs[] = {{"show", Run::show}, {"edit", Run::edit}, {"refresh", Run::refresh}};
     std::vector<bench::Registration> made;
-    int order = 302;
+    int order = 350;
     for (const auto &[name, tab] : panels) {
-        made.push_back(stage(QStringLiteral("sidebar-%1-show-largest-stall").arg(QLatin1String(name)), order++, tab, false));
-        made.push_back(stage(QStringLiteral("sidebar-%1-edit-largest-stall").arg(QLatin1String(name)), order++, tab, true));
+        for (const auto &[kind, run] : runs) {
+            const QString stageName = QStringLiteral("sidebar-%1-%2-largest-stall").arg(QLatin1String(name), QLatin1String(kind));
+            made.push_back(stage(stageName, order++, tab, run));
+        }
     }
     return made;
 }();
