@@ -1,5 +1,5 @@
-// The sidebar scene list's rows as a test reads and clicks them: through the list's model and a
-// real mouse click where the row is painted.
+// The sidebar lists' rows as a test reads and clicks them: through a list's model and a real
+// mouse click where the row is painted.
 #pragma once
 
 #include "app/sidebar/scene_list_model.h"
@@ -21,15 +21,18 @@ inline bool sceneRowHighlighted(const SceneListView &list, const QString &id)
     return sceneRowData(list, id, SceneListModel::HighlightedRole).toBool();
 }
 
-/// Scrolls the row into view and clicks it where it is painted.
-inline void clickSceneRow(const SceneListView &list, const QString &id)
+/// Scrolls the row into view and clicks it where it is painted; nothing for an invalid row.
+inline void clickListRow(QListView *view, const QModelIndex &index)
 {
-    const QModelIndex index = list.entryIndex(id);
     if (!index.isValid())
         return;
-    QListView *view = list.listView();
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+inline void clickSceneRow(const SceneListView &list, const QString &id)
+{
+    clickListRow(list.listView(), list.entryIndex(id));
 }
 
 } // namespace tolvex::testing

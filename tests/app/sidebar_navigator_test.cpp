@@ -1,6 +1,7 @@
 // The sidebar's lists as a writer uses them: what each shows for a script, what a click reports,
 // the chosen scene's highlight and scroll, and the characters' unfolding.
 #include "app/sidebar/cast_panels.h"
+#include "app/sidebar/character_list_model.h"
 #include "app/sidebar/notes_panel_view.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/sidebar/sidebar_row.h"
@@ -256,32 +257,126 @@ TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)
     panel.resize(250, 400);
     panel.show();
     panel.setCharacters(characters, index);
-    EXPECT_EQ(panel.characterRow("ANNA")->findChild<QLabel *>("sceneCount")->text(), "2")
-        << "the number is the length of the scene list, not the count passed";
-    EXPECT_EQ(panel.characterRow("BEN")->findChild<QLabel *>("sceneCount")->text(), "0");
+    const auto marker = [](const QModelIndex &row) { return row.data(CharacterListModel::MarkerRole).toString(); };
+    EXPECT_EQ(marker(panel.characterIndex("ANNA")), "2") << "the number is the length of the scene list, not the count passed";
+    EXPECT_EQ(marker(panel.characterIndex("BEN")), "0");
+    EXPECT_EQ(panel.characterIndex("ANNA").data(Qt::AccessibleDescriptionRole).toString(), "Collapsed");
 
-    panel.characterRow("ANNA")->click();
-    const QList<sidebar::Row *> scenes = panel.sceneRows("ANNA");
+    testing::clickListRow(panel.listView(), panel.characterIndex("ANNA"));
+    const QList<QModelIndex> scenes = panel.rowsUnder("ANNA");
     ASSERT_EQ(scenes.size(), 2);
-    EXPECT_EQ(scenes[0]->findChild<QLabel *>("sceneLabel")->text(), "12A");
-    EXPECT_EQ(scenes[1]->findChild<QLabel *>("sceneLabel")->text(), "5") << "no number: index + 1";
+    EXPECT_EQ(marker(scenes[0]), "12A");
+    EXPECT_EQ(marker(scenes[1]), "5") << "no number: index + 1";
+    EXPECT_EQ(scenes[1].data(Qt::AccessibleTextRole).toString(), "INT. CAR - NIGHT");
+    EXPECT_EQ(scenes[1].data(Qt::ToolTipRole).toString(), "Jump to this scene in the editor");
+    EXPECT_EQ(panel.characterIndex("ANNA").data(Qt::AccessibleDescriptionRole).toString(), "Expanded");
 
     QSignalSpy chosen(&panel, &CharactersPanel::sceneSelected);
-    scenes[1]->click();
+    testing::clickListRow(panel.listView(), scenes[1]);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.front().front().toInt(), 4);
     EXPECT_TRUE(panel.expandedNames().contains("ANNA")) << "jumping leaves the character unfolded";
 
-    panel.characterRow("BEN")->click();
-    EXPECT_TRUE(panel.findChild<QWidget *>("scenesOf:BEN")->findChild<QLabel *>()->text() == "No scenes detected");
+    testing::clickListRow(panel.listView(), panel.characterIndex("BEN"));
+    const QList<QModelIndex> none = panel.rowsUnder("BEN");
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_EQ(none.front().data(Qt::DisplayRole).toString(), "No scenes detected");
+    testing::clickListRow(panel.listView(), none.front());
+    EXPECT_EQ(chosen.count(), 1) << "the line that says so jumps nowhere";
+    EXPECT_EQ(panel.expandedNames(), (QSet<QString>{"ANNA", "BEN"}));
 
     // An edit keeps ANNA unfolded; BEN renamed loses his.
     panel.setCharacters({{"ANNA", 9}, {"BENNY", 3}}, index);
     EXPECT_EQ(panel.expandedNames(), QSet<QString>{"ANNA"});
-    EXPECT_EQ(panel.sceneRows("ANNA").size(), 2);
+    EXPECT_EQ(panel.rowsUnder("ANNA").size(), 2);
+    EXPECT_TRUE(panel.rowsUnder("BENNY").isEmpty());
+
+    // A second click folds; a double click is two clicks, as on the rows' old buttons.
+    testing::clickListRow(panel.listView(), panel.characterIndex("ANNA"));
+    EXPECT_TRUE(panel.rowsUnder("ANNA").isEmpty());
+    QListView *view = panel.listView();
+    // A double click as the window system delivers it: press, release, press, double click, release.
+    const QPoint at = view->visualRect(panel.characterIndex("ANNA")).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(panel.rowsUnder("ANNA").isEmpty()) << "unfolded and folded again";
 
     panel.setCharacters({}, {});
     EXPECT_TRUE(panel.showsEmptyState());
+    EXPECT_EQ(panel.findChild<QLabel *>("emptyMessage")->text(), "No characters yet");
+}
+
+TEST_F(SidebarListTest, ACharacterOfThousandsOfScenesUnfoldsAsRowsOfOneListThatFollowEdits)
+{
+    // Regression: each of an unfolded character's scenes was a widget row, and every refresh made
+    // all the cast's rows again: at the largest script, unfolding the lead or typing with the
+    // Cast panel in view held the window far past a tenth of a second.
+    constexpr int scenes = 3000;
+    QMap<QString, std::vector<CharacterSceneRef>> index;
+    for (int i = 0; i < scenes; ++i)
+        index["ANNA"].push_back({i, std::nullopt, QStringLiteral("INT. ROOM %1 - DAY").arg(i)});
+    index["BEN"] = {{7, std::nullopt, "INT. ROOM 7 - DAY"}};
+    const std::vector<NameCount> characters{{"ANNA", scenes}, {"BEN", 1}};
+
+    CharactersPanel panel;
+    panel.resize(250, 400);
+    panel.show();
+    panel.setCharacters(characters, index);
+    const qsizetype widgetsFolded = panel.findChildren<QWidget *>().size();
+    panel.setExpanded("ANNA", true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.findChildren<QWidget *>().size(), widgetsFolded) << "no widget per scene";
+    QList<QModelIndex> rows = panel.rowsUnder("ANNA");
+    ASSERT_EQ(rows.size(), scenes);
+
+    QSignalSpy chosen(&panel, &CharactersPanel::sceneSelected);
+    testing::clickListRow(panel.listView(), rows[2900]);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.front().front().toInt(), 2900) << "a click far down jumps to the scene under it";
+
+    // A keystroke renames one heading: that row follows, the rest stay, and so does the scroll.
+    QAbstractItemModel *model = panel.listView()->model();
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QScrollBar *bar = panel.listView()->verticalScrollBar();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    index["ANNA"][2900].heading = QStringLiteral("INT. HALL 2900 - DAY");
+    panel.setCharacters(characters, index);
+    EXPECT_EQ(removed.count() + reset.count(), 0);
+    rows = panel.rowsUnder("ANNA");
+    EXPECT_EQ(rows[2900].data(Qt::DisplayRole).toString(), "INT. HALL 2900 - DAY");
+    EXPECT_EQ(rows[2899].data(Qt::DisplayRole).toString(), "INT. ROOM 2899 - DAY");
+    EXPECT_EQ(bar->value(), scrolled) << "an edit leaves the list where it was scrolled";
+    EXPECT_EQ(panel.characterIndex("BEN").data(CharacterListModel::MarkerRole).toString(), "1");
+
+    // A scene taken out of the script takes its row and the count with it.
+    index["ANNA"].erase(index["ANNA"].begin() + 10);
+    panel.setCharacters(characters, index);
+    EXPECT_EQ(panel.rowsUnder("ANNA").size(), scenes - 1);
+    EXPECT_EQ(panel.characterIndex("ANNA").data(CharacterListModel::MarkerRole).toString(), QString::number(scenes - 1));
+}
+
+TEST_F(SidebarListTest, AScriptOfThousandsOfNotesListsThemAsRowsOfOneList)
+{
+    // Regression: each note was a widget row with a label that wrapped itself, all made again at
+    // every refresh of the Notes panel.
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("Action %1. [[note %1]]\n\n").arg(i);
+    NotesPanel notes;
+    notes.resize(250, 400);
+    notes.show();
+    notes.setNotes({});
+    const qsizetype widgetsEmpty = notes.findChildren<QWidget *>().size();
+    notes.setNotes(NotesPanelView::extractNotes(FountainParser::parse(text)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notes.findChildren<QWidget *>().size(), widgetsEmpty) << "no widget per note";
+    EXPECT_EQ(notes.rowTexts().size(), 3000);
+    EXPECT_EQ(notes.rowTexts().back(), "note 2999");
 }
 
 TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
@@ -305,18 +400,50 @@ TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
     EXPECT_EQ(notes.rowTexts(), (QStringList{"first", "cut scene", ""}));
     const QStringList symbols = [&] {
         QStringList names;
-        for (QLabel *label : notes.findChildren<QLabel *>("noteSymbol"))
-            names << label->accessibleName();
+        const QAbstractItemModel *model = notes.listView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
         return names;
     }();
     EXPECT_EQ(symbols, (QStringList{"Inline note", "Block note", "Inline note"}));
+}
+
+TEST_F(SidebarListTest, NotesWrapAtTheListsWidthAndFollowEdits)
+{
+    const QString longNote = QStringLiteral("remember the stove ").repeated(8).trimmed();
+    const auto noted = [](const QString &first) {
+        const QString text = "Action. [[" + first + "]]\n\n/* cut scene */\n";
+        return NotesPanelView::extractNotes(FountainParser::parse(text));
+    };
+    NotesPanel notes;
+    notes.resize(250, 400);
+    notes.show();
+    notes.setNotes(noted(longNote));
+    QListView *view = notes.listView();
+    const QModelIndex first = view->model()->index(0, 0);
+    const int line = QFontMetrics(sidebar::styleFont(sidebar::TextStyle::caption)).lineSpacing();
+    const auto height = [&] { return view->visualRect(view->model()->index(0, 0)).height(); };
+    const int narrow = height();
+    EXPECT_GE(narrow, 3 * line) << "a long note wraps to every line it needs";
+    notes.resize(600, 400);
+    QTRY_VERIFY(height() < narrow);
+    EXPECT_EQ(first.data(Qt::AccessibleTextRole).toString(), longNote) << "read whole, never cut";
+
+    QSignalSpy reset(view->model(), &QAbstractItemModel::modelReset);
+    notes.resize(250, 400);
+    notes.setNotes(noted("Short."));
+    EXPECT_EQ(notes.rowTexts(), (QStringList{"Short.", "cut scene"}));
+    QTRY_VERIFY(height() < narrow);
+    EXPECT_LT(height(), 2 * line) << "the edited note takes one line again";
+    EXPECT_EQ(reset.count(), 0);
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
 {
     // Regression: each row added to a list on screen was shown later on its own, and each such
     // show laid the whole list out again, so a script of a few thousand scenes held the window
-    // for many seconds after it opened. The rows are now on screen as soon as the list is filled.
+    // for many seconds after it opened. The rows are now on screen as soon as the list is filled:
+    // a widget row shown, a painted row given its place.
     QString text;
     for (int i = 0; i < 300; ++i)
         text += QStringLiteral("INT. ROOM %1 - DAY\n\nANNA\nLine. [[note %1]]\n\n").arg(i);
@@ -355,6 +482,13 @@ TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
     };
     for (const Case &c : cases) {
         const std::unique_ptr<QWidget> panel = c.filled();
+        if (const auto *list = panel->findChild<QListView *>()) {
+            const QAbstractItemModel *model = list->model();
+            ASSERT_GE(model->rowCount(), 300) << c.name;
+            EXPECT_GT(list->visualRect(model->index(299, 0)).top(), list->visualRect(model->index(298, 0)).top())
+                << c.name << ": rows left without a place";
+            continue;
+        }
         const QWidget *content = panel->findChild<QScrollArea *>()->widget();
         const QList<QWidget *> rows = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         ASSERT_GE(rows.size(), 300) << c.name;
@@ -378,6 +512,8 @@ TEST_F(SidebarListTest, PanelsOutOfViewAreFilledOnlyWhenShown)
     sidebar.setContent(derived);
 
     const auto rowCount = [](QWidget *panel) {
+        if (const auto *list = panel->findChild<QListView *>())
+            return qsizetype(list->model()->rowCount());
         return panel->findChild<QScrollArea *>()->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size();
     };
     EXPECT_GT(sidebar.sceneList()->listView()->model()->rowCount(), 0);
@@ -415,8 +551,10 @@ TEST_F(SidebarListTest, SegmentsSwitchTheNavigatorThroughTheModel)
     EXPECT_EQ(model.sidebarTab(), SidebarTab::characters);
     EXPECT_EQ(sidebar.currentPanel(), static_cast<QWidget *>(sidebar.charactersPanel()));
     QSignalSpy chosen(&sidebar, &SidebarView::sceneSelected);
-    sidebar.charactersPanel()->characterRow("BEN")->click();
-    sidebar.charactersPanel()->sceneRows("BEN").front()->click();
+    CharactersPanel *cast = sidebar.charactersPanel();
+    testing::clickListRow(cast->listView(), cast->characterIndex("BEN"));
+    ASSERT_FALSE(cast->rowsUnder("BEN").isEmpty());
+    testing::clickListRow(cast->listView(), cast->rowsUnder("BEN").front());
     ASSERT_EQ(chosen.count(), 1);
     model.setActiveSceneIndex(chosen.front().front().toInt());
 

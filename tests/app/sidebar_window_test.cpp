@@ -86,10 +86,11 @@ TEST_F(SidebarWindowTest, ClickingAnEntryMovesTheEditor)
     }
 
     sidebar()->segment(SidebarTab::characters)->click();
-    sidebar()->charactersPanel()->characterRow("ANNA")->click();
-    const QList<sidebar::Row *> annaScenes = sidebar()->charactersPanel()->sceneRows("ANNA");
+    CharactersPanel *cast = sidebar()->charactersPanel();
+    testing::clickListRow(cast->listView(), cast->characterIndex("ANNA"));
+    const QList<QModelIndex> annaScenes = cast->rowsUnder("ANNA");
     ASSERT_EQ(annaScenes.size(), 1);
-    annaScenes.front()->click();
+    testing::clickListRow(cast->listView(), annaScenes.front());
     EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 0);
 }
 

@@ -1,7 +1,9 @@
 #include "app/sidebar/cast_panels.h"
-#include "app/kit/symbol_icon.h"
 
+#include "app/sidebar/character_list_model.h"
 #include "app/sidebar/sidebar_row.h"
+
+#include <QListView>
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -27,15 +29,33 @@ void clearRows(QVBoxLayout *rows)
 
 CharactersPanel::CharactersPanel(QWidget *parent)
     : QWidget(parent)
+    , m_model(new CharacterListModel(this))
+    , m_list(sidebar::paintedList(m_model, QStringLiteral("Cast"), this))
 {
+    // One list whose rows are painted: a character in thousands of scenes unfolds without a
+    // widget per scene, and a refresh tells the list only of the rows that changed.
+    m_list->setItemDelegate(new CastRowDelegate(m_list));
+    // The hand shows over the rows a click acts on.
+    m_list->setMouseTracking(true);
+    connect(m_list, &QListView::entered, this, [this](const QModelIndex &index) {
+        const auto kind = CastRow::Kind(index.data(CharacterListModel::KindRole).toInt());
+        if (kind == CastRow::Kind::noScenes)
+            m_list->viewport()->unsetCursor();
+        else
+            m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    });
+    connect(m_list, &QListView::viewportEntered, this, [this] { m_list->viewport()->unsetCursor(); });
+    connect(m_list, &QListView::clicked, this, &CharactersPanel::rowClicked);
+    // A double click is two clicks, as on any button: a character folds back, a scene is jumped to.
+    connect(m_list, &QListView::doubleClicked, this, &CharactersPanel::rowClicked);
+
     m_stack = new QStackedLayout(this);
     m_empty = sidebar::emptyState(QStringLiteral("No characters yet"), QString(), this);
     m_stack->addWidget(m_empty);
-    const sidebar::RowList list = sidebar::rowList(this);
-    m_listArea = list.scrollArea;
-    m_rows = list.rows;
-    m_stack->addWidget(m_listArea);
+    m_stack->addWidget(m_list);
 }
+
+CharactersPanel::~CharactersPanel() = default;
 
 bool CharactersPanel::showsEmptyState() const
 {
@@ -45,128 +65,58 @@ bool CharactersPanel::showsEmptyState() const
 void CharactersPanel::setCharacters(const std::vector<NameCount> &characters,
                                     const QMap<QString, std::vector<CharacterSceneRef>> &sceneIndex)
 {
-    if (characters == m_characters && sceneIndex == m_sceneIndex && m_rows->count() > 1)
+    if (m_filled && m_model->shows(characters, sceneIndex))
         return;
-    m_characters = characters;
-    m_sceneIndex = sceneIndex;
-    // A name that is gone (or renamed) loses its unfolded state.
-    QSet<QString> listed;
-    for (const auto &[name, count] : m_characters)
-        listed.insert(name);
-    m_expanded.intersect(listed);
-    rebuild();
+    m_filled = true;
+    m_stack->setCurrentWidget(characters.empty() ? m_empty : static_cast<QWidget *>(m_list));
+    m_model->setCharacters(characters, sceneIndex);
 }
 
 void CharactersPanel::collapseAll()
 {
-    for (const QString &name : QSet<QString>(m_expanded))
+    for (const QString &name : QSet<QString>(m_model->expandedNames()))
         setExpanded(name, false);
 }
 
 void CharactersPanel::setExpanded(const QString &name, bool expanded)
 {
-    if (m_expanded.contains(name) == expanded)
-        return;
-    if (expanded)
-        m_expanded.insert(name);
-    else
-        m_expanded.remove(name);
-    // Only this character's block changes; rows are never deleted while one of them is clicked.
-    if (m_blocks.contains(name))
-        showFold(name);
+    m_model->setExpanded(name, expanded);
 }
 
-void CharactersPanel::showFold(const QString &name)
+const QSet<QString> &CharactersPanel::expandedNames() const
 {
-    Block &block = m_blocks[name];
-    const bool unfolded = m_expanded.contains(name);
-    showSymbol(block.arrow, unfolded ? Symbol::chevronDown : Symbol::chevronRight, {},
-               unfolded ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
-    if (unfolded && !block.scenes)
-        block.scenes = makeSceneList(name, block.row->parentWidget());
-    if (block.scenes)
-        block.scenes->setVisible(unfolded);
+    return m_model->expandedNames();
 }
 
-QWidget *CharactersPanel::makeSceneList(const QString &name, QWidget *parent)
+void CharactersPanel::rowClicked(const QModelIndex &index)
 {
-    auto *list = new QWidget(parent);
-    list->setObjectName(QStringLiteral("scenesOf:") + name);
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const std::vector<CharacterSceneRef> scenes = m_sceneIndex.value(name);
-    if (scenes.empty()) {
-        QLabel *none = sidebar::label(QStringLiteral("No scenes detected"), sidebar::TextStyle::caption2, list, true,
-                                      true);
-        none->setContentsMargins(22, 2, 4, 2);
-        column->addWidget(none);
-    }
-    for (const CharacterSceneRef &scene : scenes) {
-        auto *sceneRow = new sidebar::Row(list);
-        sceneRow->setToolTip(QStringLiteral("Jump to this scene in the editor"));
-        sceneRow->rowLayout()->setSpacing(8);
-        sceneRow->rowLayout()->setContentsMargins(14, 1, 4, 1);
-        QLabel *label = sidebar::label(scene.sceneNumber.value_or(QString::number(scene.sceneIdx + 1)),
-                                       sidebar::TextStyle::caption2Mono, sceneRow, true);
-        label->setObjectName(QStringLiteral("sceneLabel"));
-        label->setMinimumWidth(22);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        sceneRow->add(label);
-        QLabel *heading = sidebar::limitedLabel(scene.heading, 1, sidebar::TextStyle::caption2, sceneRow);
-        sceneRow->add(heading, 1);
-        sceneRow->setAccessibleName(scene.heading);
-        connect(sceneRow, &QAbstractButton::clicked, this, [this, index = scene.sceneIdx] { emit sceneSelected(index); });
-        column->addWidget(sceneRow);
-    }
-    // The list goes right under its character's row.
-    const int at = m_rows->indexOf(m_blocks[name].row);
-    m_rows->insertWidget(at + 1, list);
-    return list;
-}
-
-void CharactersPanel::rebuild()
-{
-    m_stack->setCurrentWidget(m_characters.empty() ? m_empty : m_listArea);
-    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
-    clearRows(m_rows);
-    m_blocks.clear();
-    QWidget *content = static_cast<QScrollArea *>(m_listArea)->widget();
-    int position = 0;
-    for (const auto &[name, count] : m_characters) {
-        const qsizetype sceneCount = qsizetype(m_sceneIndex.value(name).size());
-        auto *row = new sidebar::Row(content);
-        row->setObjectName(QStringLiteral("character:") + name);
-        row->setAccessibleName(name);
-        auto *arrow = sidebar::label(QString(), sidebar::TextStyle::caption2, row, true);
-        arrow->setFixedWidth(10);
-        row->add(arrow);
-        row->add(sidebar::limitedLabel(name, 1, sidebar::TextStyle::caption, row), 1);
-        QLabel *number = sidebar::label(QString::number(sceneCount), sidebar::TextStyle::caption2Mono, row, true);
-        number->setObjectName(QStringLiteral("sceneCount"));
-        row->add(number);
-        connect(row, &QAbstractButton::clicked, this, [this, name = name] {
-            setExpanded(name, !m_expanded.contains(name));
-        });
-        m_rows->insertWidget(position++, row);
-        m_blocks.insert(name, Block{row, arrow, nullptr});
-        showFold(name);
-        if (m_blocks[name].scenes)
-            ++position;
+    const QString name = index.data(CharacterListModel::NameRole).toString();
+    switch (CastRow::Kind(index.data(CharacterListModel::KindRole).toInt())) {
+    case CastRow::Kind::character: setExpanded(name, !expandedNames().contains(name)); return;
+    case CastRow::Kind::scene: emit sceneSelected(index.data(CharacterListModel::SceneIndexRole).toInt()); return;
+    case CastRow::Kind::noScenes: return;
     }
 }
 
-sidebar::Row *CharactersPanel::characterRow(const QString &name) const
+QModelIndex CharactersPanel::characterIndex(const QString &name) const
 {
-    return m_blocks.value(name).row;
+    const int row = m_model->rowOfCharacter(name);
+    return row < 0 ? QModelIndex() : m_model->index(row);
 }
 
-QList<sidebar::Row *> CharactersPanel::sceneRows(const QString &name) const
+QList<QModelIndex> CharactersPanel::rowsUnder(const QString &name) const
 {
-    const Block block = m_blocks.value(name);
-    if (!block.scenes || !m_expanded.contains(name))
-        return {};
-    return block.scenes->findChildren<sidebar::Row *>();
+    QList<QModelIndex> rows;
+    const int character = m_model->rowOfCharacter(name);
+    if (character < 0)
+        return rows;
+    for (int row = character + 1; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        if (CastRow::Kind(index.data(CharacterListModel::KindRole).toInt()) == CastRow::Kind::character)
+            break;
+        rows << index;
+    }
+    return rows;
 }
 
 LocationsPanel::LocationsPanel(QWidget *parent)

@@ -4,28 +4,27 @@
 
 #include "app/workspace/derived_data.h"
 
-#include <QHash>
-#include <QLabel>
 #include <QMap>
+#include <QModelIndex>
 #include <QSet>
 #include <QWidget>
 
 #include <vector>
 
+class QListView;
 class QStackedLayout;
 class QVBoxLayout;
 
 namespace tolvex {
 
-namespace sidebar {
-class Row;
-} // namespace sidebar
+class CharacterListModel;
 
 class CharactersPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit CharactersPanel(QWidget *parent = nullptr);
+    ~CharactersPanel() override;
 
     /// The characters in the given order; the number beside each is the length of its scene
     /// list in `sceneIndex`. Unfolded names stay unfolded while they are still listed.
@@ -34,35 +33,27 @@ public:
     /// Folds every character (the panel shown afresh).
     void collapseAll();
     void setExpanded(const QString &name, bool expanded);
-    [[nodiscard]] const QSet<QString> &expandedNames() const { return m_expanded; }
+    [[nodiscard]] const QSet<QString> &expandedNames() const;
     [[nodiscard]] bool showsEmptyState() const;
-    /// The disclosure row of `name`, or null.
-    [[nodiscard]] sidebar::Row *characterRow(const QString &name) const;
-    /// The scene rows shown under an unfolded `name`, in order.
-    [[nodiscard]] QList<sidebar::Row *> sceneRows(const QString &name) const;
+    [[nodiscard]] QListView *listView() const { return m_list; }
+    /// The row of the character `name`; invalid when it is not listed.
+    [[nodiscard]] QModelIndex characterIndex(const QString &name) const;
+    /// The rows under `name` while it is unfolded, in order: its scenes, or the line that says it
+    /// has none.
+    [[nodiscard]] QList<QModelIndex> rowsUnder(const QString &name) const;
 
 signals:
     void sceneSelected(int sceneIndex);
 
 private:
-    struct Block
-    {
-        sidebar::Row *row = nullptr;
-        QLabel *arrow = nullptr;
-        QWidget *scenes = nullptr;   ///< made when first unfolded
-    };
-    void rebuild();
-    void showFold(const QString &name);
-    [[nodiscard]] QWidget *makeSceneList(const QString &name, QWidget *parent);
+    void rowClicked(const QModelIndex &index);
 
-    QHash<QString, Block> m_blocks;
-    std::vector<NameCount> m_characters;
-    QMap<QString, std::vector<CharacterSceneRef>> m_sceneIndex;
-    QSet<QString> m_expanded;
+    CharacterListModel *m_model = nullptr;
+    QListView *m_list = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
-    QWidget *m_listArea = nullptr;
-    QVBoxLayout *m_rows = nullptr;
+    /// Whether the panel has been given characters once.
+    bool m_filled = false;
 };
 
 class LocationsPanel : public QWidget

@@ -7,28 +7,33 @@
 
 #include <vector>
 
+class QListView;
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace tolvex {
+
+class NoteListModel;
 
 class NotesPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit NotesPanel(QWidget *parent = nullptr);
+    ~NotesPanel() override;
 
     void setNotes(const std::vector<NotesPanelView::Note> &notes);
     [[nodiscard]] bool showsEmptyState() const;
+    [[nodiscard]] QListView *listView() const { return m_list; }
     /// The shown rows' texts, in order.
     [[nodiscard]] QStringList rowTexts() const;
 
 private:
-    std::vector<std::pair<NotesPanelView::NoteKind, QString>> m_shown;
+    NoteListModel *m_model = nullptr;
+    QListView *m_list = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
-    QWidget *m_listArea = nullptr;
-    QVBoxLayout *m_rows = nullptr;
+    /// Whether the panel has been given notes once.
+    bool m_filled = false;
 };
 
 } // namespace tolvex

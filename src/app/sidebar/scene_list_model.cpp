@@ -9,8 +9,6 @@
 namespace tolvex {
 namespace {
 
-/// The rows' inset from the list's sides.
-constexpr int listInset = 6;
 constexpr int rowTop = 2;
 constexpr int rowRight = 4;
 constexpr int sceneSpacing = 8;
@@ -31,35 +29,7 @@ QFont noteFont()
 
 void SceneListModel::setEntries(const std::vector<NavigatorEntry> &entries)
 {
-    // The rows alike at both ends stay; those between are replaced.
-    std::size_t head = 0;
-    const std::size_t shorter = std::min(entries.size(), m_entries.size());
-    while (head < shorter && entries[head] == m_entries[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < shorter - head && entries[entries.size() - 1 - tail] == m_entries[m_entries.size() - 1 - tail])
-        ++tail;
-    const int oldMiddle = int(m_entries.size() - head - tail);
-    const int newMiddle = int(entries.size() - head - tail);
-    const int changed = std::min(oldMiddle, newMiddle);
-    if (oldMiddle > newMiddle) {
-        beginRemoveRows({}, int(head) + changed, int(head) + oldMiddle - 1);
-        m_entries.erase(m_entries.begin() + qsizetype(head) + changed, m_entries.begin() + qsizetype(head) + oldMiddle);
-        endRemoveRows();
-    } else if (newMiddle > oldMiddle) {
-        beginInsertRows({}, int(head) + changed, int(head) + newMiddle - 1);
-        m_entries.insert(m_entries.begin() + qsizetype(head) + changed, entries.begin() + qsizetype(head) + changed,
-                         entries.begin() + qsizetype(head) + newMiddle);
-        endInsertRows();
-    }
-    if (changed > 0) {
-        std::copy(entries.begin() + qsizetype(head), entries.begin() + qsizetype(head) + changed,
-                  m_entries.begin() + qsizetype(head));
-        // A renamed row may take another number of lines: the list lays its rows out again.
-        emit layoutAboutToBeChanged();
-        emit dataChanged(index(int(head)), index(int(head) + changed - 1));
-        emit layoutChanged();
-    }
+    replaceValues(entries);
 }
 
 void SceneListModel::setActiveSceneIndex(int index)
@@ -70,37 +40,28 @@ void SceneListModel::setActiveSceneIndex(int index)
     m_activeSceneIndex = index;
     for (const int row : {before, rowOfScene(index)})
         if (row >= 0)
-            emit dataChanged(this->index(row), this->index(row), {HighlightedRole});
+            valueChanged(row, {HighlightedRole});
 }
 
 int SceneListModel::rowOf(const QString &id) const
 {
-    for (std::size_t row = 0; row < m_entries.size(); ++row)
-        if (m_entries[row].id() == id)
-            return int(row);
-    return -1;
+    return rowWhere([&id](const NavigatorEntry &entry) { return entry.id() == id; });
 }
 
 int SceneListModel::rowOfScene(int sceneIndex) const
 {
-    for (std::size_t row = 0; row < m_entries.size(); ++row) {
-        const auto *scene = std::get_if<NavigatorEntry::Scene>(&m_entries[row].kind);
-        if (scene && scene->sceneIndex == sceneIndex)
-            return int(row);
-    }
-    return -1;
-}
-
-int SceneListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return rowWhere([sceneIndex](const NavigatorEntry &entry) {
+        const auto *scene = std::get_if<NavigatorEntry::Scene>(&entry.kind);
+        return scene && scene->sceneIndex == sceneIndex;
+    });
 }
 
 QVariant SceneListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || std::size_t(index.row()) >= m_entries.size())
+    const NavigatorEntry *row = valueAt(index);
+    if (!row)
         return {};
-    const NavigatorEntry &entry = m_entries[std::size_t(index.row())];
+    const NavigatorEntry &entry = *row;
     const auto *scene = std::get_if<NavigatorEntry::Scene>(&entry.kind);
     const auto *note = std::get_if<NavigatorEntry::Note>(&entry.kind);
     switch (role) {
@@ -120,19 +81,16 @@ QVariant SceneListModel::data(const QModelIndex &index, int role) const
 SceneRowDelegate::Layout SceneRowDelegate::layout(const QRect &rect, const QModelIndex &index)
 {
     const bool isNote = index.data(SceneListModel::IsNoteRole).toBool();
-    const QRect inner = rect.adjusted(listInset + index.data(SceneListModel::IndentRole).toInt(), rowTop,
-                                      -listInset - rowRight, -rowTop);
+    const QRect inner = rect.adjusted(sidebar::listInset + index.data(SceneListModel::IndentRole).toInt(), rowTop,
+                                      -sidebar::listInset - rowRight, -rowTop);
     Layout parts;
     if (isNote) {
         const QFont font = noteFont();
-        const QFontMetrics metrics(font);
         parts.marker = QRect(inner.left(), inner.top() + noteMarkerTop, noteMarkerWidth,
                              QFontMetrics(sidebar::styleFont(sidebar::TextStyle::caption2)).height());
         parts.text = inner.adjusted(noteMarkerWidth + noteSpacing, 0, 0, 0);
         const QString text = index.data(Qt::DisplayRole).toString();
-        parts.lines = sidebar::naturalWidth(text, font) <= parts.text.width()
-                          ? QStringList{text.trimmed()}
-                          : sidebar::fitLines(text, font, sidebar::unlimitedLines, parts.text.width());
+        parts.lines = sidebar::fitLines(text, font, sidebar::unlimitedLines, parts.text.width());
         return parts;
     }
     const QFont &markerFont = sidebar::styleFont(sidebar::TextStyle::captionMono);
@@ -142,9 +100,7 @@ SceneRowDelegate::Layout SceneRowDelegate::layout(const QRect &rect, const QMode
     parts.marker = QRect(inner.left(), inner.top(), markerWidth, QFontMetrics(markerFont).height());
     parts.text = inner.adjusted(markerWidth + sceneSpacing, 0, 0, 0);
     const QString heading = index.data(Qt::DisplayRole).toString();
-    parts.lines = sidebar::naturalWidth(heading, font) <= parts.text.width()
-                      ? QStringList{heading.trimmed()}
-                      : sidebar::fitLines(heading, font, headingLines, parts.text.width());
+    parts.lines = sidebar::fitLines(heading, font, headingLines, parts.text.width());
     return parts;
 }
 
@@ -170,15 +126,13 @@ void SceneRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(accent);
-        painter->drawRoundedRect(QRectF(option.rect.adjusted(listInset, 0, -listInset, 0)), 4, 4);
+        painter->drawRoundedRect(QRectF(option.rect.adjusted(sidebar::listInset, 0, -sidebar::listInset, 0)), 4, 4);
     }
     const Layout parts = layout(option.rect, index);
     const QColor secondary = option.palette.color(QPalette::PlaceholderText);
     const bool isNote = index.data(SceneListModel::IsNoteRole).toBool();
     if (isNote) {
-        const int size = parts.marker.height();
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(parts.marker.topLeft(), symbolPixmap(Symbol::pencil, size, secondary, ratio));
+        sidebar::paintSymbol(painter, parts.marker.topLeft(), Symbol::pencil, parts.marker.height(), secondary);
         painter->setFont(noteFont());
         painter->setPen(secondary);
     } else {

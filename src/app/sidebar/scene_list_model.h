@@ -3,16 +3,16 @@
 // script of thousands of scenes makes no widget per scene.
 #pragma once
 
+#include "app/sidebar/value_list_model.h"
 #include "app/workspace/screenplay_navigator.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 #include <vector>
 
 namespace tolvex {
 
-class SceneListModel : public QAbstractListModel
+class SceneListModel : public sidebar::ValueListModel<NavigatorEntry>
 {
     Q_OBJECT
 
@@ -28,23 +28,21 @@ public:
     static constexpr int rowInset = 4;
     static constexpr int noteIndent = 24;
 
-    using QAbstractListModel::QAbstractListModel;
+    using ValueListModel::ValueListModel;
 
     /// Takes the new entries, telling views only of the rows that changed: a keystroke renames
     /// one row, it does not make the list again.
     void setEntries(const std::vector<NavigatorEntry> &entries);
-    [[nodiscard]] const std::vector<NavigatorEntry> &entries() const { return m_entries; }
+    [[nodiscard]] const std::vector<NavigatorEntry> &entries() const { return values(); }
     void setActiveSceneIndex(int index);
     /// The row of the entry with this id, or -1.
     [[nodiscard]] int rowOf(const QString &id) const;
     /// The row of the scene with this index, or -1.
     [[nodiscard]] int rowOfScene(int sceneIndex) const;
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    std::vector<NavigatorEntry> m_entries;
     int m_activeSceneIndex = 0;
 };
 

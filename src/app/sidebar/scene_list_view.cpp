@@ -11,25 +11,12 @@ namespace tolvex {
 SceneListView::SceneListView(QWidget *parent)
     : QWidget(parent)
     , m_model(new SceneListModel(this))
-    , m_list(new QListView(this))
+    , m_list(sidebar::paintedList(m_model, QStringLiteral("Scenes"), this))
 {
     // One list whose rows are painted, not a widget per scene: showing the sidebar again at a
     // script of thousands of scenes lays out and paints only the rows in view.
-    m_list->setModel(m_model);
     m_list->setItemDelegate(new SceneRowDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Rows wrap at the list's width: a new width lays them out again.
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(false);
-    // The list takes no keys: the writer's stay in the editor.
-    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    m_list->viewport()->setBackgroundRole(QPalette::Window);
-    m_list->setAccessibleName(QStringLiteral("Scenes"));
     connect(m_list, &QListView::clicked, this, &SceneListView::rowClicked);
 
     m_stack = new QStackedLayout(this);

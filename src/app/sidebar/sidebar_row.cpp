@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QHBoxLayout>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTextLayout>
@@ -85,6 +85,9 @@ void LimitedLabel::setFullText(const QString &text)
 
 QStringList fitLines(const QString &text, const QFont &font, int maxLines, int width)
 {
+    // Most texts are one short line: measured once, they are taken whole.
+    if (naturalWidth(text, font) <= width)
+        return {text.trimmed()};
     const QFontMetrics metrics(font);
     // Line breaks in the text are kept: each paragraph wraps on its own.
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
@@ -245,44 +248,36 @@ RowBatch::~RowBatch()
         m_content->show();
 }
 
-Row::Row(QWidget *parent)
-    : QAbstractButton(parent)
+QListView *paintedList(QAbstractItemModel *model, const QString &accessibleName, QWidget *parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    auto *list = new QListView(parent);
+    list->setModel(model);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows wrap at the list's width: a new width lays them out again.
+    list->setResizeMode(QListView::Adjust);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->viewport()->setBackgroundRole(QPalette::Window);
+    list->setAccessibleName(accessibleName);
+    return list;
 }
 
-QBoxLayout *Row::rowLayout() const
+void paintSymbol(QPainter *painter, QPoint at, Symbol symbol, int size, const QColor &colour)
 {
-    return static_cast<QBoxLayout *>(layout());
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(at, symbolPixmap(symbol, size, colour, ratio));
 }
 
-void Row::add(QWidget *widget, int stretch, Qt::Alignment alignment)
+void paintLines(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
+                int maxLines)
 {
-    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    rowLayout()->addWidget(widget, stretch, alignment);
-}
-
-void Row::setHighlight(std::optional<QColor> color)
-{
-    if (m_highlight == color)
-        return;
-    m_highlight = color;
-    update();
-}
-
-void Row::paintEvent(QPaintEvent *)
-{
-    if (!m_highlight)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(*m_highlight);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    painter->setFont(font);
+    painter->setPen(colour);
+    const QStringList lines = fitLines(text, font, maxLines, rect.width());
+    painter->drawText(rect, int(Qt::AlignLeft | Qt::AlignTop), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace tolvex::sidebar

@@ -1,18 +1,19 @@
-// The pieces every sidebar list shares: a clickable row that lays out its own labels, the text
-// styles of the lists and their empty states.
+// The pieces every sidebar list shares: the text styles of the lists, how a painted row cuts and
+// paints its texts, the painted list itself and its empty state.
 #pragma once
 
-#include <QAbstractButton>
+#include "app/kit/symbol_icon.h"
+
 #include <QColor>
 #include <QLabel>
 
 #include <array>
 
-#include <optional>
-
-class QBoxLayout;
+class QAbstractItemModel;
+class QListView;
 class QScrollArea;
 class QVBoxLayout;
+class QPainter;
 
 namespace tolvex::sidebar {
 
@@ -101,24 +102,16 @@ private:
     bool m_wasShown;
 };
 
-/// A borderless row: the whole rectangle is clickable, its labels lie in `rowLayout`, and its
-/// background is the highlight colour while highlighted.
-class Row : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit Row(QWidget *parent = nullptr);
-    [[nodiscard]] QBoxLayout *rowLayout() const;
-    void setHighlight(std::optional<QColor> color);
-    [[nodiscard]] bool isHighlighted() const { return m_highlight.has_value(); }
-    /// Adds `widget` to the row; it takes no mouse clicks of its own.
-    void add(QWidget *widget, int stretch = 0, Qt::Alignment alignment = {});
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::optional<QColor> m_highlight;
-};
+/// The inset of a painted list's rows from its sides.
+inline constexpr int listInset = 6;
+/// A list of painted rows as the sidebar shows them: no frame, no selection, scrolled by the
+/// pixel, its rows laid out again at each new width, and taking no keys (the writer's stay in
+/// the editor). The caller gives it its delegate.
+[[nodiscard]] QListView *paintedList(QAbstractItemModel *model, const QString &accessibleName, QWidget *parent);
+/// Paints `symbol` at `size` in `colour` with its top left at `at`.
+void paintSymbol(QPainter *painter, QPoint at, Symbol symbol, int size, const QColor &colour);
+/// Paints `text` in `rect` from its top left, cut to at most `maxLines` lines as fitLines cuts it.
+void paintLines(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
+                int maxLines);
 
 } // namespace tolvex::sidebar
