@@ -7,6 +7,7 @@
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
+#include "app/write/line_neighbourhood.h"
 #include "app/write/page_container_view.h"
 #include "app/write/shown_text.h"
 #include "app/write/text_search.h"
@@ -275,18 +276,9 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
             change.insertText(ShownText::of(edit->inserted));
         }
-        // Each edited line is styled where it now stands, and the lines whose type or zone the
-        // edits changed with them: restyled in a pass of its own, they would lay out again
-        // everything between the first and the last of them.
-        qsizetype shift = 0;
-        for (const TextEdit &edit : edits) {
-            const qsizetype from = edit.from + shift;
-            m_highlighter->restyleRange(from, from + edit.inserted.size());
-            shift += edit.inserted.size() - edit.removed;
-        }
-        m_highlighter->restyle();
+        restyleEdited(edits);
     });
-    dropPendingRestyle();
+    restyleOnPool();
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
@@ -565,6 +557,45 @@ void FountainTextEditor::dropPendingRestyle()
     m_classifying = false;
 }
 
+void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
+{
+    // Each edited line is styled where it now stands. A line's type follows its neighbours
+    // ("MAYA" replaced by "Maya" is a cue no more, an Undo can make action a cue): the lines
+    // around each edit are read again here and those the edits turned are restyled in the same
+    // pass (restyled in a pass of their own, they would lay out again everything between the
+    // first and the last of them). Reading every line of a long script again held the window
+    // far too long: the pool finds the types of the rest (restyleOnPool).
+    std::vector<TextRange> around;
+    qsizetype shift = 0;
+    qsizetype aroundLength = 0;
+    for (const TextEdit &edit : edits) {
+        const qsizetype from = edit.from + shift;
+        m_highlighter->restyleRange(from, from + edit.inserted.size());
+        shift += edit.inserted.size() - edit.removed;
+        const TextRange stretch = LineNeighbourhood::around(m_text, from, from + edit.inserted.size());
+        if (!around.empty() && stretch.location <= around.back().end()) {
+            aroundLength -= around.back().length;
+            around.back().length = std::max(around.back().end(), stretch.end()) - around.back().location;
+        } else {
+            around.push_back(stretch);
+        }
+        aroundLength += around.back().length;
+    }
+    if (aroundLength > LineNeighbourhood::mostReadHere)
+        return;   // edits all over the script: their lines keep their looks until the pool's types land
+    QTextDocument *document = m_textView->document();
+    for (const TextRange &stretch : around) {
+        const int firstLine = document->findBlock(int(stretch.location)).blockNumber();
+        m_highlighter->retype(firstLine, FountainLineClassifier::classifyBody(m_text.sliced(stretch.location, stretch.length)));
+    }
+}
+
+void FountainTextEditor::restyleOnPool()
+{
+    m_restyleTimer.stop();
+    performDeferredRestyle();
+}
+
 void FountainTextEditor::performDeferredRestyle()
 {
     // Finding the type of every line of a long script held the window for a few hundred
@@ -653,17 +684,9 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 change.insertText(ShownText::of(edit->inserted));
             }
             m_text = std::move(replaced);
-            qsizetype shift = 0;
-            for (const TextEdit &edit : edits) {
-                const qsizetype from = edit.from + shift;
-                m_highlighter->restyleRange(from, from + edit.inserted.size());
-                shift += edit.inserted.size() - edit.removed;
-            }
-            // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more):
-            // the lines the replacements turned are restyled in the same pass.
-            m_highlighter->restyle();
+            restyleEdited(edits);
         });
-        dropPendingRestyle();
+        restyleOnPool();
         m_ignoreContentChanges = false;
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));

@@ -161,6 +161,12 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
+    /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
+    /// and retypes the lines around them; inside the layout pass that made them.
+    void restyleEdited(const std::vector<TextEdit> &edits);
+    /// Every line's type found again on a pool thread, now: the lines keep their looks until
+    /// the types land (after a change of the whole text, no pause to wait for).
+    void restyleOnPool();
     /// The restyle after a pause, with the types a pool thread found in `classified` for the
     /// restyle of `round`.
     void restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types);
