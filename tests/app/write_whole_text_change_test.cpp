@@ -165,7 +165,7 @@ QString plainScenes(int count)
 // the change are read there; the rest keep their looks until the pool's types land.
 TEST(WholeTextChangeTest, LinesFarFromAChangeKeepTheirLooksUntilThePoolsTypesLand)
 {
-    const QString scenes = plainScenes(80);
+    const QString scenes = plainScenes(1800);   // more lines than take their types in one turn
     struct Case
     {
         const char *name;
@@ -212,6 +212,23 @@ TEST(WholeTextChangeTest, TypesFoundForAnEarlierTextNeverLand)
     EXPECT_EQ(editor.text(), opened + u"Rain."_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
     expectSameStyles(editor, opened + u"Rain."_qs, 14, "a key after the step");
+
+    // A long script takes its types a stretch at a time: a key typed between two stretches
+    // stops the rest, and the restyle after its pause styles the script it made.
+    const QString longer = plainScenes(3000);
+    FountainTextEditor tall(longer + u"*/\n"_qs, 14, false);
+    tall.flushPendingRestyle();
+    const QTextBlock early = tall.textView()->document()->findBlockByNumber(400);
+    const QTextBlock late = tall.textView()->document()->lastBlock().previous().previous();
+    const std::optional<LineType> lateBefore = FountainBlockHighlighter::lineType(late);
+    tall.setText(u"/*\n"_qs + longer + u"*/\n"_qs, FountainTextEditor::TextSource::undoOrRedo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FountainBlockHighlighter::lineType(early) == LineType::boneyard; }, 5000));
+    ASSERT_TRUE(tall.hasPendingRestyle());
+    EXPECT_EQ(FountainBlockHighlighter::lineType(late), lateBefore) << "the last stretch took its types in the first turn";
+    QTextCursor top(tall.textView()->document());
+    top.deleteChar();   // the boneyard's opening closed again: "*\n" stays
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tall.hasPendingRestyle(); }, 10000));
+    expectSameStyles(tall, tall.text(), 14, "a key between two stretches");
 }
 
 // Replace All retypes the lines its replacements turn, near them and far, as an open of the

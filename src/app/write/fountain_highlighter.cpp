@@ -418,7 +418,7 @@ void FountainBlockHighlighter::restyle(const std::vector<LineType> &types)
         restyleLines(document()->begin(), QTextBlock(), types);
 }
 
-void FountainBlockHighlighter::retype(qsizetype firstLine, const std::vector<LineType> &types)
+void FountainBlockHighlighter::retype(qsizetype firstLine, std::span<const LineType> types)
 {
     QTextDocument *doc = document();
     if (!doc || !m_styledOnce || types.empty())
@@ -429,7 +429,7 @@ void FountainBlockHighlighter::retype(qsizetype firstLine, const std::vector<Lin
 }
 
 void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QTextBlock &end,
-                                           const std::vector<LineType> &types)
+                                           std::span<const LineType> types)
 {
     QTextDocument *doc = document();
     const QString fallback = m_text ? QString() : scriptText();

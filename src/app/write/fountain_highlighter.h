@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -60,7 +61,7 @@ public:
     /// As `restyle` for the lines from `firstLine` on only, as many as `types` holds: their types
     /// as a reading of their own stretch of the script gives them (inside `inOneLayoutPass`, the
     /// lines it turns are restyled in that pass). Nothing before the first styling.
-    void retype(qsizetype firstLine, const std::vector<LineType> &types);
+    void retype(qsizetype firstLine, std::span<const LineType> types);
     /// Restyles the lines from the one holding `from` to the one holding `to` (inside
     /// `inOneLayoutPass`, when the change is done; offsets are those of the changed text).
     void restyleRange(qsizetype from, qsizetype to);
@@ -99,7 +100,7 @@ private:
 
     /// Gives the lines from `first` up to `end` (the end of the document when none) the `types`
     /// from the first on, and restyles those whose type, paragraph look or zones changed.
-    void restyleLines(const QTextBlock &first, const QTextBlock &end, const std::vector<LineType> &types);
+    void restyleLines(const QTextBlock &first, const QTextBlock &end, std::span<const LineType> types);
     void restyleQueuedLines();
     /// Styles the lines from `first` to `last` in one layout pass.
     void styleLines(const QTextBlock &first, const QTextBlock &last);

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace tolvex {
@@ -35,6 +36,8 @@ namespace tolvex {
 namespace {
 
 constexpr int restyleDelayMs = 150;
+/// Lines that take the types the pool found in one turn of the event loop: some milliseconds.
+constexpr qsizetype linesRetypedAtOnce = 10000;
 /// Lines styled before a script first shows: several pages, more than any screen holds. The
 /// rest are styled on the turn after the first paint, before anything can scroll to them.
 constexpr int firstStyledLines = 300;
@@ -605,34 +608,59 @@ void FountainTextEditor::performDeferredRestyle()
     m_classifying = true;
     QPointer<FountainTextEditor> guard(this);
     QThreadPool::globalInstance()->start([guard, round, shared = m_text]() mutable {
-        auto classified = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
-        auto types = std::make_shared<std::vector<LineType>>(FountainLineClassifier::classifyBody(*classified));
+        auto classified = std::make_shared<Classified>();
+        classified->text = ownCopy(std::exchange(shared, QString()));
+        classified->types = FountainLineClassifier::classifyBody(classified->text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, round, classified, types]() mutable {
+            [guard, round, classified = std::shared_ptr<const Classified>(std::move(classified))]() mutable {
                 if (guard)
-                    guard->restyleClassified(round, *classified, *types);
-                // The copy goes on the pool too: letting a long script's memory go takes a while.
-                QThreadPool::globalInstance()->start([gone = std::move(classified)] {});
+                    guard->restyleClassified(round, std::move(classified), 0);
+                else
+                    letGo(std::move(classified));
             },
             Qt::QueuedConnection);
     });
 }
 
-void FountainTextEditor::restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types)
+void FountainTextEditor::letGo(std::shared_ptr<const Classified> classified)
 {
-    if (round != m_restyleRound || !std::exchange(m_classifying, false))
-        return;
-    if (classified != m_text) {
+    // On the pool: letting a long script's memory go takes a while.
+    if (classified)
+        QThreadPool::globalInstance()->start([gone = std::move(classified)] {});
+}
+
+void FountainTextEditor::restyleClassified(quint64 round, std::shared_ptr<const Classified> classified,
+                                           qsizetype firstLine)
+{
+    if (round != m_restyleRound || !m_classifying)
+        return letGo(std::move(classified));
+    if (classified->text != m_text) {
         // Typed on meanwhile: the restyle after that edit's pause follows.
+        m_classifying = false;
         if (!m_restyleTimer.isActive())
             m_restyleTimer.start();
-        return;
+        return letGo(std::move(classified));
     }
-    const UpdatingScope updating(m_isUpdating);
-    m_ignoreContentChanges = true;
-    m_highlighter->restyle(types);
-    m_ignoreContentChanges = false;
+    // Each line's type compared with the one it shows, for every line of a long script, held
+    // the window for tens of milliseconds: the lines take them a stretch at a time, the window
+    // turning to its events between two stretches.
+    const std::span<const LineType> types(classified->types);
+    const qsizetype count = std::min<qsizetype>(linesRetypedAtOnce, qsizetype(types.size()) - firstLine);
+    {
+        const UpdatingScope updating(m_isUpdating);
+        m_ignoreContentChanges = true;
+        m_highlighter->retype(firstLine, types.subspan(size_t(firstLine), size_t(std::max<qsizetype>(0, count))));
+        m_ignoreContentChanges = false;
+    }
+    const qsizetype next = firstLine + count;
+    if (count <= 0 || next >= qsizetype(types.size())) {
+        m_classifying = false;
+        return letGo(std::move(classified));
+    }
+    QTimer::singleShot(0, this, [this, round, next, classified = std::move(classified)]() mutable {
+        restyleClassified(round, std::move(classified), next);
+    });
 }
 
 void FountainTextEditor::selectionChanged()
