@@ -200,7 +200,8 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     EXPECT_EQ(bar->status()->fullText(), u"Replaced 5: 2 cues, 3 in dialogue"_qs);
     EXPECT_EQ(editor->textView()->toPlainText(), editor->text()) << "the page shows what the script holds";
     EXPECT_EQ(editor->textView()->textCursor().position(), editor->text().indexOf(u"waits"));
-    EXPECT_FALSE(editor->hasPendingRestyle());
+    // The lines around the replacements are retyped at once; the types of the rest land from the pool.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 5000));
     const QTextBlock cue = editor->textView()->document()->findBlockByNumber(3);
     ASSERT_EQ(cue.text(), u"JOANNA"_qs);
     EXPECT_EQ(FountainBlockHighlighter::lineType(cue), LineType::character);

@@ -2,8 +2,14 @@
 // edits and restyles only what changed, and the page looks exactly as a full restyle draws it.
 #include "app/write/fountain_text_editor.h"
 
+#include "app/write/find_bar.h"
+#include "app/write/fountain_highlighter.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -137,9 +143,125 @@ TEST(WholeTextChangeTest, AScriptChangeThatRetypesLinesIsLaidOutInOnePass)
         QSignalSpy layoutPasses(layout, &QAbstractTextDocumentLayout::update);
         editor.setText(text, FountainTextEditor::TextSource::undoOrRedo);
         EXPECT_EQ(layoutPasses.count(), 1);
-        EXPECT_FALSE(editor.hasPendingRestyle());
         EXPECT_EQ(editor.text(), text);
         expectSameStyles(editor, text, 14, text == draft ? "draft" : "back");
+        // The types of every line, found on the pool, turn none the edits' pass left.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
+        EXPECT_EQ(layoutPasses.count(), 1);
+    }
+}
+
+/// Scenes without a note or a boneyard, `count` of them.
+QString plainScenes(int count)
+{
+    QString scenes;
+    for (int scene = 1; scene <= count; ++scene)
+        scenes += u"INT. ROOM %1 - DAY\n\nAnna waits.\n\nANNA\nHello.\n\n"_qs.arg(scene);
+    return scenes;
+}
+
+// An Undo, a restored draft or a Replace All read every line of a script again on the window's
+// thread, which held it for a quarter of a second at the largest script. Only the lines around
+// the change are read there; the rest keep their looks until the pool's types land.
+TEST(WholeTextChangeTest, LinesFarFromAChangeKeepTheirLooksUntilThePoolsTypesLand)
+{
+    const QString scenes = plainScenes(1800);   // more lines than take their types in one turn
+    struct Case
+    {
+        const char *name;
+        QString before;
+        QString after;
+    };
+    // The types the change turns lie hundreds of lines from it.
+    const std::vector<Case> cases{
+        {"a boneyard opened at the top", scenes + u"*/\n"_qs, u"/*\n"_qs + scenes + u"*/\n"_qs},
+        {"a boneyard closed at the top", u"/*\n"_qs + scenes + u"*/\n"_qs, scenes + u"*/\n"_qs},
+    };
+    for (const Case &c : cases) {
+        FountainTextEditor editor(c.before, 14, false);
+        editor.flushPendingRestyle();
+        QTextDocument *document = editor.textView()->document();
+        const QTextBlock farCue = document->findBlock(int(c.before.lastIndexOf(u"ANNA"_qs)));
+        const std::optional<LineType> typeBefore = FountainBlockHighlighter::lineType(farCue);
+        editor.setText(c.after, FountainTextEditor::TextSource::undoOrRedo);
+        EXPECT_EQ(editor.text(), c.after) << c.name;
+        EXPECT_EQ(FountainBlockHighlighter::lineType(farCue), typeBefore) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000)) << c.name;
+        EXPECT_NE(FountainBlockHighlighter::lineType(farCue), typeBefore) << c.name;
+        expectSameStyles(editor, c.after, 14, c.name);
+    }
+}
+
+// What the pool finds for one text never lands on another: a change made while the types of
+// the one before are found (a second Undo, a key) is styled as a fresh open of the last text.
+TEST(WholeTextChangeTest, TypesFoundForAnEarlierTextNeverLand)
+{
+    const QString scenes = plainScenes(80);
+    const QString opened = u"/*\n"_qs + scenes + u"*/\n"_qs;
+    FountainTextEditor editor(scenes + u"*/\n"_qs, 14, false);
+    editor.flushPendingRestyle();
+    editor.setText(opened, FountainTextEditor::TextSource::undoOrRedo);
+    editor.setText(scenes, FountainTextEditor::TextSource::undoOrRedo);
+    EXPECT_EQ(editor.text(), scenes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
+    expectSameStyles(editor, scenes, 14, "two steps");
+    editor.setText(opened, FountainTextEditor::TextSource::undoOrRedo);
+    QTextCursor end(editor.textView()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(u"Rain."_qs);   // typed before the types land
+    EXPECT_EQ(editor.text(), opened + u"Rain."_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
+    expectSameStyles(editor, opened + u"Rain."_qs, 14, "a key after the step");
+
+    // A long script takes its types a stretch at a time: a key typed between two stretches
+    // stops the rest, and the restyle after its pause styles the script it made.
+    const QString longer = plainScenes(3000);
+    FountainTextEditor tall(longer + u"*/\n"_qs, 14, false);
+    tall.flushPendingRestyle();
+    const QTextBlock early = tall.textView()->document()->findBlockByNumber(400);
+    const QTextBlock late = tall.textView()->document()->lastBlock().previous().previous();
+    const std::optional<LineType> lateBefore = FountainBlockHighlighter::lineType(late);
+    tall.setText(u"/*\n"_qs + longer + u"*/\n"_qs, FountainTextEditor::TextSource::undoOrRedo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FountainBlockHighlighter::lineType(early) == LineType::boneyard; }, 5000));
+    ASSERT_TRUE(tall.hasPendingRestyle());
+    EXPECT_EQ(FountainBlockHighlighter::lineType(late), lateBefore) << "the last stretch took its types in the first turn";
+    QTextCursor top(tall.textView()->document());
+    top.deleteChar();   // the boneyard's opening closed again: "*\n" stays
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tall.hasPendingRestyle(); }, 10000));
+    expectSameStyles(tall, tall.text(), 14, "a key between two stretches");
+}
+
+// Replace All retypes the lines its replacements turn, near them and far, as an open of the
+// replaced script styles them.
+TEST(WholeTextChangeTest, ReplaceAllStylesAsAFreshOpen)
+{
+    QString longer;
+    for (int scene = 1; scene <= 40; ++scene)
+        longer += script + u"\nCarl\nGo.\n"_qs;
+    struct Case
+    {
+        const char *name;
+        QString find;
+        QString replacement;
+    };
+    const std::vector<Case> cases{
+        {"cues made action", u"BOB"_qs, u"Bob"_qs},
+        {"action made a speech", u"Carl"_qs, u"CARL"_qs},
+        {"a boneyard left open", u"this */"_qs, u"this"_qs},
+    };
+    for (const Case &c : cases) {
+        FountainTextEditor editor(longer, 14, false);
+        editor.flushPendingRestyle();
+        editor.openReplaceBar();
+        editor.findBar()->matchCaseBox()->setChecked(true);
+        editor.findBar()->field()->setText(c.find);
+        editor.findBar()->replaceField()->setText(c.replacement);
+        ASSERT_EQ(editor.replaceAll(), 40) << c.name;
+        QString expected = longer;
+        expected.replace(c.find, c.replacement);
+        EXPECT_EQ(editor.text(), expected) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000)) << c.name;
+        expectSameStyles(editor, expected, 14, c.name);
     }
 }
 

@@ -414,9 +414,24 @@ void FountainBlockHighlighter::restyle()
 
 void FountainBlockHighlighter::restyle(const std::vector<LineType> &types)
 {
+    if (document())
+        restyleLines(document()->begin(), QTextBlock(), types);
+}
+
+void FountainBlockHighlighter::retype(qsizetype firstLine, std::span<const LineType> types)
+{
     QTextDocument *doc = document();
-    if (!doc)
+    if (!doc || !m_styledOnce || types.empty())
         return;
+    const QTextBlock first = doc->findBlockByNumber(int(firstLine));
+    if (first.isValid())
+        restyleLines(first, doc->findBlockByNumber(int(firstLine + qsizetype(types.size()))), types);
+}
+
+void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QTextBlock &end,
+                                           std::span<const LineType> types)
+{
+    QTextDocument *doc = document();
     const QString fallback = m_text ? QString() : scriptText();
     const QString &text = m_text ? *m_text : fallback;
     const CloserSearch closerFollows = [&text](InlineZoneRun::Kind kind, qsizetype from) {
@@ -431,15 +446,18 @@ void FountainBlockHighlighter::restyle(const std::vector<LineType> &types)
     std::vector<ParagraphChange> paragraphs;
     std::vector<QTextBlock> stale;
     ParagraphLooks looks(m_fontSize);
-    int state = 0;
+    // A stretch of lines starts from the zones the line above it leaves open.
+    const QTextBlock above = first.previous();
+    int state = above.isValid() ? std::max(0, above.userState()) : 0;
     size_t line = 0;
+    // The lines follow one another: each starts where the one before it ended.
+    qsizetype start = first.position();
     // Most lines hold neither "[" nor "/", and only such a line opens a note or a boneyard: where
     // the next of each stands is searched for once for all the lines before it.
-    qsizetype nextBracket = text.indexOf(u'[');
-    qsizetype nextSlash = text.indexOf(u'/');
-    // The lines follow one another: each starts where the one before it ended.
-    qsizetype start = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); start += block.length(), block = block.next(), ++line) {
+    qsizetype nextBracket = text.indexOf(u'[', std::min(start, text.size()));
+    qsizetype nextSlash = text.indexOf(u'/', std::min(start, text.size()));
+    for (QTextBlock block = first; block.isValid() && block != end;
+         start += block.length(), block = block.next(), ++line) {
         const LineType type = line < types.size() ? types[line] : LineType::blank;
         auto *data = static_cast<LineData *>(block.userData());
         bool restyleLine = false;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     /// As `restyle`, with every line's type found already (FountainLineClassifier::classifyBody
     /// of the script as it stands now), elsewhere.
     void restyle(const std::vector<LineType> &types);
+    /// As `restyle` for the lines from `firstLine` on only, as many as `types` holds: their types
+    /// as a reading of their own stretch of the script gives them (inside `inOneLayoutPass`, the
+    /// lines it turns are restyled in that pass). Nothing before the first styling.
+    void retype(qsizetype firstLine, std::span<const LineType> types);
     /// Restyles the lines from the one holding `from` to the one holding `to` (inside
     /// `inOneLayoutPass`, when the change is done; offsets are those of the changed text).
     void restyleRange(qsizetype from, qsizetype to);
@@ -93,6 +98,9 @@ private:
     /// The script the document shows (shared with the editor, no copy while it has one).
     [[nodiscard]] QString scriptText() const;
 
+    /// Gives the lines from `first` up to `end` (the end of the document when none) the `types`
+    /// from the first on, and restyles those whose type, paragraph look or zones changed.
+    void restyleLines(const QTextBlock &first, const QTextBlock &end, std::span<const LineType> types);
     void restyleQueuedLines();
     /// Styles the lines from `first` to `last` in one layout pass.
     void styleLines(const QTextBlock &first, const QTextBlock &last);

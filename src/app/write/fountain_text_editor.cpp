@@ -7,6 +7,7 @@
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
+#include "app/write/line_neighbourhood.h"
 #include "app/write/page_container_view.h"
 #include "app/write/shown_text.h"
 #include "app/write/text_search.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace tolvex {
@@ -34,6 +36,8 @@ namespace tolvex {
 namespace {
 
 constexpr int restyleDelayMs = 150;
+/// Lines that take the types the pool found in one turn of the event loop: some milliseconds.
+constexpr qsizetype linesRetypedAtOnce = 10000;
 /// Lines styled before a script first shows: several pages, more than any screen holds. The
 /// rest are styled on the turn after the first paint, before anything can scroll to them.
 constexpr int firstStyledLines = 300;
@@ -275,18 +279,9 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
             change.insertText(ShownText::of(edit->inserted));
         }
-        // Each edited line is styled where it now stands, and the lines whose type or zone the
-        // edits changed with them: restyled in a pass of its own, they would lay out again
-        // everything between the first and the last of them.
-        qsizetype shift = 0;
-        for (const TextEdit &edit : edits) {
-            const qsizetype from = edit.from + shift;
-            m_highlighter->restyleRange(from, from + edit.inserted.size());
-            shift += edit.inserted.size() - edit.removed;
-        }
-        m_highlighter->restyle();
+        restyleEdited(edits);
     });
-    dropPendingRestyle();
+    restyleOnPool();
     m_ignoreContentChanges = false;
     Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
@@ -565,6 +560,45 @@ void FountainTextEditor::dropPendingRestyle()
     m_classifying = false;
 }
 
+void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
+{
+    // Each edited line is styled where it now stands. A line's type follows its neighbours
+    // ("MAYA" replaced by "Maya" is a cue no more, an Undo can make action a cue): the lines
+    // around each edit are read again here and those the edits turned are restyled in the same
+    // pass (restyled in a pass of their own, they would lay out again everything between the
+    // first and the last of them). Reading every line of a long script again held the window
+    // far too long: the pool finds the types of the rest (restyleOnPool).
+    std::vector<TextRange> around;
+    qsizetype shift = 0;
+    qsizetype aroundLength = 0;
+    for (const TextEdit &edit : edits) {
+        const qsizetype from = edit.from + shift;
+        m_highlighter->restyleRange(from, from + edit.inserted.size());
+        shift += edit.inserted.size() - edit.removed;
+        const TextRange stretch = LineNeighbourhood::around(m_text, from, from + edit.inserted.size());
+        if (!around.empty() && stretch.location <= around.back().end()) {
+            aroundLength -= around.back().length;
+            around.back().length = std::max(around.back().end(), stretch.end()) - around.back().location;
+        } else {
+            around.push_back(stretch);
+        }
+        aroundLength += around.back().length;
+    }
+    if (aroundLength > LineNeighbourhood::mostReadHere)
+        return;   // edits all over the script: their lines keep their looks until the pool's types land
+    QTextDocument *document = m_textView->document();
+    for (const TextRange &stretch : around) {
+        const int firstLine = document->findBlock(int(stretch.location)).blockNumber();
+        m_highlighter->retype(firstLine, FountainLineClassifier::classifyBody(m_text.sliced(stretch.location, stretch.length)));
+    }
+}
+
+void FountainTextEditor::restyleOnPool()
+{
+    m_restyleTimer.stop();
+    performDeferredRestyle();
+}
+
 void FountainTextEditor::performDeferredRestyle()
 {
     // Finding the type of every line of a long script held the window for a few hundred
@@ -574,34 +608,59 @@ void FountainTextEditor::performDeferredRestyle()
     m_classifying = true;
     QPointer<FountainTextEditor> guard(this);
     QThreadPool::globalInstance()->start([guard, round, shared = m_text]() mutable {
-        auto classified = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
-        auto types = std::make_shared<std::vector<LineType>>(FountainLineClassifier::classifyBody(*classified));
+        auto classified = std::make_shared<Classified>();
+        classified->text = ownCopy(std::exchange(shared, QString()));
+        classified->types = FountainLineClassifier::classifyBody(classified->text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, round, classified, types]() mutable {
+            [guard, round, classified = std::shared_ptr<const Classified>(std::move(classified))]() mutable {
                 if (guard)
-                    guard->restyleClassified(round, *classified, *types);
-                // The copy goes on the pool too: letting a long script's memory go takes a while.
-                QThreadPool::globalInstance()->start([gone = std::move(classified)] {});
+                    guard->restyleClassified(round, std::move(classified), 0);
+                else
+                    letGo(std::move(classified));
             },
             Qt::QueuedConnection);
     });
 }
 
-void FountainTextEditor::restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types)
+void FountainTextEditor::letGo(std::shared_ptr<const Classified> classified)
 {
-    if (round != m_restyleRound || !std::exchange(m_classifying, false))
-        return;
-    if (classified != m_text) {
+    // On the pool: letting a long script's memory go takes a while.
+    if (classified)
+        QThreadPool::globalInstance()->start([gone = std::move(classified)] {});
+}
+
+void FountainTextEditor::restyleClassified(quint64 round, std::shared_ptr<const Classified> classified,
+                                           qsizetype firstLine)
+{
+    if (round != m_restyleRound || !m_classifying)
+        return letGo(std::move(classified));
+    if (classified->text != m_text) {
         // Typed on meanwhile: the restyle after that edit's pause follows.
+        m_classifying = false;
         if (!m_restyleTimer.isActive())
             m_restyleTimer.start();
-        return;
+        return letGo(std::move(classified));
     }
-    const UpdatingScope updating(m_isUpdating);
-    m_ignoreContentChanges = true;
-    m_highlighter->restyle(types);
-    m_ignoreContentChanges = false;
+    // Each line's type compared with the one it shows, for every line of a long script, held
+    // the window for tens of milliseconds: the lines take them a stretch at a time, the window
+    // turning to its events between two stretches.
+    const std::span<const LineType> types(classified->types);
+    const qsizetype count = std::min<qsizetype>(linesRetypedAtOnce, qsizetype(types.size()) - firstLine);
+    {
+        const UpdatingScope updating(m_isUpdating);
+        m_ignoreContentChanges = true;
+        m_highlighter->retype(firstLine, types.subspan(size_t(firstLine), size_t(std::max<qsizetype>(0, count))));
+        m_ignoreContentChanges = false;
+    }
+    const qsizetype next = firstLine + count;
+    if (count <= 0 || next >= qsizetype(types.size())) {
+        m_classifying = false;
+        return letGo(std::move(classified));
+    }
+    QTimer::singleShot(0, this, [this, round, next, classified = std::move(classified)]() mutable {
+        restyleClassified(round, std::move(classified), next);
+    });
 }
 
 void FountainTextEditor::selectionChanged()
@@ -653,17 +712,9 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 change.insertText(ShownText::of(edit->inserted));
             }
             m_text = std::move(replaced);
-            qsizetype shift = 0;
-            for (const TextEdit &edit : edits) {
-                const qsizetype from = edit.from + shift;
-                m_highlighter->restyleRange(from, from + edit.inserted.size());
-                shift += edit.inserted.size() - edit.removed;
-            }
-            // A line's type follows its neighbours ("MAYA" replaced by "Maya" is a cue no more):
-            // the lines the replacements turned are restyled in the same pass.
-            m_highlighter->restyle();
+            restyleEdited(edits);
         });
-        dropPendingRestyle();
+        restyleOnPool();
         m_ignoreContentChanges = false;
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));

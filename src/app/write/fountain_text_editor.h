@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -161,9 +162,22 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
-    /// The restyle after a pause, with the types a pool thread found in `classified` for the
-    /// restyle of `round`.
-    void restyleClassified(quint64 round, const QString &classified, const std::vector<LineType> &types);
+    /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
+    /// and retypes the lines around them; inside the layout pass that made them.
+    void restyleEdited(const std::vector<TextEdit> &edits);
+    /// Every line's type found again on a pool thread, now: the lines keep their looks until
+    /// the types land (after a change of the whole text, no pause to wait for).
+    void restyleOnPool();
+    /// The script as a pool thread read it, and the type of each of its lines.
+    struct Classified
+    {
+        QString text;
+        std::vector<LineType> types;
+    };
+    /// The restyle after a pause, with the types a pool thread found for the restyle of `round`:
+    /// the lines from `firstLine` on take them, a stretch a turn.
+    void restyleClassified(quint64 round, std::shared_ptr<const Classified> classified, qsizetype firstLine);
+    static void letGo(std::shared_ptr<const Classified> classified);
     /// No restyle waits any more: one was just made.
     void dropPendingRestyle();
     void restyleAll();

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextBlock>
 #include <QUndoStack>
 
 #include <utility>
@@ -154,8 +155,16 @@ QStringList FountainTextEditor::placesOf(const std::vector<TextRange> &matches) 
     int action = 0;
     int headings = 0;
     int elsewhere = 0;
-    // Read from the text itself: lines of a long script may still wait for their styles.
-    const std::vector<LineType> types = FountainLineClassifier::classifyBody(m_text);
+    // The lines' own types, when no restyle waits (a long script's lines may still wait for
+    // their styles, never for their types): found again, they held a long script's window.
+    std::vector<LineType> types;
+    if (hasPendingRestyle()) {
+        types = FountainLineClassifier::classifyBody(m_text);
+    } else {
+        types.reserve(size_t(m_textView->document()->blockCount()));
+        for (QTextBlock block = m_textView->document()->begin(); block.isValid(); block = block.next())
+            types.push_back(FountainBlockHighlighter::lineType(block).value_or(LineType::action));
+    }
     size_t line = 0;
     qsizetype lineStart = 0;
     for (const TextRange &match : matches) {

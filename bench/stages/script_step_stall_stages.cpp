@@ -1,0 +1,111 @@
+// Undo, Redo and Replace All in a window on the largest script a document may hold, each timed
+// through a pause that outlasts the restyle it starts: the longest the window's thread went
+// without turning to its events meanwhile, the restyle's landing and the caches' rebuild
+// included. `undo-8mb-stall` takes back a word typed mid-script, `redo-8mb-stall` puts it in
+// again, `replace-all-8mb-stall` renames a character throughout and back again by turns.
+#include "bench_stage.h"
+#include "largest_documents.h"
+#include "settled.h"
+#include "shown_window.h"
+#include "stall_timing.h"
+#include "window_keys.h"
+
+#include "app/document/document.h"
+#include "app/menus/action_registry.h"
+#include "app/window/document_window.h"
+#include "app/write/find_bar.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
+#include "document/tolvex_document.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+using namespace tolvex;
+using bench::pauseFor;
+
+/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
+constexpr int pauseMs = 2500;
+
+/// The largest legal script open in a window, a word typed in the middle of it as a step of its own.
+struct StepWindow
+{
+    std::unique_ptr<Document> document;
+    std::unique_ptr<DocumentWindow> window;
+
+    explicit StepWindow(const QString &script)
+        : document(std::make_unique<Document>(TolvexDocument::fromText(bench::largestLegalScript(script))))
+        , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
+    {
+        bench::showSettled(*window);
+        QTextEdit *editor = window->editor();
+        editor->setFocus();
+        QTextCursor caret(editor->document());
+        caret.setPosition(bench::typingPlace(*editor->document()));
+        editor->setTextCursor(caret);
+        pauseFor(pauseMs);
+        for (const QChar c : QStringLiteral(" rain"))
+            bench::press(editor, c.toUpper().unicode(), QString(c));
+        pauseFor(pauseMs);
+    }
+    ~StepWindow() { window.reset(); }
+
+    [[nodiscard]] FountainTextEditor *textEditor() const { return window->writeView()->editor(); }
+
+    /// The longest stall of `step` and the pause after it.
+    double stall(const std::function<void()> &step) const
+    {
+        return bench::timeStalls([&] {
+                   step();
+                   pauseFor(pauseMs);
+               })
+            .longestStall;
+    }
+    void undo() const { window->handleCommand(QString::fromLatin1(StandardCommands::undo)); }
+    void redo() const { window->handleCommand(QString::fromLatin1(StandardCommands::redo)); }
+};
+
+bench::Registration stallStage(const QString &name, int order,
+                               std::function<double(const std::shared_ptr<StepWindow> &)> run)
+{
+    return bench::Registration{{name, order, nullptr, [run](const QString &script) {
+        auto open = std::make_shared<StepWindow>(script);
+        return std::function<double()>([open, run] { return run(open); });
+    }}};
+}
+
+const bench::Registration undoStall = stallStage(QStringLiteral("undo-8mb-stall"), 219, [](const auto &open) {
+    const double stall = open->stall([&] { open->undo(); });
+    open->redo();
+    pauseFor(pauseMs);
+    return stall;
+});
+
+const bench::Registration redoStall = stallStage(QStringLiteral("redo-8mb-stall"), 220, [](const auto &open) {
+    open->undo();
+    pauseFor(pauseMs);
+    return open->stall([&] { open->redo(); });
+});
+
+const bench::Registration replaceAllStall = stallStage(QStringLiteral("replace-all-8mb-stall"), 221, [](const auto &open) {
+    FountainTextEditor *editor = open->textEditor();
+    FindBar *bar = editor->findBar();
+    if (!bar->isVisible()) {
+        editor->openReplaceBar();
+        bar->matchCaseBox()->setChecked(true);
+        bar->wholeWordsBox()->setChecked(true);
+    }
+    // The name of the cues most spoken in long-120, and a name spelt nowhere in the script.
+    const bool forward = bar->field()->text() != QStringLiteral("KATE");
+    bar->field()->setText(forward ? QStringLiteral("KATE") : QStringLiteral("KATY"));
+    bar->replaceField()->setText(forward ? QStringLiteral("KATY") : QStringLiteral("KATE"));
+    return open->stall([&] { (void)editor->replaceAll(); });
+});
+
+} // namespace
