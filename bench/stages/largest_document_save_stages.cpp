@@ -7,7 +7,9 @@
 // is being written, in milliseconds of the window thread's wall time (the close, then the
 // document's deletion at the next turn of the events). `quit-largest-stall` is a quit right after
 // typing in that document: the longest the window's thread goes without turning to its events
-// while the quit puts the typing in the recovery copy and closes the document.
+// while the quit puts the typing in the recovery copy and closes the document;
+// `quit-three-largest` is the same quit among three such documents, whole, in milliseconds of
+// wall time, and `quit-three-largest-stall` the longest stall meanwhile.
 #include "bench_stage.h"
 #include "import_fixture.h"
 #include "largest_documents.h"
@@ -189,6 +191,48 @@ const bench::Registration quitStall{{QStringLiteral("quit-largest-stall"), 211, 
     });
 }}};
 
+/// Three of the largest documents opened in a controller and typed in, then the quit's work on
+/// them: their recovery copies written, then their close (the edits discarded, as the question
+/// quitting asks answers here). The whole of it, or the longest stall meanwhile.
+bench::Registration quittingThree(const QString &name, int order, bool stall)
+{
+    return bench::Registration{{name, order, nullptr, [name, stall](const QString &script) {
+        const auto files = std::make_shared<bench::ImportFixture>(QStringLiteral("Largest1.qndl"));
+        const QStringList paths{files->path, files->folder.filePath(QStringLiteral("Largest2.qndl")),
+                                files->folder.filePath(QStringLiteral("Largest3.qndl"))};
+        for (const QString &path : paths)
+            bench::saveLargestDocument(script, path);
+        // Typed just before the quit: no copy is due before it.
+        files->controller.setAutosaveDelays(60'000, 60'000);
+        return std::function<double()>([files, paths, name, stall] {
+            DocumentController &controller = files->controller;
+            QList<QPointer<Document>> documents;
+            for (const QString &path : paths) {
+                documents << controller.openDocument(path);
+                if (!documents.back())
+                    qFatal("%s: a package does not open", qPrintable(name));
+            }
+            DiskFile::waitForFingerprints();
+            for (Document *document : std::as_const(documents))
+                document->setTyping(document->value().text + QStringLiteral("\n\nTyped before quitting."));
+            const bench::StallTiming timing = bench::timeStalls([&] {
+                controller.flushAutosaves();
+                for (Document *document : std::as_const(documents)) {
+                    if (DocumentController::autosaverOf(document)->copyPath().isEmpty())
+                        qFatal("%s: the quit wrote no recovery copy", qPrintable(name));
+                    if (!controller.closeDocument(document))
+                        qFatal("%s: a document did not close", qPrintable(name));
+                }
+            });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            runEventsUntil([&controller] { return !controller.recoveryStore().isWriting(); });
+            return stall ? timing.longestStall : timing.whole;
+        });
+    }}};
+}
+
+const bench::Registration quitThreeTime = quittingThree(QStringLiteral("quit-three-largest"), 211, false);
+const bench::Registration quitThreeStall = quittingThree(QStringLiteral("quit-three-largest-stall"), 211, true);
 const bench::Registration copyTime = copying(QStringLiteral("autosave-largest"), 212, false);
 const bench::Registration copyStall = copying(QStringLiteral("autosave-largest-stall"), 213, true);
 const bench::Registration saveTime = saving(QStringLiteral("save-largest"), 214, false);

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace tolvex {
 namespace {
@@ -457,6 +458,140 @@ TEST_F(AutosaveTest, AQuitWritesTheCopyWithTheWindowsEventsTurningAndLosesNothin
     const QList<RecoverableDocument> offered = next->recoverableDocuments();
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(next->restoreRecoveredDocument(offered[0])->value().text, typed);
+}
+
+TEST_F(AutosaveTest, AQuitStartsEveryDocumentsCopyAtOnceAndEndsOnceAllAreDone)
+{
+    // Regression: a quit wrote the copies of its documents one after another, so that three of
+    // the largest took the sum of their times. Every copy must be under way before any is done,
+    // whatever state its document was in when the quit came, and the quit must end only once
+    // each is whole on disk or has failed, leaving the copy before it whole.
+    enum class First { edited, copyUnderWay, closedMeanwhile, failing };
+    struct Case
+    {
+        const char *name;
+        First first;
+    };
+    const Case cases[] = {
+        {"both edited", First::edited},
+        {"the first's copy already written by its timer", First::copyUnderWay},
+        {"the first closed while the copies are written", First::closedMeanwhile},
+        {"the first's copy failing on a full disk", First::failing},
+    };
+    // Past the limit the failing case sets, below it every other copy.
+    QString longText = QStringLiteral("INT. HALL - DAY\n\n");
+    for (int line = 0; line < 4000; ++line)
+        longText += QStringLiteral("Line %1 of a long scene.\n").arg(line);
+    constexpr rlim_t fullDisk = 48 * 1024;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().remove(QLatin1String(RecoveryStore::indexKey));
+        QDir(recoveryFolder).removeRecursively();
+        const QString firstPackage = savedPackage(QStringLiteral("First.qndl"), QStringLiteral("INT. HALL - DAY\n"));
+        const QString secondPackage = savedPackage(QStringLiteral("Second.qndl"), QStringLiteral("EXT. YARD - DAY\n"));
+        auto controller = launch();
+        controller->setAutosaveDelays(60000, 60000);   // no copy due before the quit but by choice
+        QPointer<Document> first = controller->openDocument(firstPackage);
+        Document *second = controller->openDocument(secondPackage);
+        ASSERT_TRUE(first && second);
+        Autosaver *firstSaver = DocumentController::autosaverOf(first);
+        Autosaver *secondSaver = DocumentController::autosaverOf(second);
+
+        QString earlierCopy;
+        if (c.first == First::failing) {
+            first->setTyping(QStringLiteral("INT. HALL - DAY\n\nKept."));
+            ASSERT_TRUE(firstSaver->saveNow());
+            earlierCopy = copyOf(first);
+        }
+
+        // Every copy's writer waits until two are under way at once, or five seconds.
+        struct Gate
+        {
+            std::atomic<int> entered = 0;
+            std::atomic<bool> heldTooLong = false;
+            std::promise<void> release;
+            std::shared_future<void> released = release.get_future().share();
+        };
+        const auto gate = std::make_shared<Gate>();
+        const auto held = [gate] {
+            ++gate->entered;
+            if (gate->released.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+                gate->heldTooLong = true;
+        };
+        firstSaver->setBeforeWriting(held);
+        secondSaver->setBeforeWriting(held);
+
+        QString firstTyped = QStringLiteral("INT. HALL - DAY\n\nOne.");
+        if (c.first == First::copyUnderWay) {
+            firstSaver->setDelays(0, 0);
+            first->setTyping(firstTyped);
+            ASSERT_TRUE(QTest::qWaitFor([firstSaver] { return firstSaver->isWriting(); }, 3000));
+            firstSaver->setDelays(60000, 60000);
+            firstTyped += QStringLiteral(" Two.");   // typed after that copy was taken
+        } else if (c.first == First::failing) {
+            firstTyped = longText;
+        }
+        first->setTyping(firstTyped);
+        const QString secondTyped = QStringLiteral("EXT. YARD - DAY\n\nTyped just before quitting.");
+        second->setTyping(secondTyped);
+
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (gate->entered < 2)
+                return;
+            watch.stop();
+            if (c.first == First::closedMeanwhile) {
+                prompts.saveChoices.push_back(UserPrompts::SaveChoice::discard);
+                EXPECT_TRUE(controller->closeDocument(first));
+            }
+            gate->release.set_value();
+        });
+        watch.start();
+        {
+            std::optional<testing::FileSizeLimit> limit;
+            if (c.first == First::failing)
+                limit.emplace(fullDisk);
+            controller->flushAutosaves();
+        }
+        EXPECT_FALSE(gate->heldTooLong) << "a copy waited for another before it started";
+        EXPECT_FALSE(secondSaver->isWriting());
+        ASSERT_FALSE(copyOf(second).isEmpty());
+        EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(copyOf(second)).package).text,
+                  secondTyped);
+
+        QStringList expectedIndex{copyOf(second)};
+        switch (c.first) {
+        case First::edited:
+        case First::copyUnderWay:
+            ASSERT_FALSE(copyOf(first).isEmpty());
+            EXPECT_FALSE(firstSaver->isWriting());
+            EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(copyOf(first)).package).text,
+                      firstTyped);
+            expectedIndex << copyOf(first);
+            break;
+        case First::closedMeanwhile:
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->recoveryStore().isWriting(); }, 5000));
+            EXPECT_FALSE(QFileInfo::exists(RecoveryStore::copyPathBeside(firstPackage)));
+            break;
+        case First::failing:
+            // Said as any failed copy is; the copy before it is still whole and still offered.
+            EXPECT_TRUE(firstSaver->isFailing());
+            EXPECT_EQ(copyOf(first), earlierCopy);
+            EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), RecoveryCopy::readFrom(earlierCopy).package).text,
+                      QStringLiteral("INT. HALL - DAY\n\nKept."));
+            expectedIndex << earlierCopy;
+            break;
+        }
+        QStringList listed = index();
+        listed.sort();
+        expectedIndex.sort();
+        EXPECT_EQ(listed, expectedIndex);
+        EXPECT_EQ(launch()->recoverableDocuments().size(), expectedIndex.size());
+        if (first)
+            firstSaver->discard();
+        secondSaver->discard();
+    }
 }
 
 TEST_F(AutosaveTest, ADocumentGoingWhileItsCopyIsWrittenDoesNotWaitAndLeavesTheStoreWhole)

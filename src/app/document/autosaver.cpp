@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tolvex {
 
@@ -122,38 +123,74 @@ bool Autosaver::copyIsDue()
 
 bool Autosaver::saveNow()
 {
-    m_timer.stop();
+    return saveNow(QList<Autosaver *>{this});
+}
+
+bool Autosaver::saveNow(const QList<Autosaver *> &autosavers)
+{
     // Written here, the copy held the window for seconds at the largest documents, at every quit
     // among them: it is written on its own thread as any other, and waited for with the window's
     // events running. What the writer types meanwhile waits until after, so the copy holds all
-    // that was typed before.
-    const QPointer<Autosaver> alive = this;
-    waitForWriting();
-    if (!alive)
-        return false;   // its document closed meanwhile, the copy handed to the store
-    if (!copyIsDue())
-        return true;
-    m_timer.stop();   // started again for changes the copy just done did not hold
-    saveInBackground();
-    waitForWriting();
-    return alive && !m_failing;
-}
-
-void Autosaver::waitForWriting()
-{
-    if (!m_running)
-        return;
-    const QPointer<Autosaver> alive = this;
-    ++m_waiting;
-    waitWithEventsRunning(m_running->finished());
-    if (!alive)
-        return;
-    --m_waiting;
-    // An exit asked for meanwhile ended the wait early: the copy is then waited for here, the
-    // process ending next. The memory the copy freed is not handed back now: that walk of the
-    // allocator's free memory alone held the window some 50 ms at the largest documents, and
-    // the next pause in the typing, if any comes, hands it back.
-    finishWriting(false);
+    // that was typed before. Waited for one after another, the copies of three such documents
+    // held the quit for the sum of their times: all are started first, then waited for together.
+    struct Asked
+    {
+        QPointer<Autosaver> autosaver;
+        bool started = false;   ///< its copy was started here, or none was due
+    };
+    std::vector<Asked> asked;
+    for (Autosaver *autosaver : autosavers) {
+        if (!autosaver)
+            continue;
+        autosaver->m_timer.stop();
+        ++autosaver->m_waiting;   // each copy is finished here, not by its notice
+        asked.push_back({autosaver});
+    }
+    bool allWritten = true;
+    for (;;) {
+        QList<QFuture<void>> running;
+        for (Asked &each : asked) {
+            Autosaver *autosaver = each.autosaver;
+            if (!autosaver)
+                continue;
+            // A copy already under way (the timer's) holds less than the document: the changes
+            // since get a copy of their own once it is done. Each is started once: a copy that
+            // fails is not tried again here.
+            if (!autosaver->m_running && !each.started) {
+                each.started = true;
+                if (autosaver->copyIsDue()) {
+                    autosaver->m_timer.stop();   // started again for changes this copy does not hold
+                    autosaver->saveInBackground();
+                }
+            }
+            if (autosaver->m_running)
+                running << autosaver->m_running->finished();
+        }
+        if (running.isEmpty())
+            break;
+        waitForAnyWithEventsRunning(running);
+        // An exit asked for meanwhile ends the wait with none done: the copies are then waited
+        // for here, the process ending next. The memory a copy freed is not handed back now:
+        // that walk of the allocator's free memory alone held the window some 50 ms at the
+        // largest documents, and the next pause in the typing, if any comes, hands it back.
+        const bool exiting = std::none_of(running.cbegin(), running.cend(), [](const QFuture<void> &future) {
+            return future.isFinished();
+        });
+        for (const Asked &each : asked) {
+            Autosaver *autosaver = each.autosaver;
+            if (autosaver && autosaver->m_running && (exiting || autosaver->m_running->isDone()))
+                autosaver->finishWriting(false);
+        }
+    }
+    for (const Asked &each : asked) {
+        if (!each.autosaver) {
+            allWritten = false;   // its document closed meanwhile, the copy handed to the store
+            continue;
+        }
+        --each.autosaver->m_waiting;
+        allWritten = allWritten && !each.autosaver->m_failing;
+    }
+    return allWritten;
 }
 
 void Autosaver::saveInBackground()

@@ -8,6 +8,7 @@
 #include "document/tolvex_document.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -47,6 +48,10 @@ public:
     /// held in memory, may run to hundreds of megabytes), and waited for here with the thread's
     /// events running but the writer's input held until after: the window keeps drawing.
     bool saveNow();
+    /// As saveNow, for several documents at once: every copy due is started before any is waited
+    /// for, so that a quit among the largest documents lasts as long as the slowest copy rather
+    /// than all of them one after another. False when any copy was not written.
+    static bool saveNow(const QList<Autosaver *> &autosavers);
     /// Removes the copy, if any: the document was saved, closed or discarded. A copy being
     /// written is not waited for (at the largest documents it takes seconds): it is told to stop,
     /// and removed should it be done all the same, so none is left behind.
@@ -100,9 +105,6 @@ private:
     /// Makes the package of the copy and puts the copy at its destination, else at its fallback;
     /// nowhere once `stop` is set. Touches nothing of this object: it runs on the writing thread.
     [[nodiscard]] static Written writeCopies(Taken taken, const std::atomic<bool> &stop);
-    /// Waits for the copy being written, if any, with the thread's events running (this
-    /// autosaver may be gone after), and takes note of where it went.
-    void waitForWriting();
     /// Waits for the copy being written, if any, holding the thread, and takes note of where it
     /// went; then, when `giveMemoryBack`, hands what it freed back to the system.
     void finishWriting(bool giveMemoryBack);

@@ -357,18 +357,18 @@ Autosaver *DocumentController::autosaverOf(const Document *document)
 
 void DocumentController::flushAutosaves()
 {
-    // Each copy is written with the window's events running and the writer's input held (a
-    // document may close meanwhile). What was typed during it reaches the script once the copies
-    // are on disk, and is copied in turn: the quit asks its questions over a copy that holds all.
+    // The copies are written all at once, with the window's events running and the writer's
+    // input held (a document may close meanwhile). What was typed during them reaches the script
+    // once they are on disk, and is copied in turn: the quit asks its questions over a copy that
+    // holds all.
     constexpr int mostRounds = 3;
     for (int round = 0; round < mostRounds; ++round) {
-        QList<QPointer<Autosaver>> autosavers;
-        for (Document *document : std::as_const(m_documents))
-            autosavers << autosaverOf(document);
-        for (const QPointer<Autosaver> &autosaver : std::as_const(autosavers)) {
-            if (autosaver)
-                autosaver->saveNow();
+        QList<Autosaver *> autosavers;
+        for (Document *document : std::as_const(m_documents)) {
+            if (Autosaver *autosaver = autosaverOf(document))
+                autosavers << autosaver;
         }
+        Autosaver::saveNow(autosavers);
         deliverHeldInput();
         const bool typedMeanwhile = std::any_of(m_documents.cbegin(), m_documents.cend(), [](const Document *document) {
             const Autosaver *autosaver = autosaverOf(document);

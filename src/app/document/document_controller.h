@@ -117,7 +117,8 @@ public:
     void setAutosaveDelays(int quietMilliseconds, int longestWaitMilliseconds);
     /// The autosaver keeping `document`'s recovery copy.
     [[nodiscard]] static Autosaver *autosaverOf(const Document *document);
-    /// Writes the recovery copy of every edited document now (before quitting).
+    /// Writes the recovery copy of every edited document now (before quitting), all at once;
+    /// returns once each is on disk or has failed.
     void flushAutosaves();
 
     /// Where the recovery copies of untitled documents go and are looked for.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QList>
 
 namespace tolvex {
 
@@ -11,5 +12,8 @@ namespace tolvex {
 /// nothing changes a document while it is saved or copied. Returns early, the work unfinished,
 /// when the application is told to exit meanwhile.
 void waitWithEventsRunning(const QFuture<void> &answered);
+/// As waitWithEventsRunning, returning once any one of `answered` has come (at once when one
+/// has already).
+void waitForAnyWithEventsRunning(const QList<QFuture<void>> &answered);
 
 } // namespace tolvex
