@@ -5,11 +5,28 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
 #include <utility>
 
 namespace tolvex {
+
+namespace {
+
+/// A pool of its own, one thread: the work is for later keys, and the other work of a pause that
+/// the window waits on (the caches, the restyle) never queues behind it on the global pool.
+QThreadPool &preparationPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
 
 struct TypingPreparation::Made
 {
@@ -55,7 +72,10 @@ void TypingPreparation::start()
     const bool readScenes = !m_source.scenesKnown();
     m_working = true;
     QPointer<TypingPreparation> guard(this);
-    QThreadPool::globalInstance()->start([guard, made, readScenes, shared = script]() mutable {
+    preparationPool().start([guard, made, readScenes, shared = script]() mutable {
+        // Work for later keys: it takes a core only when nothing else wants it, the window's
+        // thread least of all.
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
         // The copy is taken first and the shared script let go: while it is shared, a key typed
         // meanwhile copies it on the window's thread, what this is here to spare.
         made->spare = text::copyWithRoomToGrow(std::exchange(shared, QString()));
@@ -72,7 +92,7 @@ void TypingPreparation::start()
                 if (guard)
                     guard->keep(std::move(made));
                 else
-                    QThreadPool::globalInstance()->start([made = std::move(made)] {});
+                    preparationPool().start([made = std::move(made)] {});
             },
             Qt::QueuedConnection);
     });
@@ -85,7 +105,7 @@ void TypingPreparation::keep(std::shared_ptr<Made> made)
     if (made->writes != m_source.writes()) {
         // Made for a script written over since: freed where it was made, and made again after
         // the pause that follows the write.
-        QThreadPool::globalInstance()->start([made = std::move(made)] {});
+        preparationPool().start([made = std::move(made)] {});
         if (!m_pause.isActive())
             scriptWritten();
         return;
@@ -118,7 +138,7 @@ void TypingPreparation::letGo()
     if (!m_made)
         return;
     // Destroyed with the task, on the pool thread.
-    QThreadPool::globalInstance()->start([made = std::move(m_made)] {});
+    preparationPool().start([made = std::move(m_made)] {});
     m_made.reset();
 }
 

@@ -4,9 +4,8 @@
 //   anything else holds that script too (the value a typing step starts from, a save or a copy
 //   under way), the change first copies all of it, tens of milliseconds at the longest scripts.
 //   With the copy made in the pause, the keystroke changes that one instead.
-// - the scenes of the script, when nothing keeps them known (after the open, an Undo, a
-//   replacement): read whole on the window's thread they cost the first key on a heading a
-//   quarter of a second or more.
+// - the scenes of the script, when they were never read since the open: read whole on the
+//   window's thread they cost the first key on a heading a quarter of a second or more.
 #pragma once
 
 #include <QObject>
@@ -33,7 +32,8 @@ public:
     static constexpr int defaultPauseMs = 400;
 
     /// What the preparation asks of the document when a pause comes: its script as it stands,
-    /// the number of the script's writes so far, and whether its scenes are known.
+    /// the number of the script's writes so far, and whether its scenes were ever read (a
+    /// tracker that read them follows any later script by the stretch that changed).
     struct Source
     {
         std::function<const QString &()> script;
