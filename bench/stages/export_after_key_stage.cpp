@@ -67,10 +67,7 @@ struct ExportWindow
         window = std::make_unique<DocumentWindow>(document, &controller);
         bench::showSettled(*window);
         QTextEdit *editor = window->editor();
-        editor->setFocus();
-        QTextCursor caret(editor->document());
-        caret.setPosition(bench::typingPlace(*editor->document()));
-        editor->setTextCursor(caret);
+        bench::placeCaret(editor, bench::typingPlace(*editor->document()));
         settle();
     }
     ~ExportWindow()

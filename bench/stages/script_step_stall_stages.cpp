@@ -45,10 +45,7 @@ struct StepWindow
     {
         bench::showSettled(*window);
         QTextEdit *editor = window->editor();
-        editor->setFocus();
-        QTextCursor caret(editor->document());
-        caret.setPosition(bench::typingPlace(*editor->document()));
-        editor->setTextCursor(caret);
+        bench::placeCaret(editor, bench::typingPlace(*editor->document()));
         pauseFor(pauseMs);
         for (const QChar c : QStringLiteral(" rain"))
             bench::press(editor, c.toUpper().unicode(), QString(c));

@@ -98,10 +98,7 @@ struct SidebarWindow
     void key(int place, bool letter)
     {
         QTextEdit *editor = window->editor();
-        editor->setFocus();
-        QTextCursor caret(editor->document());
-        caret.setPosition(place);
-        editor->setTextCursor(caret);
+        bench::placeCaret(editor, place);
         if (letter)
             bench::press(editor, Qt::Key_S, QStringLiteral("S"));
         else

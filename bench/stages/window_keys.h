@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace tolvex::bench {
@@ -27,6 +29,15 @@ inline int typingPlace(const QTextDocument &document)
     while (block.isValid() && (block.text().size() < 20 || block.text() == block.text().toUpper()))
         block = block.next();
     return block.isValid() ? block.position() + block.length() - 1 : document.characterCount() - 1;
+}
+
+/// Focus in `editor`, its caret at `position`: where a stage's keys go.
+inline void placeCaret(QTextEdit *editor, int position)
+{
+    editor->setFocus();
+    QTextCursor caret(editor->document());
+    caret.setPosition(position);
+    editor->setTextCursor(caret);
 }
 
 } // namespace tolvex::bench

@@ -52,6 +52,7 @@ namespace {
 using namespace tolvex;
 using bench::largestLegalScript;
 using bench::pauseFor;
+using bench::placeCaret;
 using bench::press;
 using bench::settle;
 using bench::timeSettled;
@@ -72,10 +73,7 @@ struct OpenWindow
         bench::showSettled(*window);
         settle();
         QTextEdit *editor = window->editor();
-        editor->setFocus();
-        QTextCursor caret(editor->document());
-        caret.setPosition(int(typingPlace(*editor->document())));
-        editor->setTextCursor(caret);
+        placeCaret(editor, int(typingPlace(*editor->document())));
         settle();
     }
     ~OpenWindow() { window.reset(); }

@@ -84,11 +84,8 @@ struct WritingWindow
                 drafts->setSnapshotDelay(snapshotDelayMs);
         }
         QTextEdit *editor = window->editor();
-        editor->setFocus();
-        QTextCursor caret(editor->document());
         const QTextDocument &text = *editor->document();
-        caret.setPosition(place == Place::heading ? headingPlace(text) : bench::typingPlace(text));
-        editor->setTextCursor(caret);
+        bench::placeCaret(editor, place == Place::heading ? headingPlace(text) : bench::typingPlace(text));
         editor->ensureCursorVisible();
         settle();
         // The first timers after the open (the first snapshot among them) run before any run.
