@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QThreadPool>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -407,13 +406,12 @@ bool Document::catchUpScenes()
 {
     if (m_scenesFor == m_scriptWrites)
         return true;
-    std::unique_ptr<SceneTracker> read = m_preparation->takeTracker(m_scriptWrites);
+    // A tracker that read the script once follows it by the stretch that changed: only one that
+    // never did takes up what the pause read.
+    std::unique_ptr<SceneTracker> read = m_scenesFor ? nullptr : m_preparation->takeTracker(m_scriptWrites);
     if (!read)
         return false;
-    // The tracker let go holds the script it read and its parse: tens of megabytes at the
-    // longest scripts, freed on the pool.
-    QThreadPool::globalInstance()->start(
-        [old = std::shared_ptr<SceneTracker>(std::exchange(m_sceneTracker, std::move(read)))] {});
+    m_sceneTracker = std::move(read);
     m_scenesFor = m_scriptWrites;
     return true;
 }

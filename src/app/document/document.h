@@ -199,8 +199,8 @@ private:
                                                                            const SceneRekey::Span &edit);
     /// setTyping's work once the change `textChange` that makes `text` of the script is known.
     void type(const QString &text, DocumentChange textChange);
-    /// Takes up the scenes a pause read of the script as it stands, when the tracker does not
-    /// know them; true when they are known then.
+    /// Takes up the scenes a pause read of the script as it stands, when the tracker never read
+    /// the script; true when the scenes of the script as it stands are known then.
     bool catchUpScenes();
     /// Before a change of the script in place: the script made the document's own, with the
     /// copy a pause made when another holder shares it, so that the change copies nothing.
