@@ -78,6 +78,7 @@ bool walk(qsizetype from, const std::vector<qsizetype> &starts, const LineOffset
         run.firstElement = elements.size();
         run.elementCount = range.elements.size();
         run.opensWithDualCue = opensWithDualCue(range.elements);
+        run.interiors = std::move(range.interiors);
         elements.insert(elements.end(), std::make_move_iterator(range.elements.begin()),
                         std::make_move_iterator(range.elements.end()));
         runs.push_back(run);

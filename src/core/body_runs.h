@@ -19,6 +19,8 @@ struct Run
     size_t firstElement = 0;
     size_t elementCount = 0;
     bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
+    /// The interiors of its boneyards, their elements counted from its first.
+    std::vector<BoneyardInterior> interiors;
 };
 
 /// Whether a run may start at line `k` (not the first line of the body): see possibleStarts.

@@ -98,6 +98,9 @@ public:
         return elements;
     }
 
+    /// The interiors of the boneyards the walk closed, each naming its element.
+    [[nodiscard]] std::vector<BoneyardInterior> takeInteriors() { return std::move(m_interiors); }
+
     /// A boneyard is open at the end of the lines walked, or a mark inside a line may open one
     /// that lines beyond them close: either way the lines after them belong to this walk.
     [[nodiscard]] bool endsInBoneyard() const { return m_boneyardDepth > 0 || m_markClosedBeyond; }
@@ -612,6 +615,7 @@ private:
         qsizetype length = m_boneyardOpening.size() + 1 + closing.size();
         for (qsizetype j = m_boneyardLines; j < k; ++j)
             length += m_lines[j].size() + 1;
+        noteInterior(k);
         char16_t *out = put(m_texts.room(length), m_boneyardOpening);
         *out++ = u'\n';
         for (qsizetype j = m_boneyardLines; j < k; ++j) {
@@ -620,6 +624,27 @@ private:
         }
         put(out, closing);
         return m_texts.take(length);
+    }
+
+    /// Notes the interior of the boneyard that closes on line k, where it has one whose lines
+    /// stand in its text as in the script (parted by one-unit line ends).
+    void noteInterior(qsizetype k)
+    {
+        qsizetype textAt = m_boneyardOpening.size() + 1;
+        qsizetype first = m_boneyardLines;
+        while (first < k && !m_lines[first].isEmpty())
+            textAt += m_lines[first++].size() + 1;
+        textAt += 1;   // the empty line itself
+        const qsizetype interior = first + 1;
+        const qsizetype last = k - 1;
+        if (interior >= last)
+            return;
+        qsizetype length = 0;
+        for (qsizetype j = interior; j < last; ++j)
+            length += m_lines[j].size() + 1;
+        if (m_offsets[size_t(last)] - m_offsets[size_t(interior)] != length)
+            return;
+        m_interiors.push_back({m_offsets[size_t(interior)], m_offsets[size_t(last)], m_elements.size(), textAt});
     }
 
     /// Whether the text below the lines walked closes a boneyard `depth` deep open where they
@@ -737,6 +762,8 @@ private:
     bool m_absorbIntoPrevious = false;
     /// The names over the speeches, each kept once for the many speeches it stands over.
     RecurringTexts m_cueNames;
+    /// The interiors of the boneyards closed so far.
+    std::vector<BoneyardInterior> m_interiors;
     /// Where the elements' texts are written as they are read.
     PackedTexts::Writer m_texts;
     /// The elements' ids: a walk makes one for every paragraph and speech of its lines.
@@ -901,6 +928,7 @@ FountainParser::BodyRange FountainParser::parseBodyRange(const FountainLines &li
     range.elements = walk.runPacked();
     range.endsInBoneyard = walk.endsInBoneyard();
     range.boneyardClosesAt = walk.boneyardClosesAt();
+    range.interiors = walk.takeInteriors();
     return range;
 }
 

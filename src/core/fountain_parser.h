@@ -2,6 +2,7 @@
 // editor and the line classifier share with the parser.
 #pragma once
 
+#include "core/boneyard_interior.h"
 #include "core/fountain_element.h"
 #include "core/line_shapes/title_page_reading.h"
 #include "core/parallel_pieces.h"
@@ -124,6 +125,8 @@ public:
         /// text's end when nothing closes it or a mark the lines leave open holds them (a line
         /// typed below may yet close it). -1 otherwise.
         qsizetype boneyardClosesAt = -1;
+        /// The interiors of the boneyards the lines close, an element of `elements` each.
+        std::vector<BoneyardInterior> interiors;
     };
     /// `evidence` is what the whole script tells of its caseless names; the body starts at line
     /// `bodyStart` (no later than `from`), and nothing stands before it.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 namespace tolvex {
 
@@ -83,6 +84,59 @@ std::pair<qsizetype, qsizetype> editedParagraphs(const FountainLines &lines, con
     return {first, end};
 }
 
+/// The start of the line that holds offset `at` of `text`, no earlier than `floor`, itself the
+/// start of a line.
+qsizetype lineStartAt(QStringView text, qsizetype at, qsizetype floor)
+{
+    for (qsizetype i = at; i > floor; --i) {
+        const char16_t before = text[i - 1].unicode();
+        if (isLineBreak(before) && !(before == u'\r' && i < text.size() && text[i] == u'\n'))
+            return i;
+    }
+    return floor;
+}
+
+/// The start of the first line after the one that holds offset `at` of `text`, or `ceiling`
+/// (the start of a line, or the text's end) where that comes first.
+qsizetype nextLineStart(QStringView text, qsizetype at, qsizetype ceiling)
+{
+    for (qsizetype i = at; i < ceiling; ++i) {
+        if (!isLineBreak(text[i]))
+            continue;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        return std::min(i + 1, ceiling);
+    }
+    return ceiling;
+}
+
+/// The lines of [from, to) of a text around an edit of [editFrom, editEnd), and among them the
+/// edited paragraphs as `editedParagraphs` finds them in all the lines of the range: the lines
+/// are taken a window at a time, grown until it holds those paragraphs, so that a key costs what
+/// its paragraphs do however long the range.
+struct EditedLines
+{
+    FountainLines lines;
+    LineOffsets offsets;
+    qsizetype first = 0;
+    qsizetype end = 0;
+
+    static EditedLines around(const QString &text, qsizetype from, qsizetype to, qsizetype editFrom,
+                              qsizetype editEnd)
+    {
+        for (qsizetype reach = 4096;; reach *= 4) {
+            const qsizetype start = lineStartAt(text, std::max(from, editFrom - reach), from);
+            const qsizetype end = nextLineStart(text, std::min(to, editEnd + reach), to);
+            EditedLines edited;
+            splitRange(text, start, end, edited.lines, edited.offsets);
+            std::tie(edited.first, edited.end) = editedParagraphs(edited.lines, edited.offsets, editFrom, editEnd);
+            // A paragraph that runs to the window's edge may run on past it.
+            if ((edited.first > 0 || start == from) && (edited.end < edited.lines.size() || end == to))
+                return edited;
+        }
+    }
+};
+
 /// How many of the lines from the start of a script's body decide whether a title block opens
 /// there or where the one above ends: up to the second line that is neither empty nor hidden
 /// (a note, a boneyard), the first being where a block would open.
@@ -135,13 +189,14 @@ bool FountainReparser::parseRange(const QString &text, qsizetype from, qsizetype
         walked, elements);
     if (!clean)
         return false;
-    for (const BodyRuns::Run &lineRun : walked) {
+    for (BodyRuns::Run &lineRun : walked) {
         Run run;
         run.start = offsets[size_t(lineRun.from)];
         run.end = lineRun.to < count ? offsets[size_t(lineRun.to)] : to;
         run.firstElement = lineRun.firstElement;
         run.elementCount = lineRun.elementCount;
         run.opensWithDualCue = lineRun.opensWithDualCue;
+        run.interiors = std::move(lineRun.interiors);
         for (qsizetype k = lineRun.from; k < lineRun.to && !run.holdsProseEdge; ++k)
             run.holdsProseEdge = line_shapes::opensProseAfterHeadingWord(text::trimmedView(lines[k]));
         runs.push_back(run);
@@ -160,6 +215,7 @@ void FountainReparser::keepText(const QString &text)
 void FountainReparser::parseWhole(const QString &text)
 {
     m_lastWasIncremental = false;
+    m_lastWalked = text.size();
     keepText(text);
     m_parsed = ParsedFountain{};
     m_runs.clear();
@@ -206,6 +262,7 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     }
     if (text == m_text) {
         m_lastWasIncremental = true;
+        m_lastWalked = 0;
         return m_parsed;
     }
     const qsizetype shorter = std::min(text.size(), m_text.size());
@@ -260,17 +317,15 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     // which are read before and after it, however long the runs around them.
     const auto capitals = m_evidence.countsCapitalCues() ? CaselessCueEvidence::CapitalCues::always
                                                          : CaselessCueEvidence::CapitalCues::whereCaselessOnesStand;
-    FountainLines lines;
-    LineOffsets offsets;
-    splitRange(text, from, to, lines, offsets);
-    const auto [paragraphs, paragraphsEnd] = editedParagraphs(lines, offsets, prefix, text.size() - suffix);
+    const EditedLines edited = EditedLines::around(text, from, to, prefix, text.size() - suffix);
+    const qsizetype paragraphsFrom = edited.offsets[size_t(edited.first)];
     FountainLines linesBefore;
     LineOffsets offsetsBefore;
-    splitRange(m_text, offsets[size_t(paragraphs)],
-               paragraphsEnd < lines.size() ? offsets[size_t(paragraphsEnd)] - delta : m_runs[last].end, linesBefore,
-               offsetsBefore);
+    splitRange(m_text, paragraphsFrom,
+               edited.end < edited.lines.size() ? edited.offsets[size_t(edited.end)] - delta : m_runs[last].end,
+               linesBefore, offsetsBefore);
     const LinesEvidence before = LinesEvidence::of(linesBefore, 0, linesBefore.size(), capitals);
-    const LinesEvidence after = LinesEvidence::of(lines, paragraphs, paragraphsEnd, capitals);
+    const LinesEvidence after = LinesEvidence::of(edited.lines, edited.first, edited.end, capitals);
     CaselessCueEvidence evidence = m_evidence;
     evidence.remove(before.cues);
     evidence.add(after.cues);
@@ -290,20 +345,32 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     m_evidence = std::move(evidence);
     m_speakers = std::move(speakers);
     m_headings = headings;
+    if (!headingCaseTurned && patchBoneyard(text, prefix, suffix, edit))
+        return;
 
+    FountainLines lines;
+    LineOffsets offsets;
+    splitRange(text, from, to, lines, offsets);
+    m_lastWalked = to - from;
     std::vector<Run> runs;
     runs.reserve(m_runs.size() + 4);
     std::vector<FountainElement> elements;
     elements.reserve(m_parsed.elements.size() + 16);
     // Run `r` of the last parse, `shift` characters further on in `text`.
     const auto keep = [&](size_t r, qsizetype shift) {
-        Run run = m_runs[r];
-        if (headingCaseTurned && run.holdsProseEdge)
+        Run run = std::move(m_runs[r]);
+        if (headingCaseTurned && run.holdsProseEdge) {
+            m_lastWalked += run.end - run.start;
             return parseRange(text, run.start + shift, run.end + shift, runs, elements);
+        }
         const auto begin = m_parsed.elements.begin() + std::ptrdiff_t(run.firstElement);
         run.firstElement = elements.size();
         run.start += shift;
         run.end += shift;
+        for (BoneyardInterior &interior : run.interiors) {
+            interior.from += shift;
+            interior.to += shift;
+        }
         for (auto it = begin; it != begin + std::ptrdiff_t(run.elementCount); ++it) {
             FountainElement &element = elements.emplace_back(std::move(*it));
             if (shift != 0 && element.sourceRange) {
@@ -331,6 +398,69 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     m_runs = std::move(runs);
     m_parsed.elements = std::move(elements);
     m_lastWasIncremental = true;
+}
+
+bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
+{
+    const qsizetype editEnd = m_text.size() - suffix;
+    const QStringView inserted = QStringView(text).sliced(prefix, text.size() - suffix - prefix);
+    const auto run = std::upper_bound(m_runs.begin(), m_runs.end(), prefix,
+                                      [](qsizetype value, const Run &r) { return value < r.start; });
+    if (run == m_runs.begin())
+        return false;
+    Run &edited = *std::prev(run);
+    const auto interior = std::find_if(edited.interiors.begin(), edited.interiors.end(), [&](const BoneyardInterior &i) {
+        return i.takes(m_text, prefix, editEnd, inserted);
+    });
+    if (interior == edited.interiors.end())
+        return false;
+    const size_t index = edited.firstElement + interior->element;
+    if (index >= m_parsed.elements.size())
+        return false;
+    FountainElement &boneyard = m_parsed.elements[index];
+    // The element is the boneyard's and holds the edited line where the interior says.
+    const qsizetype lineFrom = lineStartAt(m_text, prefix, interior->from);
+    const qsizetype lineEnd = nextLineStart(m_text, editEnd, interior->to) - 1;
+    const qsizetype textAt = interior->textFrom + (lineFrom - interior->from);
+    if (boneyard.type != FountainElementType::boneyard || textAt + (lineEnd - lineFrom) > boneyard.text.size()
+        || QStringView(boneyard.text).sliced(textAt, lineEnd - lineFrom)
+               != QStringView(m_text).sliced(lineFrom, lineEnd - lineFrom))
+        return false;
+
+    const qsizetype delta = text.size() - m_text.size();
+    boneyard.text.replace(textAt + (prefix - lineFrom), editEnd - prefix, inserted.data(), inserted.size());
+    // A heading word before prose typed in it is still one of the run's lines.
+    const QStringView line = QStringView(text).sliced(lineFrom, lineEnd + delta - lineFrom);
+    edited.holdsProseEdge = edited.holdsProseEdge || line_shapes::opensProseAfterHeadingWord(text::trimmedView(line));
+    if (delta != 0) {
+        edited.end += delta;
+        interior->to += delta;
+        for (auto later = std::next(interior); later != edited.interiors.end(); ++later) {
+            later->from += delta;
+            later->to += delta;
+        }
+        for (auto later = run; later != m_runs.end(); ++later) {
+            later->start += delta;
+            later->end += delta;
+            for (BoneyardInterior &i : later->interiors) {
+                i.from += delta;
+                i.to += delta;
+            }
+        }
+        for (size_t e = index + 1; e < m_parsed.elements.size(); ++e) {
+            if (auto &range = m_parsed.elements[e].sourceRange; range && range->start >= prefix) {
+                range->start += delta;
+                range->end += delta;
+            }
+        }
+    }
+    if (edit)
+        m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);
+    else
+        keepText(text);
+    m_lastWasIncremental = true;
+    m_lastWalked = 0;
+    return true;
 }
 
 } // namespace tolvex

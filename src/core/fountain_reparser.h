@@ -2,6 +2,7 @@
 // over from the last parse, only the ones it touches are parsed again.
 #pragma once
 
+#include "core/boneyard_interior.h"
 #include "core/fountain_element.h"
 #include "core/fountain_parser.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
@@ -52,6 +53,9 @@ public:
     [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
     /// How the last call went: false when it parsed the whole text.
     [[nodiscard]] bool lastWasIncremental() const { return m_lastWasIncremental; }
+    /// How many characters of the text the last call walked again: none when it only changed
+    /// the text of a boneyard the edit stayed inside.
+    [[nodiscard]] qsizetype lastWalked() const { return m_lastWalked; }
 
 private:
     struct Run
@@ -63,12 +67,18 @@ private:
         bool opensWithDualCue = false;   ///< its first cue asks for a partner above it
         /// It holds a heading word before prose, which reads by the case of the script's headings.
         bool holdsProseEdge = false;
+        /// The interiors of its boneyards, their elements counted from its first.
+        std::vector<BoneyardInterior> interiors;
     };
 
     void parseWhole(const QString &text);
     /// Parses again the runs around [prefix, size - suffix) of the text parsed last, the rest
     /// of which `text` shares; `edit` makes `text` of it when known.
     void reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
+    /// Makes an edit of [prefix, size - suffix) of the text parsed last, which gave `text`, in
+    /// the one text it changes where it stays inside a boneyard's interior; false, with
+    /// nothing changed, where it does not.
+    bool patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
     /// Keeps `text` as the script parsed last.
     void keepText(const QString &text);
     /// Parses [from, to) of `text` into runs appended to `runs` and elements to `elements`;
@@ -95,6 +105,7 @@ private:
     qsizetype m_titleReach = 0;
     bool m_valid = false;
     bool m_lastWasIncremental = false;
+    qsizetype m_lastWalked = 0;
 };
 
 } // namespace tolvex

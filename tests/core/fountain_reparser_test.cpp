@@ -401,5 +401,139 @@ TEST(FountainReparserTest, AnEditClosingABoneyardOpenedInTheTitleBlockReadsTheBl
     }
 }
 
+// A key typed deep inside a boneyard, among lines nothing reads but the boneyard, changes its
+// text alone: the lines around are not walked again, however much the boneyard hides. Any key
+// that could change more (a mark, a line break, a line the boneyard's edges look at) reads as
+// the whole parse does.
+TEST(FountainReparserTest, AKeyDeepInsideABoneyardChangesItsTextAlone)
+{
+    const QString lf = u"Title: T\n\nINT. A - DAY\n\nOne.\n\nINT. B - DAY\n\nTwo. /* from here\nBOB\n(softly\n\n"
+                       u"Hidden one.\nRatio 2/x*3 and a * b.\nNested /* inner */ here.\nHidden two.\n\nHidden three.\n*/ back.\n\n"
+                       u"INT. C - DAY\n\nThree.\n\n/*\nSet aside.\n\nINT. D - DAY\n\nFour.\n*/\n\nINT. E - DAY\n\nFive.\n"_qs;
+    QString crlf = lf;
+    crlf.replace(u"\n"_qs, u"\r\n"_qs);
+    const auto at = [](const QString &script, const char16_t *line) { return script.indexOf(QStringView(line)); };
+    const struct
+    {
+        const char *what;
+        const QString &script;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+        bool walksNothing;
+    } edits[] = {
+        {"a letter in a hidden line", lf, at(lf, u"Hidden one.") + 6, 0, u"x"_qs, true},
+        {"a word taken out", lf, at(lf, u"Hidden two.") + 6, 4, QString(), true},
+        {"a letter at the start of the first line past the empty one", lf, at(lf, u"Hidden one."), 0, u"A"_qs, true},
+        {"a heading typed in a boneyard that hides scenes", lf, at(lf, u"INT. D - DAY") + 12, 0, u"S"_qs, true},
+        {"a letter before the boneyard's first empty line", lf, at(lf, u"(softly") + 7, 0, u")"_qs, false},
+        {"a letter on the line the closing mark looks back at", lf, at(lf, u"Hidden three.") + 6, 0, u"x"_qs, false},
+        {"a closing mark typed", lf, at(lf, u"Hidden one.") + 6, 0, u"*/"_qs, false},
+        {"a slash typed after a star", lf, at(lf, u"a * b") + 3, 0, u"/"_qs, false},
+        {"the letter parting a slash and a star taken out", lf, at(lf, u"2/x*3") + 2, 1, QString(), false},
+        {"a letter typed inside a nested opening mark", lf, at(lf, u"/* inner") + 1, 0, u"y"_qs, false},
+        {"a line break typed", lf, at(lf, u"Hidden one.") + 6, 0, u"\n"_qs, false},
+        {"a line joined to the next", lf, at(lf, u"Hidden one.") + 11, 1, QString(), false},
+        {"a letter in a hidden line of a script with CR LF line ends", crlf, at(crlf, u"Hidden one.") + 6, 0,
+         u"x"_qs, false},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ASSERT_GE(edit.from, 0);
+        QString text = edit.script;
+        text.replace(edit.from, edit.removed, edit.inserted);
+        const ParsedFountain whole = FountainParser::parse(text);
+        FountainReparser told;
+        (void)told.parse(edit.script);
+        EXPECT_EQ(withoutIds(told.parse(text, {edit.from, edit.removed, edit.inserted.size()}).elements),
+                  withoutIds(whole.elements));
+        EXPECT_EQ(told.lastWalked() == 0, edit.walksNothing);
+        FountainReparser compared;
+        (void)compared.parse(edit.script);
+        EXPECT_EQ(withoutIds(compared.parse(text).elements), withoutIds(whole.elements));
+    }
+}
+
+// Keys typed and taken out one by one inside a boneyard, then in the scenes below it and above
+// it: each reads as the whole parse does, the headings below where they now stand.
+TEST(FountainReparserTest, KeysInsideABoneyardLeaveTheScenesAroundWhereTheyStand)
+{
+    QString text = u"INT. Z - DAY\n\nZero.\n\nINT. A - DAY\n\nOne.\n\n/*\nCut.\n\nHidden one.\nHidden two.\n\nINT. GONE - DAY\n\nGone.\nLast.\n*/\n\n"
+                   u"INT. C - DAY\n\nThree.\n\nINT. D - DAY\n\n[[A note]]\n\nFour.\n"_qs;
+    FountainReparser reparser;
+    FountainReparser body(FountainReparser::Reading::body);
+    (void)reparser.parse(text);
+    (void)body.parse(text);
+    const auto type = [&](qsizetype from, qsizetype removed, const QString &inserted) {
+        text.replace(from, removed, inserted);
+        const FountainReparser::Edit edit{from, removed, inserted.size()};
+        EXPECT_EQ(withoutIds(reparser.parse(text, edit).elements), withoutIds(FountainParser::parse(text).elements))
+            << qPrintable(text);
+        EXPECT_EQ(withoutIds(body.parse(text, edit).elements), withoutIds(FountainParser::parseBody(text).elements));
+    };
+    const qsizetype hidden = text.indexOf(u"Hidden one.") + 6;
+    for (qsizetype n = 0; n < 4; ++n) {
+        type(hidden + n, 0, QString(u"rain"_qs[n]));
+        EXPECT_EQ(reparser.lastWalked(), 0);
+    }
+    type(text.indexOf(u"INT. GONE - DAY") + 15, 0, u"S"_qs);
+    EXPECT_EQ(reparser.lastWalked(), 0);
+    for (int n = 0; n < 2; ++n) {
+        type(hidden, 1, QString());
+        EXPECT_EQ(reparser.lastWalked(), 0);
+    }
+    type(text.indexOf(u"Four.") + 4, 0, u" More."_qs);
+    type(text.indexOf(u"One.") + 4, 0, u" Then."_qs);
+    type(text.indexOf(u"Hidden two.") + 11, 0, u" Still."_qs);
+    EXPECT_EQ(reparser.lastWalked(), 0);
+}
+
+// Keys typed at random where a script sets whole stretches aside, among them marks, line breaks
+// and the empty lines that part a boneyard's paragraphs: every one reads as the whole parse.
+TEST(FountainReparserTest, RandomKeysInsideBoneyardsGiveTheWholeParse)
+{
+    const QString script = corpusText(u"long-120.fountain"_qs);
+    ASSERT_FALSE(script.isEmpty());
+    QString text = script.first(script.size() / 2);
+    // Three stretches set aside, each from a scene heading to the start of a later one.
+    for (const double at : {0.7, 0.4, 0.1}) {
+        const qsizetype open = text.indexOf(u"\nINT.", qsizetype(text.size() * at));
+        const qsizetype close = text.indexOf(u"\nINT.", open + 6000);
+        ASSERT_GT(open, 0);
+        ASSERT_GT(close, open);
+        text.insert(close, u"\n*/\n"_qs);
+        text.insert(open + 1, u"/*\n\n"_qs);
+    }
+    const QStringList keys{u"x"_qs, u" "_qs, u"\n"_qs, u"/"_qs, u"*"_qs, u"\n\n"_qs, u"INT. "_qs, u"\r\n"_qs};
+    std::mt19937 random(20261215);
+    FountainReparser told;
+    FountainReparser body(FountainReparser::Reading::body);
+    (void)told.parse(text);
+    (void)body.parse(text);
+    int patched = 0;
+    for (int key = 0; key < 400; ++key) {
+        // Near a mark, most of the time: where a key could change what the boneyard holds.
+        qsizetype at = std::uniform_int_distribution<qsizetype>(0, text.size())(random);
+        if (const qsizetype mark = text.indexOf(u"/*"_qs, at); mark >= 0 && key % 4 != 0)
+            at = std::min(text.size(), mark + std::uniform_int_distribution<qsizetype>(-40, 4000)(random));
+        at = std::max<qsizetype>(at, 0);
+        FountainReparser::Edit edit{at, 0, 0};
+        if (key % 3 == 0 && at < text.size()) {
+            edit.removed = std::min<qsizetype>(std::uniform_int_distribution<qsizetype>(1, 3)(random), text.size() - at);
+            text.remove(at, edit.removed);
+        } else {
+            const QString &typed = keys[std::uniform_int_distribution<qsizetype>(0, keys.size() - 1)(random)];
+            edit.inserted = typed.size();
+            text.insert(at, typed);
+        }
+        ASSERT_EQ(withoutIds(told.parse(text, edit).elements), withoutIds(FountainParser::parse(text).elements))
+            << "key " << key << " at " << at;
+        ASSERT_EQ(withoutIds(body.parse(text, edit).elements), withoutIds(FountainParser::parseBody(text).elements))
+            << "body, key " << key << " at " << at;
+        patched += told.lastWalked() == 0 ? 1 : 0;
+    }
+    EXPECT_GT(patched, 10) << "keys inside the boneyards read only the boneyard";
+}
+
 } // namespace
 } // namespace tolvex
