@@ -126,8 +126,8 @@ void EditorSpelling::collectNames()
     // interface thread, on its own copy of the text. That copy is what the names are kept
     // against: kept shared with the editor's script, it made the next keystroke copy all of it.
     QPointer<EditorSpelling> guard(this);
-    QThreadPool::globalInstance()->start([guard, shared = text]() mutable {
-        auto read = std::make_shared<QString>(ownCopy(std::exchange(shared, QString())));
+    runOnOwnCopy(text, [guard](QString own) {
+        auto read = std::make_shared<QString>(std::move(own));
         auto names = std::make_shared<QSet<QString>>(ScriptNames::collect(*read));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

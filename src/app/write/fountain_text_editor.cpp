@@ -607,9 +607,9 @@ void FountainTextEditor::performDeferredRestyle()
     const quint64 round = ++m_restyleRound;
     m_classifying = true;
     QPointer<FountainTextEditor> guard(this);
-    QThreadPool::globalInstance()->start([guard, round, shared = m_text]() mutable {
+    runOnOwnCopy(m_text, [guard, round](QString own) {
         auto classified = std::make_shared<Classified>();
-        classified->text = ownCopy(std::exchange(shared, QString()));
+        classified->text = std::move(own);
         classified->types = FountainLineClassifier::classifyBody(classified->text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -1,0 +1,34 @@
+#include "app/kit/own_copy.h"
+
+#include <QThreadPool>
+
+#include <utility>
+
+namespace tolvex {
+
+namespace {
+
+/// Two threads: a restyle and a reading of the names may both be due at a pause, and neither
+/// copy waits for the other.
+QThreadPool &copyPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void runOnOwnCopy(const QString &text, std::function<void(QString)> work)
+{
+    copyPool().start([shared = text, work = std::move(work)]() mutable {
+        QString own = ownCopy(std::exchange(shared, QString()));
+        QThreadPool::globalInstance()->start(
+            [own = std::move(own), work = std::move(work)]() mutable { work(std::move(own)); });
+    });
+}
+
+} // namespace tolvex
