@@ -73,13 +73,16 @@ void TypingPreparation::start()
     m_working = true;
     QPointer<TypingPreparation> guard(this);
     preparationPool().start([guard, made, readScenes, shared = script]() mutable {
-        // Work for later keys: it takes a core only when nothing else wants it, the window's
-        // thread least of all.
-        QThread::currentThread()->setPriority(QThread::IdlePriority);
         // The copy is taken first and the shared script let go: while it is shared, a key typed
-        // meanwhile copies it on the window's thread, what this is here to spare.
+        // meanwhile copies it on the window's thread, what this is here to spare. It takes a
+        // core for a few milliseconds, at the priority of the other work of the pause: at the
+        // lowest, the caches' rebuild kept it from its core for seconds, past the next key.
+        QThread::currentThread()->setPriority(QThread::NormalPriority);
         made->spare = text::copyWithRoomToGrow(std::exchange(shared, QString()));
         if (readScenes) {
+            // A read of the whole script is work for later keys: it takes a core only when
+            // nothing else wants it, the window's thread least of all.
+            QThread::currentThread()->setPriority(QThread::IdlePriority);
             made->tracker = std::make_unique<SceneTracker>();
             (void)made->tracker->scenesOf(*made->spare);
         }
