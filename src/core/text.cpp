@@ -150,4 +150,13 @@ QString copyWithRoomToGrow(QStringView s)
     return copy;
 }
 
+QString copiedInto(QString buffer, QStringView s)
+{
+    if (!buffer.isDetached() || buffer.capacity() < s.size())
+        return copyWithRoomToGrow(s);
+    buffer.resize(s.size());
+    std::copy(s.utf16(), s.utf16() + s.size(), reinterpret_cast<char16_t *>(buffer.data()));
+    return buffer;
+}
+
 } // namespace tolvex::text

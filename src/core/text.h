@@ -71,4 +71,8 @@ namespace tolvex::text {
 /// then takes keystrokes without moving whole to a larger block at the first one that adds.
 [[nodiscard]] QString copyWithRoomToGrow(QStringView s);
 
+/// `s` copied into the memory of `buffer` where that is its own and large enough, else as
+/// copyWithRoomToGrow copies it: memory written before costs no fresh pages.
+[[nodiscard]] QString copiedInto(QString buffer, QStringView s);
+
 } // namespace tolvex::text

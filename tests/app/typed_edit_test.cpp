@@ -114,6 +114,42 @@ TEST(TypedEditTest, TypingByTheEditKeepsTheScriptAndHistoryOfTypingByTheText)
     EXPECT_EQ(byEdit.value().text, stale);
 }
 
+// Steps of keys on a heading, each after a pause: every step's first key changes the script
+// where it stands, rather than copying all of it to fresh memory because the step's base (what
+// the records are re-keyed from) shares it. The base still holds the script the step started
+// from: the records follow their scene through a heading typed over.
+TEST(TypedEditTest, AStepOnAHeadingChangesTheScriptWhereItStands)
+{
+    QString text = scene;
+    while (text.size() < 200000)
+        text += u"\n\nINT. HALL - NIGHT\n\nShe listens.\n"_qs;
+    const QString original = text;
+    // The document's script of its own: a second holder would make every change copy it.
+    Document document(TolvexDocument::fromText(QString(text.constData(), text.size())));
+    qint64 now = 0;
+    document.setTypingClock([&now] { return now; });
+    const qsizetype headingEnd = QStringLiteral("INT. HOUSE - DAY").size();
+    std::vector<const QChar *> startsOfSteps;
+    for (const QString &word : {u" - LATER"_qs, u" AGAIN"_qs, u" STILL"_qs}) {
+        const QChar *before = document.value().text.constData();
+        qsizetype at = headingEnd;
+        for (const QChar key : word) {
+            text.insert(at, key);
+            document.setTyping(text, TextEdit{at++, 0, QString(key)});
+            now += 100;
+        }
+        startsOfSteps.push_back(before == document.value().text.constData() ? nullptr : before);
+        ASSERT_EQ(document.value().text, text);
+        now += 5000;
+    }
+    // The first step has no base before it to copy the script into.
+    EXPECT_EQ(startsOfSteps[1], nullptr) << "the second step moved the script";
+    EXPECT_EQ(startsOfSteps[2], nullptr) << "the third step moved the script";
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, original);
+}
+
 // What the editor reports with each edit made of the text it reported before: every way the
 // writer changes the script.
 TEST(TypedEditTest, EveryEditTheEditorReportsMakesItsTextOfTheOneBefore)

@@ -4,6 +4,7 @@
 #include "app/document/events_running.h"
 #include "app/document/text_edits.h"
 #include "app/document/typing_preparation.h"
+#include "core/text.h"
 #include "document/disk_file.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
@@ -358,7 +359,7 @@ void Document::type(const QString &text, DocumentChange textChange)
         m_headingCaseFor = m_scriptWrites + 1;
     }
     if (!joins)
-        m_typingBase.reset();
+        dropTypingBase();
     else if (m_typingBase)
         m_typingBase->typed = SceneRekey::widened(m_typingBase->typed, span);
     unsigned parts = Text;
@@ -452,8 +453,15 @@ const std::vector<SceneRekey::SceneIdentity> &Document::scenesAfter(const QStrin
 
 TolvexDocument Document::typed(const QString &text, const SceneRekey::Span &edit, unsigned &parts)
 {
-    if (!m_typingBase)
+    if (!m_typingBase) {
         m_typingBase = TypingBase{m_value, standingScenes(), currentLines(), false, edit};
+        // The step's base takes a copy of the script written into the last base's memory. Shared
+        // with the value instead, the keystroke about to change the script would copy all of it
+        // to fresh memory: at the longest scripts a tenth of a second of the window's thread,
+        // most of it the pages the copy touches for the first time.
+        if (!m_spentBaseScript.isNull())
+            m_typingBase->value.text = text::copiedInto(std::exchange(m_spentBaseScript, QString()), m_value.text);
+    }
     const TolvexDocument &base = m_typingBase->value;
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(m_typingBase->scenes, base.text, scenesAfter(text, edit), text,
@@ -492,6 +500,14 @@ void Document::setLines(SceneRekey::Lines lines)
 void Document::endTypingStep()
 {
     m_typingStepStart.reset();
+    dropTypingBase();
+}
+
+void Document::dropTypingBase()
+{
+    // Its script, the one the step started from, is kept to be written over by the next base.
+    if (m_typingBase && m_typingBase->value.text.isDetached())
+        m_spentBaseScript = std::move(m_typingBase->value.text);
     m_typingBase.reset();
 }
 

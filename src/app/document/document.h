@@ -193,6 +193,8 @@ private:
     bool refuse(std::optional<QString> problem, const QString &actionName = {});
     /// The value typing `text` makes of the current one by `edit`, records following their scenes.
     [[nodiscard]] TolvexDocument typed(const QString &text, const SceneRekey::Span &edit, unsigned &parts);
+    /// Ends the typing step's base, keeping its script's memory for the next.
+    void dropTypingBase();
     /// The scenes of the script as it stands, and then of `text`, which `edit` makes of it.
     [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &standingScenes();
     [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &scenesAfter(const QString &text,
@@ -248,6 +250,8 @@ private:
     /// the script it holds is read as that edit alone.
     std::optional<quint64> m_scenesFor;
     std::optional<TypingBase> m_typingBase;
+    /// The script of the last step's base, its memory kept for the next base to copy the script into.
+    QString m_spentBaseScript;
     /// What holds the scenes to their heading lines, and the write of the script it was made
     /// for: the value's script, until an Undo or Redo writes another. Counted rather than held,
     /// so that no second reference keeps a keystroke from changing the script in place.
