@@ -12,6 +12,7 @@
 #include "scene_list_rows.h"
 #include "core/fountain_parser.h"
 #include "document/tolvex_document.h"
+#include "wait_for.h"
 
 #include <QBoxLayout>
 #include <QListView>
@@ -426,16 +427,45 @@ TEST_F(SidebarListTest, NotesWrapAtTheListsWidthAndFollowEdits)
     const int narrow = height();
     EXPECT_GE(narrow, 3 * line) << "a long note wraps to every line it needs";
     notes.resize(600, 400);
-    QTRY_VERIFY(height() < narrow);
+    WAIT_FOR_TRUE(height() < narrow, 5000);
     EXPECT_EQ(first.data(Qt::AccessibleTextRole).toString(), longNote) << "read whole, never cut";
 
     QSignalSpy reset(view->model(), &QAbstractItemModel::modelReset);
     notes.resize(250, 400);
     notes.setNotes(noted("Short."));
     EXPECT_EQ(notes.rowTexts(), (QStringList{"Short.", "cut scene"}));
-    QTRY_VERIFY(height() < narrow);
+    WAIT_FOR_TRUE(height() < narrow, 5000);
     EXPECT_LT(height(), 2 * line) << "the edited note takes one line again";
     EXPECT_EQ(reset.count(), 0);
+}
+
+// A heading takes the lines it needs at the list's width, and the height it showed goes with its
+// text: wider, shorter, edited, or put back, each row is as tall as what it now shows.
+TEST_F(SidebarListTest, SceneRowsAreAsTallAsTheirHeadingAtTheListsWidth)
+{
+    const QString longHeading = QStringLiteral("INT. THE OLD HOUSE AT THE END OF THE LANE BY THE RIVER - NIGHT");
+    const auto scripted = [](const QString &heading) { return entriesOf(heading + "\n\nRain.\n\nINT. CAR - DAY\n\nGo.\n"); };
+    SceneListView list;
+    list.resize(220, 400);
+    list.show();
+    list.setEntries(scripted(longHeading));
+    QListView *view = list.listView();
+    const int line = QFontMetrics(sidebar::styleFont(sidebar::TextStyle::caption)).lineSpacing();
+    const auto height = [&](const QString &id) { return view->visualRect(list.entryIndex(id)).height(); };
+    WAIT_FOR_TRUE(height("s0") >= 2 * line, 5000);
+    const int twoLines = height("s0");
+    const int oneLine = height("s1");
+    EXPECT_LT(oneLine, twoLines);
+
+    list.resize(900, 400);
+    WAIT_FOR_EQ(height("s0"), oneLine, 5000);
+    list.resize(220, 400);
+    WAIT_FOR_EQ(height("s0"), twoLines, 5000);
+    list.setEntries(scripted(QStringLiteral("INT. HOUSE - NIGHT")));
+    WAIT_FOR_EQ(height("s0"), oneLine, 5000);
+    list.setEntries(scripted(longHeading));
+    WAIT_FOR_EQ(height("s0"), twoLines, 5000);
+    EXPECT_EQ(height("s1"), oneLine);
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)

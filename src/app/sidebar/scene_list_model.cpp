@@ -17,6 +17,8 @@ constexpr int headingLines = 2;
 constexpr int noteSpacing = 6;
 constexpr int noteMarkerWidth = 14;
 constexpr int noteMarkerTop = 2;
+/// Past this many heights kept, the list holds rows of many scripts gone by: measured afresh.
+constexpr qsizetype maximumHeightsKept = 50000;
 
 QFont noteFont()
 {
@@ -108,13 +110,32 @@ QSize SceneRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
 {
     // A row wraps at the list's width, whatever rectangle the list asks about.
     const auto *list = static_cast<const QAbstractItemView *>(parent());
-    const QRect rect(0, 0, list->viewport()->width(), 0);
+    const int width = list->viewport()->width();
+    const QString font = sidebar::styleFont(sidebar::TextStyle::caption).key();
+    if (width != m_heightsWidth || font != m_heightsFont || m_heights.size() > maximumHeightsKept) {
+        m_heights.clear();
+        m_heightsWidth = width;
+        m_heightsFont = font;
+    }
+    const QString shown = QString::number(index.data(SceneListModel::IndentRole).toInt()) + u'|'
+                          + (index.data(SceneListModel::IsNoteRole).toBool() ? u'n' : u's')
+                          + index.data(SceneListModel::MarkerRole).toString() + u'|'
+                          + index.data(Qt::DisplayRole).toString();
+    auto known = m_heights.constFind(shown);
+    if (known == m_heights.constEnd())
+        known = m_heights.insert(shown, measuredHeight(width, index));
+    return {0, *known};
+}
+
+int SceneRowDelegate::measuredHeight(int width, const QModelIndex &index) const
+{
+    const QRect rect(0, 0, width, 0);
     const Layout parts = layout(rect, index);
     const bool isNote = index.data(SceneListModel::IsNoteRole).toBool();
     const QFontMetrics metrics(isNote ? noteFont() : sidebar::styleFont(sidebar::TextStyle::caption));
     const int text = int(std::max<qsizetype>(1, parts.lines.size())) * metrics.lineSpacing();
     const int marker = parts.marker.bottom() + 1 - rowTop;
-    return {0, std::max(text, marker) + 2 * rowTop};
+    return std::max(text, marker) + 2 * rowTop;
 }
 
 void SceneRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
