@@ -7,6 +7,7 @@
 #include "output/pdf_exporter.h"
 
 #include "export_test_support.h"
+#include "wait_for.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -88,7 +89,7 @@ TEST_F(BorderlineCueWindowTest, ALineAtAShapesEdgeFollowsItsNameSpeakingElsewher
     testing::typeAt(window->editor(), script.indexOf(QStringLiteral("Priya")), QStringLiteral("@"));
     window->ensureDerivedCurrent();
     ASSERT_TRUE(document->value().text.contains(QStringLiteral("@Priya")));
-    QTRY_COMPARE(styled(QStringLiteral("PRIYA -")), std::optional(LineType::character));
+    WAIT_FOR_EQ(styled(QStringLiteral("PRIYA -")), std::optional(LineType::character), 5000);
     EXPECT_EQ(styled(QStringLiteral("Over here.")), LineType::dialogue);
     EXPECT_TRUE(castHolds(QStringLiteral("PRIYA")));
     EXPECT_GT(nameIndentOverSpeech(), 36);
@@ -97,7 +98,7 @@ TEST_F(BorderlineCueWindowTest, ALineAtAShapesEdgeFollowsItsNameSpeakingElsewher
     document->undoStack()->undo();
     window->ensureDerivedCurrent();
     ASSERT_EQ(document->value().text, script);
-    QTRY_COMPARE(styled(QStringLiteral("PRIYA -")), std::optional(LineType::action));
+    WAIT_FOR_EQ(styled(QStringLiteral("PRIYA -")), std::optional(LineType::action), 5000);
     EXPECT_FALSE(castHolds(QStringLiteral("PRIYA")));
     EXPECT_NEAR(nameIndentOverSpeech(), 0, 2);
 }

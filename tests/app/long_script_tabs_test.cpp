@@ -15,6 +15,7 @@
 
 #include "app_test_support.h"
 #include "open_document_windows.h"
+#include "wait_for.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -73,7 +74,7 @@ TEST_F(MeasuredElsewhereTest, TheStripboardSaysItIsUpdatingUntilItsStripsAreMeas
     EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("updatingTab"));
     EXPECT_FALSE(tabs->currentWidget()->isEnabled());
     EXPECT_TRUE(tabs->isUpdating());
-    QTRY_VERIFY(qobject_cast<StripboardView *>(tabs->currentWidget()));
+    WAIT_FOR_TRUE(qobject_cast<StripboardView *>(tabs->currentWidget()), 5000);
     EXPECT_FALSE(tabs->isUpdating());
     auto *strips = qobject_cast<StripboardView *>(tabs->currentWidget());
     ASSERT_EQ(strips->shownStrips().size(), 3u);
@@ -87,7 +88,7 @@ TEST_F(MeasuredElsewhereTest, TheStripboardSaysItIsUpdatingUntilItsStripsAreMeas
     QTest::qWait(0);
     EXPECT_EQ(tabs->currentWidget(), tabs->view(AppTab::write));
     window->setActiveTab(AppTab::stripboard);
-    QTRY_VERIFY(qobject_cast<StripboardView *>(tabs->currentWidget()));
+    WAIT_FOR_TRUE(qobject_cast<StripboardView *>(tabs->currentWidget()), 5000);
 }
 
 TEST_F(MeasuredElsewhereTest, AMeasureOvertakenByNewerInputsIsDropped)
@@ -98,7 +99,7 @@ TEST_F(MeasuredElsewhereTest, AMeasureOvertakenByNewerInputsIsDropped)
     EXPECT_FALSE(view.isReady());
     // The long measure started first, and most likely ends last: its strips must not win.
     view.setInputs(BreakdownEngine::build(two), two);
-    QTRY_VERIFY(view.isReady());
+    WAIT_FOR_TRUE(view.isReady(), 5000);
     requestPool().waitForDone();
     QCoreApplication::processEvents();
     ASSERT_EQ(view.shownStrips().size(), 2u);
