@@ -10,13 +10,16 @@
 #include "app/workspace/editor_view_model.h"
 #include "app_test_support.h"
 #include "scene_list_rows.h"
+#include "wait_for.h"
 #include "core/fountain_parser.h"
 #include "document/tolvex_document.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QListView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -436,6 +439,68 @@ TEST_F(SidebarListTest, NotesWrapAtTheListsWidthAndFollowEdits)
     QTRY_VERIFY(height() < narrow);
     EXPECT_LT(height(), 2 * line) << "the edited note takes one line again";
     EXPECT_EQ(reset.count(), 0);
+}
+
+TEST_F(SidebarListTest, NoteRowsAreAsTallAsAFreshListMakesThemThroughEditsWidthsAndFonts)
+{
+    // The heights the list keeps from one refresh to the next must never outlive the text, the
+    // width or the font they were measured at: after each change every row is as tall as a list
+    // given the same notes afresh makes it.
+    const QString longNote = QStringLiteral("remember the stove ").repeated(8).trimmed();
+    const auto notesOf = [](const QStringList &texts) {
+        QString script;
+        for (const QString &text : texts)
+            script += "Action. [[" + text + "]]\n\n";
+        return NotesPanelView::extractNotes(FountainParser::parse(script + "/* cut\nscene */\n"));
+    };
+    const auto heights = [](const NotesPanel &panel) {
+        const QListView *view = panel.listView();
+        QList<int> rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            rows << view->visualRect(view->model()->index(row, 0)).height();
+        return rows;
+    };
+    const auto fresh = [&](const QStringList &texts, QSize size) {
+        NotesPanel panel;
+        panel.resize(size);
+        panel.show();
+        panel.setNotes(notesOf(texts));
+        QCoreApplication::processEvents();
+        return heights(panel);
+    };
+    const QFont applicationFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(applicationFont); });
+    QFont larger = applicationFont;
+    larger.setPointSizeF(applicationFont.pointSizeF() * 1.6);
+
+    NotesPanel notes;
+    notes.resize(250, 400);
+    notes.show();
+    struct Step
+    {
+        const char *what;
+        QStringList texts;
+        QSize size;
+        std::function<void()> also;
+    };
+    const Step steps[] = {
+        {"first fill", {"Short.", longNote, "Short."}, {250, 400}, {}},
+        {"a short note grown long", {longNote, longNote, "Short."}, {250, 400}, {}},
+        {"a long note cut short", {longNote, "Short.", "Short."}, {250, 400}, {}},
+        {"wider", {longNote, "Short.", "Short."}, {600, 400}, {}},
+        {"narrow again, one note edited", {longNote, "Short.", longNote}, {250, 400}, {}},
+        {"a larger font", {longNote, "Short.", longNote}, {250, 400}, [&] { QApplication::setFont(larger); }},
+    };
+    for (const Step &step : steps) {
+        if (step.also)
+            step.also();
+        notes.resize(step.size);
+        notes.setNotes(notesOf(step.texts));
+        SCOPED_TRACE(step.what);
+        const QList<int> expected = fresh(step.texts, step.size);
+        WAIT_FOR_EQ(heights(notes), expected, 2000);
+    }
+    EXPECT_GT(heights(notes)[0], fresh({longNote, "Short.", longNote}, {600, 400})[0]) << "the steps changed heights";
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
