@@ -382,6 +382,44 @@ TEST_F(SidebarListTest, AScriptOfThousandsOfNotesListsThemAsRowsOfOneList)
     EXPECT_EQ(notes.rowTexts().back(), "note 2999");
 }
 
+TEST_F(SidebarListTest, AScriptOfThousandsOfLocationsListsThemAsOneLineRowsOfOneList)
+{
+    // Regression: each location was a widget row of two labels, all made again at every refresh
+    // of the Loc panel while it was in view.
+    std::vector<NameCount> places;
+    for (int i = 0; i < 3000; ++i)
+        places.push_back({QStringLiteral("LOCATION %1").arg(i), i % 9 + 1});
+    places[1].first = QStringLiteral("THE VERY LONG NAME OF A PLACE ").repeated(6).trimmed();
+    LocationsPanel locations;
+    locations.resize(250, 400);
+    locations.show();
+    locations.setLocations({});
+    const qsizetype widgetsEmpty = locations.findChildren<QWidget *>().size();
+    locations.setLocations(places);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(locations.findChildren<QWidget *>().size(), widgetsEmpty) << "no widget per location";
+    ASSERT_EQ(locations.rows().size(), 3000);
+    EXPECT_EQ(locations.rows().back(), (std::pair<QString, QString>{"LOCATION 2999", "3"}));
+
+    auto *view = locations.findChild<QListView *>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel *model = view->model();
+    const auto rect = [&](int row) { return view->visualRect(model->index(row, 0)); };
+    EXPECT_EQ(rect(1).height(), rect(0).height()) << "a long name is cut to one line";
+    EXPECT_LT(rect(0).height(), 2 * QFontMetrics(sidebar::styleFont(sidebar::TextStyle::caption)).lineSpacing());
+    EXPECT_EQ(model->index(1, 0).data(Qt::AccessibleTextRole).toString(), places[1].first) << "read whole, never cut";
+
+    // A refresh that changes one count keeps the list and where it is scrolled to.
+    view->scrollTo(model->index(2000, 0), QAbstractItemView::PositionAtTop);
+    const QRect far = rect(2000);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    places[2000].second = 42;
+    locations.setLocations(places);
+    EXPECT_EQ(locations.rows()[2000].second, "42");
+    EXPECT_EQ(rect(2000), far);
+    EXPECT_EQ(reset.count(), 0);
+}
+
 TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
 {
     LocationsPanel locations;
