@@ -17,6 +17,7 @@
 #include "open_document_windows.h"
 #include "wait_for.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -89,6 +90,36 @@ TEST_F(MeasuredElsewhereTest, TheStripboardSaysItIsUpdatingUntilItsStripsAreMeas
     EXPECT_EQ(tabs->currentWidget(), tabs->view(AppTab::write));
     window->setActiveTab(AppTab::stripboard);
     WAIT_FOR_TRUE(qobject_cast<StripboardView *>(tabs->currentWidget()), 5000);
+}
+
+TEST_F(MeasuredElsewhereTest, TheKeysGoWithTheTabWhileItUpdatesAndStayOutOfItsFilterOnceItsRowsAreIn)
+{
+    // Regression: the page that says a tab is updating cannot hold the keys, so the script gave
+    // them up as it was hidden to the next button of the window, and a Space pressed it.
+    Document *document = controller.newDocument();
+    document->setValue(TolvexDocument::fromText(rooms(3)));
+    auto *window = new DocumentWindow(document, &controller);
+    window->resize(900, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->ensureDerivedCurrent();
+    ASSERT_EQ(QApplication::focusWidget(), window->editor());
+
+    window->setActiveTab(AppTab::stripboard);
+    TabHost *tabs = window->tabHost();
+    ASSERT_TRUE(tabs->isUpdating());
+    const auto withTheTab = [tabs] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && tabs->isAncestorOf(focused) && !qobject_cast<QLineEdit *>(focused);
+    };
+    const auto holder = [] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->metaObject()->className() : "nothing";
+    };
+    EXPECT_TRUE(withTheTab()) << "while updating the keys are in a " << holder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs->isUpdating(); }, 5000));
+    EXPECT_TRUE(withTheTab()) << "once shown the keys are in a " << holder();
 }
 
 TEST_F(MeasuredElsewhereTest, AMeasureOvertakenByNewerInputsIsDropped)

@@ -10,14 +10,17 @@
 #include "app/workspace/editor_view_model.h"
 #include "app_test_support.h"
 #include "scene_list_rows.h"
+#include "wait_for.h"
 #include "core/fountain_parser.h"
 #include "document/tolvex_document.h"
 #include "wait_for.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QListView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -380,6 +383,44 @@ TEST_F(SidebarListTest, AScriptOfThousandsOfNotesListsThemAsRowsOfOneList)
     EXPECT_EQ(notes.rowTexts().back(), "note 2999");
 }
 
+TEST_F(SidebarListTest, AScriptOfThousandsOfLocationsListsThemAsOneLineRowsOfOneList)
+{
+    // Regression: each location was a widget row of two labels, all made again at every refresh
+    // of the Loc panel while it was in view.
+    std::vector<NameCount> places;
+    for (int i = 0; i < 3000; ++i)
+        places.push_back({QStringLiteral("LOCATION %1").arg(i), i % 9 + 1});
+    places[1].first = QStringLiteral("THE VERY LONG NAME OF A PLACE ").repeated(6).trimmed();
+    LocationsPanel locations;
+    locations.resize(250, 400);
+    locations.show();
+    locations.setLocations({});
+    const qsizetype widgetsEmpty = locations.findChildren<QWidget *>().size();
+    locations.setLocations(places);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(locations.findChildren<QWidget *>().size(), widgetsEmpty) << "no widget per location";
+    ASSERT_EQ(locations.rows().size(), 3000);
+    EXPECT_EQ(locations.rows().back(), (std::pair<QString, QString>{"LOCATION 2999", "3"}));
+
+    auto *view = locations.findChild<QListView *>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel *model = view->model();
+    const auto rect = [&](int row) { return view->visualRect(model->index(row, 0)); };
+    EXPECT_EQ(rect(1).height(), rect(0).height()) << "a long name is cut to one line";
+    EXPECT_LT(rect(0).height(), 2 * QFontMetrics(sidebar::styleFont(sidebar::TextStyle::caption)).lineSpacing());
+    EXPECT_EQ(model->index(1, 0).data(Qt::AccessibleTextRole).toString(), places[1].first) << "read whole, never cut";
+
+    // A refresh that changes one count keeps the list and where it is scrolled to.
+    view->scrollTo(model->index(2000, 0), QAbstractItemView::PositionAtTop);
+    const QRect far = rect(2000);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    places[2000].second = 42;
+    locations.setLocations(places);
+    EXPECT_EQ(locations.rows()[2000].second, "42");
+    EXPECT_EQ(rect(2000), far);
+    EXPECT_EQ(reset.count(), 0);
+}
+
 TEST_F(SidebarListTest, LocationsAndNotesShowWhatTheyAreGiven)
 {
     LocationsPanel locations;
@@ -466,6 +507,68 @@ TEST_F(SidebarListTest, SceneRowsAreAsTallAsTheirHeadingAtTheListsWidth)
     list.setEntries(scripted(longHeading));
     WAIT_FOR_EQ(height("s0"), twoLines, 5000);
     EXPECT_EQ(height("s1"), oneLine);
+}
+
+TEST_F(SidebarListTest, NoteRowsAreAsTallAsAFreshListMakesThemThroughEditsWidthsAndFonts)
+{
+    // The heights the list keeps from one refresh to the next must never outlive the text, the
+    // width or the font they were measured at: after each change every row is as tall as a list
+    // given the same notes afresh makes it.
+    const QString longNote = QStringLiteral("remember the stove ").repeated(8).trimmed();
+    const auto notesOf = [](const QStringList &texts) {
+        QString script;
+        for (const QString &text : texts)
+            script += "Action. [[" + text + "]]\n\n";
+        return NotesPanelView::extractNotes(FountainParser::parse(script + "/* cut\nscene */\n"));
+    };
+    const auto heights = [](const NotesPanel &panel) {
+        const QListView *view = panel.listView();
+        QList<int> rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            rows << view->visualRect(view->model()->index(row, 0)).height();
+        return rows;
+    };
+    const auto fresh = [&](const QStringList &texts, QSize size) {
+        NotesPanel panel;
+        panel.resize(size);
+        panel.show();
+        panel.setNotes(notesOf(texts));
+        QCoreApplication::processEvents();
+        return heights(panel);
+    };
+    const QFont applicationFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(applicationFont); });
+    QFont larger = applicationFont;
+    larger.setPointSizeF(applicationFont.pointSizeF() * 1.6);
+
+    NotesPanel notes;
+    notes.resize(250, 400);
+    notes.show();
+    struct Step
+    {
+        const char *what;
+        QStringList texts;
+        QSize size;
+        std::function<void()> also;
+    };
+    const Step steps[] = {
+        {"first fill", {"Short.", longNote, "Short."}, {250, 400}, {}},
+        {"a short note grown long", {longNote, longNote, "Short."}, {250, 400}, {}},
+        {"a long note cut short", {longNote, "Short.", "Short."}, {250, 400}, {}},
+        {"wider", {longNote, "Short.", "Short."}, {600, 400}, {}},
+        {"narrow again, one note edited", {longNote, "Short.", longNote}, {250, 400}, {}},
+        {"a larger font", {longNote, "Short.", longNote}, {250, 400}, [&] { QApplication::setFont(larger); }},
+    };
+    for (const Step &step : steps) {
+        if (step.also)
+            step.also();
+        notes.resize(step.size);
+        notes.setNotes(notesOf(step.texts));
+        SCOPED_TRACE(step.what);
+        const QList<int> expected = fresh(step.texts, step.size);
+        WAIT_FOR_EQ(heights(notes), expected, 2000);
+    }
+    EXPECT_GT(heights(notes)[0], fresh({longNote, "Short.", longNote}, {600, 400})[0]) << "the steps changed heights";
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)

@@ -31,6 +31,7 @@
 #include "open_document_windows.h"
 #include "wait_for.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -133,6 +134,37 @@ TEST_F(WindowTabsTest, EachTabCommandShowsThatTabsOwnView)
     EXPECT_EQ(StripboardView::cellTexts(shown<StripboardView>(window)->shownStrips()[1])[1], QStringLiteral("EXT. PARK - NIGHT"));
     postMenuCommand(QStringLiteral("tolvex.showTitlePageTab"));
     EXPECT_EQ(shown<TitleTab>(window)->pageView()->page()->titlePage().title, QStringLiteral("Night Shift"));
+}
+
+TEST_F(WindowTabsTest, ATabSwitchLeavesTheKeysOutOfEveryFieldTheWriterDidNotClick)
+{
+    // Regression: the page stack handed the keys, when they were in the script, to the first
+    // field of the tab shown, and the Stripboard's filter took what the writer typed next.
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    const char *commands[] = {"tolvex.showStripboardTab", "tolvex.showBreakdownTab", "tolvex.showCastTab",
+                              "tolvex.showNotesTab",      "tolvex.showScheduleTab",  "tolvex.showTitlePageTab",
+                              "tolvex.showPreviewTab"};
+    for (const char *command : commands) {
+        postMenuCommand(QStringLiteral("tolvex.showWriteTab"));
+        ASSERT_EQ(QApplication::focusWidget(), window->editor());
+        postMenuCommand(QLatin1String(command));
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << command << ": the window's shortcuts need the keys in it";
+        EXPECT_TRUE(window->tabHost()->isAncestorOf(focused)) << command << ": the keys go with the tab shown";
+        const bool field = qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+            || qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QAbstractSpinBox *>(focused);
+        EXPECT_FALSE(field) << command << " gave the keys to a " << focused->metaObject()->className();
+    }
+
+    // The writer's click still puts the keys in the filter.
+    postMenuCommand(QStringLiteral("tolvex.showStripboardTab"));
+    auto *strips = shown<StripboardView>(window);
+    ASSERT_NE(strips, nullptr);
+    QTest::mouseClick(strips->filterField(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), strips->filterField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("park"));
+    ASSERT_EQ(strips->shownStrips().size(), 1u);
+    EXPECT_EQ(strips->shownStrips()[0].breakdown.heading, QStringLiteral("EXT. PARK - NIGHT"));
 }
 
 TEST_F(WindowTabsTest, APreviewShownWhileTheScriptChangesFollowsIt)

@@ -1,31 +1,13 @@
 #include "app/sidebar/cast_panels.h"
 
 #include "app/sidebar/character_list_model.h"
+#include "app/sidebar/location_list_model.h"
 #include "app/sidebar/sidebar_row.h"
 
 #include <QListView>
-
-#include <QHBoxLayout>
-#include <QScrollArea>
 #include <QStackedLayout>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace tolvex {
-
-namespace {
-
-void clearRows(QVBoxLayout *rows)
-{
-    // The last item is the stretch that keeps the rows at the top.
-    while (rows->count() > 1) {
-        QLayoutItem *item = rows->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-}
-
-} // namespace
 
 CharactersPanel::CharactersPanel(QWidget *parent)
     : QWidget(parent)
@@ -121,15 +103,21 @@ QList<QModelIndex> CharactersPanel::rowsUnder(const QString &name) const
 
 LocationsPanel::LocationsPanel(QWidget *parent)
     : QWidget(parent)
+    , m_model(new LocationListModel(this))
+    , m_list(sidebar::paintedList(m_model, QStringLiteral("Locations"), this))
 {
+    // One list whose rows are painted: a script of thousands of locations makes no widget per
+    // location, and a refresh tells the list only of the rows that changed. Every row is one
+    // line, so the list lays them out without asking each its height.
+    m_list->setItemDelegate(new LocationRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
     m_stack = new QStackedLayout(this);
     m_empty = sidebar::emptyState(QStringLiteral("No locations yet"), QString(), this);
     m_stack->addWidget(m_empty);
-    const sidebar::RowList list = sidebar::rowList(this);
-    m_listArea = list.scrollArea;
-    m_rows = list.rows;
-    m_stack->addWidget(m_listArea);
+    m_stack->addWidget(m_list);
 }
+
+LocationsPanel::~LocationsPanel() = default;
 
 bool LocationsPanel::showsEmptyState() const
 {
@@ -138,35 +126,18 @@ bool LocationsPanel::showsEmptyState() const
 
 void LocationsPanel::setLocations(const std::vector<NameCount> &locations)
 {
-    if (locations == m_locations && m_rows->count() > 1)
+    if (m_filled && locations == m_model->values())
         return;
-    m_locations = locations;
-    m_stack->setCurrentWidget(m_locations.empty() ? m_empty : m_listArea);
-    const sidebar::RowBatch batch(static_cast<QScrollArea *>(m_listArea)->widget());
-    clearRows(m_rows);
-    QWidget *content = static_cast<QScrollArea *>(m_listArea)->widget();
-    int position = 0;
-    for (const auto &[name, count] : m_locations) {
-        auto *row = new QWidget(content);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(4, 2, 4, 2);
-        QLabel *title = sidebar::limitedLabel(name, 1, sidebar::TextStyle::caption, row);
-        title->setObjectName(QStringLiteral("name"));
-        layout->addWidget(title, 1);
-        QLabel *number = sidebar::label(QString::number(count), sidebar::TextStyle::caption2Mono, row, true);
-        number->setObjectName(QStringLiteral("count"));
-        layout->addWidget(number);
-        m_rows->insertWidget(position++, row);
-    }
+    m_filled = true;
+    m_stack->setCurrentWidget(locations.empty() ? m_empty : static_cast<QWidget *>(m_list));
+    m_model->setLocations(locations);
 }
 
 QList<std::pair<QString, QString>> LocationsPanel::rows() const
 {
     QList<std::pair<QString, QString>> shown;
-    for (int i = 0; i < m_rows->count(); ++i)
-        if (QWidget *row = m_rows->itemAt(i)->widget())
-            shown.append({row->findChild<sidebar::LimitedLabel *>(QStringLiteral("name"))->fullText(),
-                          row->findChild<QLabel *>(QStringLiteral("count"))->text()});
+    for (const auto &[name, count] : m_model->values())
+        shown.append({name, QString::number(count)});
     return shown;
 }
 

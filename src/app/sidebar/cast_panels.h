@@ -13,11 +13,11 @@
 
 class QListView;
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace tolvex {
 
 class CharacterListModel;
+class LocationListModel;
 
 class CharactersPanel : public QWidget
 {
@@ -61,18 +61,21 @@ class LocationsPanel : public QWidget
     Q_OBJECT
 public:
     explicit LocationsPanel(QWidget *parent = nullptr);
+    ~LocationsPanel() override;
 
     void setLocations(const std::vector<NameCount> &locations);
     [[nodiscard]] bool showsEmptyState() const;
+    [[nodiscard]] QListView *listView() const { return m_list; }
     /// Each shown row as its name and its count text.
     [[nodiscard]] QList<std::pair<QString, QString>> rows() const;
 
 private:
-    std::vector<NameCount> m_locations;
+    LocationListModel *m_model = nullptr;
+    QListView *m_list = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
-    QWidget *m_listArea = nullptr;
-    QVBoxLayout *m_rows = nullptr;
+    /// Whether the panel has been given locations once.
+    bool m_filled = false;
 };
 
 } // namespace tolvex

@@ -27,14 +27,13 @@ struct NoteLayout
     QStringList lines;
 };
 
-NoteLayout noteLayout(const QRect &rect, const QModelIndex &index)
+NoteLayout noteLayout(const QRect &rect, const QString &text)
 {
     const QRect inner = rect.adjusted(sidebar::listInset + rowInset, rowTop, -sidebar::listInset - rowInset, -rowTop);
     NoteLayout parts;
     parts.mark = QRect(inner.left(), inner.top() + markTop, markWidth, QFontMetrics(markFont()).height());
     parts.text = inner.adjusted(markWidth + markSpacing, 0, 0, 0);
-    parts.lines = sidebar::fitLines(index.data(Qt::DisplayRole).toString(), textFont(), sidebar::unlimitedLines,
-                                    parts.text.width());
+    parts.lines = sidebar::fitLines(text, textFont(), sidebar::unlimitedLines, parts.text.width());
     return parts;
 }
 
@@ -59,16 +58,33 @@ QSize NoteRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
 {
     // A note wraps at the list's width, whatever rectangle the list asks about.
     const auto *list = static_cast<const QAbstractItemView *>(parent());
-    const NoteLayout parts = noteLayout(QRect(0, 0, list->viewport()->width(), 0), index);
-    const int text = int(std::max<qsizetype>(1, parts.lines.size())) * QFontMetrics(textFont()).lineSpacing();
+    return {0, rowHeight(index.data(Qt::DisplayRole).toString(), list->viewport()->width(), index.model()->rowCount())};
+}
+
+int NoteRowDelegate::rowHeight(const QString &text, int width, int rows) const
+{
+    const QFont &font = textFont();
+    // The texts of notes edited since stay behind; past twice the rows they are dropped with the
+    // rest, so typing in a note keeps no height of each text it went through.
+    if (width != m_measuredWidth || font != m_measuredFont || m_heights.size() > 2 * qsizetype(rows) + 64) {
+        m_heights.clear();
+        m_measuredWidth = width;
+        m_measuredFont = font;
+    }
+    if (const auto known = m_heights.constFind(text); known != m_heights.cend())
+        return *known;
+    const NoteLayout parts = noteLayout(QRect(0, 0, width, 0), text);
+    const int lines = int(std::max<qsizetype>(1, parts.lines.size())) * QFontMetrics(font).lineSpacing();
     const int mark = parts.mark.bottom() + 1 - rowTop;
-    return {0, std::max(text, mark) + 2 * rowTop};
+    const int height = std::max(lines, mark) + 2 * rowTop;
+    m_heights.insert(text, height);
+    return height;
 }
 
 void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
-    const NoteLayout parts = noteLayout(option.rect, index);
+    const NoteLayout parts = noteLayout(option.rect, index.data(Qt::DisplayRole).toString());
     if (index.data(NoteListModel::IsBlockRole).toBool()) {
         painter->setFont(markFont());
         painter->setPen(ThemeColors::statusOrange());

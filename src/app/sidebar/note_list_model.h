@@ -6,6 +6,8 @@
 #include "app/sidebar/value_list_model.h"
 #include "app/workspace/notes_extraction.h"
 
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -47,6 +49,20 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    /// The height of a row of `text` at `width`, measured once per text while the width and the
+    /// font stay as they were.
+    [[nodiscard]] int rowHeight(const QString &text, int width, int rows) const;
+
+    // Every refresh lays all the rows out again, and wrapping thousands of notes held the window
+    // for tens of milliseconds each time. A row's height follows from its text, the list's width
+    // and the font alone (not its kind: both marks are one line), so the heights are kept by text
+    // and dropped whole when the width or the font changes. Notes get new ids at every
+    // extraction: the text is the only key that lasts from one refresh to the next.
+    mutable QHash<QString, int> m_heights;
+    mutable int m_measuredWidth = -1;
+    mutable QFont m_measuredFont;
 };
 
 } // namespace tolvex

@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QListView>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -217,35 +216,6 @@ QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent
     }
     column->addStretch(1);
     return block;
-}
-
-RowList rowList(QWidget *parent)
-{
-    RowList list;
-    list.scrollArea = new QScrollArea(parent);
-    list.scrollArea->setWidgetResizable(true);
-    list.scrollArea->setFrameShape(QFrame::NoFrame);
-    list.scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(list.scrollArea);
-    list.rows = new QVBoxLayout(content);
-    list.rows->setContentsMargins(6, 4, 6, 4);
-    list.rows->setSpacing(0);
-    list.rows->addStretch(1);
-    list.scrollArea->setWidget(content);
-    return list;
-}
-
-RowBatch::RowBatch(QWidget *content) : m_content(content), m_wasShown(!content->isHidden())
-{
-    // Rows added under a hidden parent are shown with it, in one layout pass.
-    if (m_wasShown)
-        m_content->hide();
-}
-
-RowBatch::~RowBatch()
-{
-    if (m_wasShown)
-        m_content->show();
 }
 
 QListView *paintedList(QAbstractItemModel *model, const QString &accessibleName, QWidget *parent)

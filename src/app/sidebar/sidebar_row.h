@@ -11,8 +11,6 @@
 
 class QAbstractItemModel;
 class QListView;
-class QScrollArea;
-class QVBoxLayout;
 class QPainter;
 
 namespace tolvex::sidebar {
@@ -77,31 +75,6 @@ inline constexpr int unlimitedLines = 100000;
                                          bool secondary = false);
 /// The centred message of an empty list ("No scenes yet"), with an optional dimmer hint under it.
 [[nodiscard]] QWidget *emptyState(const QString &message, const QString &hint, QWidget *parent);
-/// A column of rows inside a scroll area, for a list that can be scrolled to a row.
-struct RowList
-{
-    QScrollArea *scrollArea = nullptr;
-    QVBoxLayout *rows = nullptr;
-};
-[[nodiscard]] RowList rowList(QWidget *parent);
-
-/// Keeps a list's rows off the screen while it is filled, and shows them all at once when it
-/// goes out of scope. Each row added to a list on screen is shown on its own later, laying the
-/// whole list out again, so that a script of thousands of scenes would cost the square of that.
-class RowBatch
-{
-public:
-    /// `content` is the widget that holds the rows (the list's scroll area's widget).
-    explicit RowBatch(QWidget *content);
-    ~RowBatch();
-    RowBatch(const RowBatch &) = delete;
-    RowBatch &operator=(const RowBatch &) = delete;
-
-private:
-    QWidget *m_content;
-    bool m_wasShown;
-};
-
 /// The inset of a painted list's rows from its sides.
 inline constexpr int listInset = 6;
 /// A list of painted rows as the sidebar shows them: no frame, no selection, scrolled by the

@@ -2,6 +2,7 @@
 
 #include "app/kit/measured_elsewhere.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,6 +145,23 @@ QWidget *TabHost::updatingPage(AppTab tab)
     return m_updatingPage;
 }
 
+void TabHost::showPage(QWidget *page)
+{
+    // A stack whose page held the keys hands them to the first field of the page it shows: a tab
+    // switch would put what the writer types next into a filter they never clicked. The page
+    // takes the keys itself, unless the writer left them in one of its fields before; the host
+    // keeps them while the tab says it is updating, whose page cannot hold them.
+    QWidget *const focused = QApplication::focusWidget();
+    QWidget *const leaving = m_stack->currentWidget();
+    const bool handsOver = focused && page != leaving && (focused == this || (leaving && leaving->isAncestorOf(focused)));
+    QWidget *const remembered = page->focusWidget();
+    m_stack->setCurrentWidget(page);
+    if (!handsOver)
+        return;
+    QWidget *const taker = !page->isEnabled() ? this : remembered ? remembered : page;
+    taker->setFocus(Qt::OtherFocusReason);
+}
+
 void TabHost::showUpdating(AppTab tab)
 {
     m_updating = true;
@@ -157,7 +175,7 @@ void TabHost::showUpdating(AppTab tab)
         if (m_factories.contains(previous))
             removeView(previous);
     }
-    m_stack->setCurrentWidget(updatingPage(tab));
+    showPage(updatingPage(tab));
 }
 
 void TabHost::removeView(AppTab tab)
@@ -223,7 +241,7 @@ void TabHost::setActiveTab(AppTab tab)
             if (auto *pending = qobject_cast<PendingView *>(view); pending && !pending->isReady())
                 connect(pending, &PendingView::ready, this, [this, tab, pending] { showWhenReady(tab, pending); });
             else
-                m_stack->setCurrentWidget(view);
+                showPage(view);
             emit viewBuilt(tab, view);
         }
     }
@@ -231,9 +249,9 @@ void TabHost::setActiveTab(AppTab tab)
     if (auto *pending = qobject_cast<PendingView *>(content); pending && !pending->isReady()) {
         // Its rows are measured elsewhere: the tab says it is updating until they are in.
         m_updating = true;
-        m_stack->setCurrentWidget(updatingPage(tab));
+        showPage(updatingPage(tab));
     } else {
-        m_stack->setCurrentWidget(content ? content : placeholder(tab));
+        showPage(content ? content : placeholder(tab));
     }
     // A built view lives only while its tab is shown.
     if (previous != tab && m_factories.contains(previous))
@@ -246,7 +264,7 @@ void TabHost::showWhenReady(AppTab tab, PendingView *view)
     if (m_active != tab || m_views.value(tab) != view || m_stack->currentWidget() != m_updatingPage)
         return;
     m_updating = false;
-    m_stack->setCurrentWidget(view);
+    showPage(view);
 }
 
 void TabHost::rebuildActiveView()
@@ -256,7 +274,7 @@ void TabHost::rebuildActiveView()
     removeView(m_active);
     if (m_updating) {
         // Built once what it reads is current.
-        m_stack->setCurrentWidget(updatingPage(m_active));
+        showPage(updatingPage(m_active));
         return;
     }
     setActiveTab(m_active);

@@ -83,6 +83,8 @@ signals:
 private:
     QWidget *placeholder(AppTab tab);
     QWidget *updatingPage(AppTab tab);
+    /// Shows `page` in the stack, keeping the keys out of fields the writer did not click.
+    void showPage(QWidget *page);
     void removeView(AppTab tab);
     /// Shows `view`, whose rows were measured elsewhere, when its tab is still waiting for it.
     void showWhenReady(AppTab tab, PendingView *view);
