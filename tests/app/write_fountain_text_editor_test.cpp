@@ -6,6 +6,7 @@
 #include "app/write/find_bar.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/page_container_view.h"
+#include "core/fountain_line_classifier.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -188,7 +189,10 @@ TEST_F(FountainTextEditorTest, TabRewritesOnlyTheCaretsLineAndNeverInsertsATab)
     EXPECT_EQ(caret(), 22);
     press(Qt::Key_Tab);
     EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\n(mary)\nHello.\n\n42\n\n"_qs);
-    EXPECT_FALSE(editor->hasPendingRestyle()) << "a Tab restyles at once";
+    const std::vector<LineType> read = FountainLineClassifier::classifyBody(editor->text());
+    for (QTextBlock line = editor->textView()->document()->begin(); line.isValid(); line = line.next())
+        EXPECT_EQ(FountainBlockHighlighter::lineType(line), read.at(size_t(line.blockNumber())))
+            << "a Tab restyles at once: " << line.text().toStdString();
 
     placeCaret(33);   // the line "42"
     press(Qt::Key_Tab);

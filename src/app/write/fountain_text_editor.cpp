@@ -750,22 +750,29 @@ bool FountainTextEditor::insertTab()
     const std::optional<QString> rewritten = tabRewrite(m_text.mid(lineStart, lineLength));
     if (!rewritten || m_textView->isReadOnly() || typingRefused(lineStart, lineLength, *rewritten))
         return true;
+    const TextEdit edit{lineStart, lineLength, *rewritten};
     {
         const UpdatingScope updating(m_isUpdating);
         // The script takes the rewritten line exactly; the view shows it.
         followTextDirection(*rewritten);
-        m_text.replace(lineStart, lineLength, *rewritten);
         m_ignoreContentChanges = true;
         QTextCursor line(block);
-        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        line.insertText(ShownText::of(*rewritten));
+        // The line takes its new type at once, and so do the lines its type turns (a name
+        // made a cue turns the line under it into speech), in the pass that lays the line out.
+        // Reading every line of a long script again for it held the window for hundreds of
+        // milliseconds: the pool finds the types of the rest.
+        m_highlighter->inOneLayoutPass([&] {
+            m_text.replace(lineStart, lineLength, *rewritten);
+            line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            line.insertText(ShownText::of(*rewritten));
+            restyleEdited({edit});
+        });
+        restyleOnPool();
         m_ignoreContentChanges = false;
         m_textView->setTextCursor(line);
         m_highlighter->setSelection(currentSelection());
     }
-    emit textEdited(m_text, TextEdit{lineStart, lineLength, *rewritten});
-    const UpdatingScope updating(m_isUpdating);
-    restyleAll();
+    emit textEdited(m_text, edit);
     return true;
 }
 
