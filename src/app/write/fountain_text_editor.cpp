@@ -8,6 +8,7 @@
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/line_neighbourhood.h"
+#include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
 #include "app/write/shown_text.h"
 #include "app/write/text_search.h"
@@ -165,6 +166,8 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_container->installEventFilter(this);
     m_textView->installEventFilter(this);
     m_findBar = new FindBar(this);
+    m_matchCount = new MatchCount(this);
+    connect(m_matchCount, &MatchCount::counted, m_findBar, &FindBar::showPosition);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
