@@ -2,7 +2,10 @@
 // through a pause that outlasts the restyle it starts: the longest the window's thread went
 // without turning to its events meanwhile, the restyle's landing and the caches' rebuild
 // included. `undo-8mb-stall` takes back a word typed mid-script, `redo-8mb-stall` puts it in
-// again, `replace-all-8mb-stall` renames a character throughout and back again by turns.
+// again, `replace-all-8mb-stall` renames a character throughout and back again by turns,
+// `tab-key-8mb-stall` turns a cue into a parenthetical with Tab (taken back after the timing),
+// `find-count-8mb-stall` types a name into the find bar until the bar shows how many times the
+// script holds it.
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
@@ -11,6 +14,7 @@
 #include "window_keys.h"
 
 #include "app/document/document.h"
+#include "app/kit/elided_label.h"
 #include "app/menus/action_registry.h"
 #include "app/window/document_window.h"
 #include "app/write/find_bar.h"
@@ -20,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QUndoStack>
 
@@ -32,6 +37,8 @@ using bench::pauseFor;
 
 /// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
 constexpr int pauseMs = 2500;
+/// The time between two keys of quick typing.
+constexpr int keyGapMs = 30;
 
 /// The largest legal script open in a window, a word typed in the middle of it as a step of its own.
 struct StepWindow
@@ -54,6 +61,7 @@ struct StepWindow
     ~StepWindow() { window.reset(); }
 
     [[nodiscard]] FountainTextEditor *textEditor() const { return window->writeView()->editor(); }
+    [[nodiscard]] QTextEdit *textView() const { return window->editor(); }
 
     /// The longest stall of `step` and the pause after it.
     double stall(const std::function<void()> &step) const
@@ -103,6 +111,46 @@ const bench::Registration replaceAllStall = stallStage(QStringLiteral("replace-a
     bar->field()->setText(forward ? QStringLiteral("KATE") : QStringLiteral("KATY"));
     bar->replaceField()->setText(forward ? QStringLiteral("KATY") : QStringLiteral("KATE"));
     return open->stall([&] { (void)editor->replaceAll(); });
+});
+
+/// The first cue of the script: a short line in capitals after a blank line, a line of speech under it.
+int cuePlace(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin().next(); block.isValid() && block.next().isValid(); block = block.next()) {
+        const QString line = block.text();
+        if (block.previous().text().isEmpty() && !block.next().text().isEmpty() && line.size() > 2 && line.size() < 20
+            && line == line.toUpper() && line.front().isLetter() && !line.contains(u'.'))
+            return block.position() + block.length() - 1;
+    }
+    return 0;
+}
+
+const bench::Registration tabKeyStall = stallStage(QStringLiteral("tab-key-8mb-stall"), 226, [](const auto &open) {
+    QTextEdit *view = open->textView();
+    bench::placeCaret(view, cuePlace(*view->document()));
+    const double stall = open->stall([&] { bench::press(view, Qt::Key_Tab); });
+    open->undo();
+    pauseFor(pauseMs);
+    return stall;
+});
+
+const bench::Registration findCountStall = stallStage(QStringLiteral("find-count-8mb-stall"), 227, [](const auto &open) {
+    FountainTextEditor *editor = open->textEditor();
+    FindBar *bar = editor->findBar();
+    editor->openFindBar();
+    bar->field()->clear();
+    const double stall = bench::timeStalls([&] {
+                             // A name typed at a typist's pace, until the bar says how many times it is found.
+                             for (const QChar c : QStringLiteral("kate")) {
+                                 bench::press(bar->field(), c.toUpper().unicode(), QString(c));
+                                 pauseFor(keyGapMs);
+                             }
+                             while (!bar->status()->fullText().contains(QStringLiteral(" of ")))
+                                 pauseFor(keyGapMs);
+                         }).longestStall;
+    bar->hide();
+    pauseFor(pauseMs);
+    return stall;
 });
 
 } // namespace

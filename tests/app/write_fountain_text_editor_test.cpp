@@ -5,9 +5,13 @@
 #include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_highlighter.h"
+#include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
+#include "app/write/text_search.h"
+#include "core/fountain_line_classifier.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -188,7 +192,10 @@ TEST_F(FountainTextEditorTest, TabRewritesOnlyTheCaretsLineAndNeverInsertsATab)
     EXPECT_EQ(caret(), 22);
     press(Qt::Key_Tab);
     EXPECT_EQ(editor->text(), u"INT. HOUSE - DAY\n\n(mary)\nHello.\n\n42\n\n"_qs);
-    EXPECT_FALSE(editor->hasPendingRestyle()) << "a Tab restyles at once";
+    const std::vector<LineType> read = FountainLineClassifier::classifyBody(editor->text());
+    for (QTextBlock line = editor->textView()->document()->begin(); line.isValid(); line = line.next())
+        EXPECT_EQ(FountainBlockHighlighter::lineType(line), read.at(size_t(line.blockNumber())))
+            << "a Tab restyles at once: " << line.text().toStdString();
 
     placeCaret(33);   // the line "42"
     press(Qt::Key_Tab);
@@ -605,6 +612,49 @@ TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)
     EXPECT_EQ(selection(), (TextRange{third, 4})) << "no match leaves the selection";
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(FountainTextEditorTest, FindBarCountsALongScriptOnceTheTermIsTyped)
+{
+    // Longer than the editor counts at once: the count lands on a later turn of the event loop.
+    const QString scene = u"INT. ROOM - DAY\n\nThe door opens. A doorman waits by the DOOR.\n\n"_qs;
+    QString script;
+    while (script.size() <= MatchCount::mostCountedHere)
+        script += scene;
+    const int scenes = int(script.size() / scene.size());
+    open(script);
+    placeCaret(int(script.size() / 2));
+    FindBar *bar = editor->findBar();
+    QTest::keyClick(editor->textView(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->field()->hasFocus());
+
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        bool wholeWords;
+        int count;
+    };
+    const std::vector<Case> cases{
+        {"every door, the doorman's too", u"door"_qs, false, 3 * scenes},
+        {"a letter more counts again", u"s"_qs, false, 0},
+        {"a letter taken back", u"\b"_qs, false, 3 * scenes},
+        {"whole words leave the doorman out", QString(), true, 2 * scenes},
+    };
+    for (const Case &c : cases) {
+        bar->wholeWordsBox()->setChecked(c.wholeWords);
+        for (const QChar key : c.typed) {
+            if (key == u'\b')
+                QTest::keyClick(bar->field(), Qt::Key_Backspace);
+            else
+                QTest::keyClicks(bar->field(), QString(key));
+        }
+        const auto [count, current] = TextSearch::position(script, bar->query(), bar->options(),
+                                                           editor->textView()->textCursor().selectionStart());
+        ASSERT_EQ(count, c.count) << c.name;
+        QTRY_COMPARE(bar->status()->fullText(), count == 0 ? u"Not found"_qs : u"%1 of %2"_qs.arg(current).arg(count));
+        EXPECT_EQ(editor->text(), script) << c.name << ": finding never edits";
+    }
 }
 
 TEST(PageContainerViewTest, CentresThePageAndPinsANarrowAreaToTheLeft)

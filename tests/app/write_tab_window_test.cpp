@@ -7,9 +7,11 @@
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
+#include "core/fountain_line_classifier.h"
 #include "document/tolvex_document.h"
 
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QUndoStack>
 
@@ -51,6 +53,44 @@ TEST(WriteTabWindowTest, TypingAndUndoRoundTripThroughTheDocument)
     fixture.document.undoStack()->undo();
     EXPECT_EQ(fixture.window->editor()->toPlainText(), u"INT. HALL - DAY\n\nShe waits."_qs);
     EXPECT_EQ(fixture.window->editor()->textCursor().position(), 27);
+}
+
+/// The types the editor's lines show, and the types a reading of the whole script gives them.
+std::pair<std::vector<LineType>, std::vector<LineType>> shownAndRead(const QTextEdit &editor, const QString &script)
+{
+    std::vector<LineType> shown;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        shown.push_back(FountainBlockHighlighter::lineType(block).value_or(LineType::blank));
+    return {shown, FountainLineClassifier::classifyBody(script)};
+}
+
+TEST(WriteTabWindowTest, TabTurnsTheLineAndTheSpeechUnderItAtOnceAndUndoesAsOneStep)
+{
+    const QString script = u"INT. HALL - DAY\n\nShe waits.\n\nmary\nHello there.\n\nThe door opens."_qs;
+    WindowFixture fixture(script);
+    QTextEdit *editor = fixture.window->editor();
+    const int name = int(script.indexOf(u"mary")) + 4;
+    fixture.placeCaret(name, name);
+    const QUndoStack *history = fixture.document.undoStack();
+    const int steps = history->count();
+
+    QTest::keyClick(editor, Qt::Key_Tab);
+    const QString turned = u"INT. HALL - DAY\n\nShe waits.\n\nMARY\nHello there.\n\nThe door opens."_qs;
+    EXPECT_EQ(fixture.document.value().text, turned);
+    EXPECT_EQ(history->count(), steps + 1) << "one step";
+    const QTextBlock cue = editor->document()->findBlock(name);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(cue), LineType::character) << "no wait for the pause";
+    EXPECT_EQ(FountainBlockHighlighter::lineType(cue.next()), LineType::dialogue);
+    const auto [shown, read] = shownAndRead(*editor, turned);
+    EXPECT_EQ(shown, read);
+
+    fixture.document.undoStack()->undo();
+    EXPECT_EQ(editor->toPlainText(), script);
+    EXPECT_EQ(fixture.document.value().text, script);
+    QTRY_VERIFY(!fixture.window->writeView()->editor()->hasPendingRestyle());
+    EXPECT_EQ(FountainBlockHighlighter::lineType(editor->document()->findBlock(name)), LineType::action);
+    const auto [shownBack, readBack] = shownAndRead(*editor, script);
+    EXPECT_EQ(shownBack, readBack);
 }
 
 TEST(WriteTabWindowTest, EditsKeepEveryCharacterTheyDoNotTouchAndDrawBoldItalic)

@@ -219,9 +219,14 @@ void FindBar::showReplaceNotes(const QStringList &notes)
     m_replaceNote->setVisible(!notes.isEmpty());
 }
 
-void FindBar::showPosition(int count, int current)
+void FindBar::showCounting()
 {
     showReplaceNotes({});
+    m_status->setFullText(QString());
+}
+
+void FindBar::showPosition(int count, int current)
+{
     if (m_field->text().isEmpty()) {
         m_status->setFullText(QString());
         return;

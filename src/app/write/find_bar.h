@@ -60,7 +60,11 @@ public:
     /// Offers the replace row; a read-only script is only searched.
     void setReplaceOffered(bool offered);
     [[nodiscard]] bool isReplaceOffered() const { return m_replaceOffered; }
-    /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty.
+    /// Nothing said while the matches of a new search are counted; the notes of the last
+    /// replace go.
+    void showCounting();
+    /// "2 of 7", "7 matches", "Not found", or nothing while the field is empty. The notes shown
+    /// since the count was asked for stay.
     void showPosition(int count, int current);
     /// "Replaced 7: 2 cues, 5 in dialogue" after Replace All, `places` saying where they were;
     /// "Not found" for none. `notes` (what else changed along) show beside the replace buttons

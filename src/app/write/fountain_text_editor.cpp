@@ -8,6 +8,7 @@
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
 #include "app/write/line_neighbourhood.h"
+#include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
 #include "app/write/shown_text.h"
 #include "app/write/text_search.h"
@@ -165,6 +166,8 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_container->installEventFilter(this);
     m_textView->installEventFilter(this);
     m_findBar = new FindBar(this);
+    m_matchCount = new MatchCount(this);
+    connect(m_matchCount, &MatchCount::counted, m_findBar, &FindBar::showPosition);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -750,22 +753,29 @@ bool FountainTextEditor::insertTab()
     const std::optional<QString> rewritten = tabRewrite(m_text.mid(lineStart, lineLength));
     if (!rewritten || m_textView->isReadOnly() || typingRefused(lineStart, lineLength, *rewritten))
         return true;
+    const TextEdit edit{lineStart, lineLength, *rewritten};
     {
         const UpdatingScope updating(m_isUpdating);
         // The script takes the rewritten line exactly; the view shows it.
         followTextDirection(*rewritten);
-        m_text.replace(lineStart, lineLength, *rewritten);
         m_ignoreContentChanges = true;
         QTextCursor line(block);
-        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        line.insertText(ShownText::of(*rewritten));
+        // The line takes its new type at once, and so do the lines its type turns (a name
+        // made a cue turns the line under it into speech), in the pass that lays the line out.
+        // Reading every line of a long script again for it held the window for hundreds of
+        // milliseconds: the pool finds the types of the rest.
+        m_highlighter->inOneLayoutPass([&] {
+            m_text.replace(lineStart, lineLength, *rewritten);
+            line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            line.insertText(ShownText::of(*rewritten));
+            restyleEdited({edit});
+        });
+        restyleOnPool();
         m_ignoreContentChanges = false;
         m_textView->setTextCursor(line);
         m_highlighter->setSelection(currentSelection());
     }
-    emit textEdited(m_text, TextEdit{lineStart, lineLength, *rewritten});
-    const UpdatingScope updating(m_isUpdating);
-    restyleAll();
+    emit textEdited(m_text, edit);
     return true;
 }
 

@@ -27,6 +27,7 @@ namespace tolvex {
 class EditorSpelling;
 class FindBar;
 class FormatRouter;
+class MatchCount;
 class PageContainerView;
 
 class FountainTextEditor : public QWidget
@@ -194,6 +195,9 @@ private:
     void fitContainerWidth();
     void keepCaretInView();
     void showMatch(const std::optional<TextRange> &match);
+    /// Has the find bar say how many matches of its query the script holds and which of them
+    /// starts at `location`, once they are counted (a long script is counted off the window's thread).
+    void countMatches(qsizetype location);
     /// Applies `edits` (in increasing order, not overlapping) to the script and the view in one
     /// layout pass, selects `selection` of the new text and reports the edit as `actionName`.
     /// False, changing nothing, when replacementAsked refused the edit.
@@ -211,6 +215,7 @@ private:
     PageContainerView *m_container = nullptr;
     QScrollArea *m_scrollArea = nullptr;
     FindBar *m_findBar = nullptr;
+    MatchCount *m_matchCount = nullptr;
     EditorSpelling *m_spelling = nullptr;
     QPointer<FormatRouter> m_formatRouter;
     QPointer<QUndoStack> m_undoStack;

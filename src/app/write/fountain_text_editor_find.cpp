@@ -4,6 +4,7 @@
 
 #include "app/kit/counted.h"
 #include "app/write/find_bar.h"
+#include "app/write/match_count.h"
 #include "app/document/text_edits.h"
 #include "app/write/text_search.h"
 #include "core/fountain_line_classifier.h"
@@ -26,9 +27,7 @@ void FountainTextEditor::openFindBar()
     if (!selected.isEmpty() && !selected.contains(u'\n'))
         m_findBar->field()->setText(selected);
     m_findBar->open();
-    const auto [count, current] =
-        TextSearch::position(m_text, m_findBar->query(), m_findBar->options(), cursor.selectionStart());
-    m_findBar->showPosition(count, current);
+    countMatches(cursor.selectionStart());
 }
 
 void FountainTextEditor::openReplaceBar()
@@ -44,11 +43,8 @@ void FountainTextEditor::useSelectionForFind()
     if (selected.isEmpty() || selected.contains(u'\n'))
         return;
     m_findBar->field()->setText(selected);
-    if (m_findBar->isVisible()) {
-        const auto [count, current] =
-            TextSearch::position(m_text, selected, m_findBar->options(), cursor.selectionStart());
-        m_findBar->showPosition(count, current);
-    }
+    if (m_findBar->isVisible())
+        countMatches(cursor.selectionStart());
 }
 
 void FountainTextEditor::findNext()
@@ -75,9 +71,13 @@ void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
         m_textView->setTextCursor(cursor);
         keepCaretInView();
     }
-    const auto [count, current] = TextSearch::position(m_text, m_findBar->query(), m_findBar->options(),
-                                                       match ? match->location : qsizetype(-1));
-    m_findBar->showPosition(count, current);
+    countMatches(match ? match->location : qsizetype(-1));
+}
+
+void FountainTextEditor::countMatches(qsizetype location)
+{
+    m_findBar->showCounting();
+    m_matchCount->start(m_text, m_findBar->query(), m_findBar->options(), location);
 }
 
 void FountainTextEditor::replaceCurrent()
@@ -117,6 +117,8 @@ bool FountainTextEditor::replacing(const std::vector<TextEdit> &edits, const Tex
 
 int FountainTextEditor::replaceAll()
 {
+    // A count still under way would say its number over the report of what was replaced.
+    m_matchCount->drop();
     const FindOptions options = m_findBar->options();
     const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), options);
     if (found.empty() || m_textView->isReadOnly()) {

@@ -22,16 +22,25 @@ bool standsAlone(QStringView text, QStringView query, qsizetype at)
 /// The first match starting in [from, text end), or -1.
 qsizetype firstFrom(QStringView text, QStringView query, FindOptions options, qsizetype from)
 {
+    return firstMatchBetween(text, query, options, from, text.size());
+}
+
+} // namespace
+
+qsizetype firstMatchBetween(QStringView text, QStringView query, FindOptions options, qsizetype from, qsizetype to)
+{
+    if (query.isEmpty() || from >= to)
+        return -1;
     const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype found = text.indexOf(query, from, sensitivity); found >= 0;
-         found = text.indexOf(query, found + 1, sensitivity)) {
+    // Only a match that starts before `to` is read; whether it stands alone is read in the whole text.
+    const QStringView reach = text.first(std::min(text.size(), to + query.size() - 1));
+    for (qsizetype found = reach.indexOf(query, from, sensitivity); found >= 0;
+         found = reach.indexOf(query, found + 1, sensitivity)) {
         if (!options.wholeWords || standsAlone(text, query, found))
             return found;
     }
     return -1;
 }
-
-} // namespace
 
 std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions options)
 {

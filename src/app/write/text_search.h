@@ -26,6 +26,10 @@ namespace TextSearch {
 
 /// Every match of `query` in `text`, left to right and never overlapping; none for an empty query.
 [[nodiscard]] std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions options);
+/// The first match of `query` that starts at or after `from` and before `to`, or -1: `matches`
+/// read a stretch at a time, each stretch from the end of the last match found before it.
+[[nodiscard]] qsizetype firstMatchBetween(QStringView text, QStringView query, FindOptions options, qsizetype from,
+                                          qsizetype to);
 /// Whether `range` of `text` is a match of `query` in its own right.
 [[nodiscard]] bool isMatch(QStringView text, QStringView query, FindOptions options, const TextRange &range);
 /// The first match that starts at or after `from`, wrapping around to the start.
