@@ -1,5 +1,6 @@
 #include "app/kit/own_copy.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 #include <utility>
@@ -22,12 +23,14 @@ QThreadPool &copyPool()
 
 } // namespace
 
-void runOnOwnCopy(const QString &text, std::function<void(QString)> work)
+void runOnOwnCopy(const QString &text, std::function<void(QString)> work, QThreadPool *pool)
 {
-    copyPool().start([shared = text, work = std::move(work)]() mutable {
+    // A pool of the application's may be gone when the copy is made, at the very end.
+    QPointer<QThreadPool> target(pool ? pool : QThreadPool::globalInstance());
+    copyPool().start([shared = text, work = std::move(work), target]() mutable {
         QString own = ownCopy(std::exchange(shared, QString()));
-        QThreadPool::globalInstance()->start(
-            [own = std::move(own), work = std::move(work)]() mutable { work(std::move(own)); });
+        if (target)
+            target->start([own = std::move(own), work = std::move(work)]() mutable { work(std::move(own)); });
     });
 }
 

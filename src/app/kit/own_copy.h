@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QThreadPool;
+
 namespace tolvex {
 
 /// `text` copied character by character where this is called. A pool thread handed the window's
@@ -16,10 +18,10 @@ namespace tolvex {
     return text.isNull() ? QString() : QString(text.constData(), text.size());
 }
 
-/// Runs `work` on the global pool with its own copy of `text`. The copy is made at once, on a
-/// thread kept for copies: `text`, which the window goes on typing into, is shared only while it
-/// is copied, never while the work waits behind the pool's other work (the caches of a long
-/// script, a recovery copy), which may take seconds.
-void runOnOwnCopy(const QString &text, std::function<void(QString)> work);
+/// Runs `work` on `pool` (the global pool when none) with its own copy of `text`. The copy is
+/// made at once, on a thread kept for copies: `text`, which the window goes on typing into, is
+/// shared only while it is copied, never while the work waits behind the pool's other work (the
+/// caches of a long script, a recovery copy), which may take seconds.
+void runOnOwnCopy(const QString &text, std::function<void(QString)> work, QThreadPool *pool = nullptr);
 
 } // namespace tolvex

@@ -72,11 +72,8 @@ void MatchCount::start(const QString &text, const QString &query, FindOptions op
         return;
     }
     m_counting = true;
-    // The pool copies the script and lets the shared one go at once: while it is shared, the
-    // next edit of the script would copy all of it on the window's thread.
-    countingPool().start([guard = QPointer<MatchCount>(this), latest = m_latest, round, shared = text, query,
-                          options, location]() mutable {
-        const QString own = ownCopy(std::exchange(shared, QString()));
+    auto count = [guard = QPointer<MatchCount>(this), latest = m_latest, round, query, options,
+                  location](QString own) {
         const auto position =
             positionWhile(own, query, options, location, [&] { return latest->load() == round; });
         if (!position)
@@ -90,7 +87,8 @@ void MatchCount::start(const QString &text, const QString &query, FindOptions op
                 emit guard->counted(position.first, position.second);
             },
             Qt::QueuedConnection);
-    });
+    };
+    runOnOwnCopy(text, std::move(count), &countingPool());
 }
 
 void MatchCount::drop()
