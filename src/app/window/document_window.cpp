@@ -99,7 +99,11 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
                 *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter), RefusedChange::Kind::replacement);
-                if (!*refused && m_writeView->editor()->isReplacing())
+                if (*refused)
+                    return;
+                // Read while the editor lays the replaced script out, for the write that follows.
+                m_document->readAhead(scriptAfter);
+                if (m_writeView->editor()->isReplacing())
                     m_replaceReadings.begin(m_document->value().text, scriptAfter);
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,

@@ -3,12 +3,10 @@
 // the replaced script out, rather than holding the window after it.
 #pragma once
 
+#include "app/kit/read_ahead.h"
 #include "core/fountain_element.h"
 
 #include <QString>
-
-#include <future>
-#include <memory>
 
 namespace tolvex {
 
@@ -21,12 +19,6 @@ public:
         ParsedFountain after;
     };
 
-    ReplaceReadings();
-    ReplaceReadings(const ReplaceReadings &) = delete;
-    ReplaceReadings &operator=(const ReplaceReadings &) = delete;
-    /// A reading still running is left to finish on its own: it holds its own copies.
-    ~ReplaceReadings();
-
     /// Begins reading `before` and `after` (bodies, as FountainParser::parseBody reads them) on a
     /// pool thread, in place of any readings begun earlier and not taken.
     void begin(const QString &before, const QString &after);
@@ -35,12 +27,7 @@ public:
     [[nodiscard]] Readings take(const QString &before, const QString &after);
 
 private:
-    struct Reading;
-
-    QString m_before;
-    QString m_after;
-    std::shared_ptr<Reading> m_reading;
-    std::future<Readings> m_readings;
+    ReadAhead<Readings> m_readAhead;
 };
 
 } // namespace tolvex
