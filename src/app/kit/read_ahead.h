@@ -15,11 +15,15 @@
 
 namespace tolvex {
 
+/// The one thread every reading ahead runs on: on two cores the window's thread keeps the other
+/// to itself while it lays out, rather than sharing both with readings side by side.
+[[nodiscard]] QThreadPool &readAheadPool();
+
 template <typename T>
 class ReadAhead
 {
 public:
-    /// Begins `work` for the scripts `first` and `second` on the global pool, in place of any
+    /// Begins `work` for the scripts `first` and `second` on a pool thread, in place of any
     /// work begun earlier and not taken. `work` must hold its own copies of what it reads.
     void begin(const QString &first, const QString &second, std::function<T()> work)
     {
@@ -28,7 +32,7 @@ public:
         m_work = std::make_shared<Work>();
         m_work->run = std::packaged_task<T()>(std::move(work));
         m_done = m_work->run.get_future();
-        QThreadPool::globalInstance()->start([work = m_work] { work->runUnlessClaimed(); });
+        readAheadPool().start([work = m_work] { work->runUnlessClaimed(); });
     }
 
     /// What the work begun gave, when it was begun for these very scripts: waited for, or done
