@@ -179,6 +179,32 @@ TEST_F(CharacterRenameRecords, RenamedInEveryCueTheRecordsTakeTheNewNameInOneUnd
     EXPECT_EQ(document->value().castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
 }
 
+// The script, the view, the cast and the scene list after a Replace All, its Undo and its Redo:
+// each the script of that step exactly, read as the script reads, and the saved file with them.
+TEST_F(CharacterRenameRecords, ReplaceAllUndoneAndRedoneLeavesEveryViewOnTheScriptOfThatStep)
+{
+    const QString renamed = QString(script).replace(QStringLiteral("BOB"), QStringLiteral("ROBERT"))
+                                .replace(QStringLiteral("Bob"), QStringLiteral("Robert"));
+    const auto expectStep = [&](const char *step, const QString &text, const QString &profile) {
+        window->ensureDerivedCurrent();
+        EXPECT_EQ(document->value().text, text) << step;
+        EXPECT_EQ(window->writeView()->editor()->text(), text) << step;
+        const ParsedFountain read = FountainParser::parseBody(text);
+        EXPECT_EQ(window->derived().characters, DerivedData::buildCharacterList(read)) << step;
+        EXPECT_TRUE(window->derived().scenes == DerivedData::buildSceneList(read)) << step;
+        EXPECT_EQ(document->value().castProfiles.keys(), QStringList{profile}) << step;
+        const QString file = path(QStringLiteral("step.qndl"));
+        document->saveTo(file);
+        EXPECT_EQ(TolvexDocument::open(file).text, text) << step;
+    };
+    replaceAll(QStringLiteral("Bob"), QStringLiteral("Robert"));
+    expectStep("replaced", renamed, QStringLiteral("ROBERT"));
+    document->undoStack()->undo();
+    expectStep("undone", script, QStringLiteral("BOB"));
+    document->undoStack()->redo();
+    expectStep("redone", renamed, QStringLiteral("ROBERT"));
+}
+
 // Only the voice-over renamed: BOB still speaks in the kitchen, so his records stay his and the
 // bar says what still uses the name.
 TEST_F(CharacterRenameRecords, WhileTheOldNameStillSpeaksItsRecordsStayAndTheBarSaysSo)

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -264,7 +265,7 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
         spans.push_back({edit.from, edit.removed, edit.inserted.size()});
     const std::vector<SceneRekey::SceneIdentity> before = standingScenes();
     const SceneRekey::Moves moves =
-        SceneRekey::acrossEdit(before, m_value.text, m_sceneTracker->scenesOf(value.text), value.text, spans, currentLines());
+        SceneRekey::acrossEdit(before, m_value.text, scenesWritten(value.text), value.text, spans, currentLines());
     m_scenesFor.reset();
     TolvexDocument next = SceneRekey::moved(value, moves);
     // Records written along with the script (a whole document put in place) are where their
@@ -440,6 +441,26 @@ const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()
         return m_sceneTracker->scenes();
     m_scenesFor = m_scriptWrites;
     return m_sceneTracker->scenesOf(m_value.text);
+}
+
+void Document::readAhead(const QString &scriptAfter)
+{
+    m_scenesAhead.begin(m_value.text, scriptAfter, [scriptAfter] {
+        auto tracker = std::make_shared<SceneTracker>();
+        (void)tracker->scenesOf(scriptAfter);
+        return tracker;
+    });
+}
+
+const std::vector<SceneRekey::SceneIdentity> &Document::scenesWritten(const QString &text)
+{
+    std::optional<std::shared_ptr<SceneTracker>> read = m_scenesAhead.take(m_value.text, text);
+    if (!read)
+        return m_sceneTracker->scenesOf(text);
+    // The tracker it takes the place of holds a reading of the whole script: let go on the pool.
+    std::shared_ptr<SceneTracker> old(std::exchange(m_sceneTracker, std::make_unique<SceneTracker>(std::move(**read))));
+    QThreadPool::globalInstance()->start([old = std::move(old)] {});
+    return m_sceneTracker->scenes();
 }
 
 const std::vector<SceneRekey::SceneIdentity> &Document::scenesAfter(const QString &text, const SceneRekey::Span &edit)

@@ -5,6 +5,7 @@
 #include "app/document/background_measure.h"
 #include "app/document/script_gate.h"
 #include "app/document/text_edits.h"
+#include "app/kit/read_ahead.h"
 #include "core/line_shapes/heading_case_evidence.h"
 #include "document/package_measure.h"
 #include "document/package_place.h"
@@ -79,6 +80,9 @@ public:
     [[nodiscard]] std::optional<QString> typingProblem(qsizetype from, qsizetype removed, QStringView inserted);
     /// The same for the script `scriptAfter` put in whole (a replacement, a paste).
     [[nodiscard]] std::optional<QString> scriptProblem(const QString &scriptAfter);
+    /// The script `scriptAfter` is about to be put in whole (a Replace): the scenes its write
+    /// looks for are read on a pool thread meanwhile, and taken by that write.
+    void readAhead(const QString &scriptAfter);
     /// A window counted the script as it stands: no fewer of each than `counts`. Keystrokes are
     /// judged by them rather than counting the script again.
     void setScriptCounts(const ScriptCounts &counts) { m_gate.setCounts(counts); }
@@ -197,6 +201,8 @@ private:
     void dropTypingBase();
     /// The scenes of the script as it stands, and then of `text`, which `edit` makes of it.
     [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &standingScenes();
+    /// The scenes of `text`, about to be put in whole, read ahead when they were (readAhead).
+    [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &scenesWritten(const QString &text);
     [[nodiscard]] const std::vector<SceneRekey::SceneIdentity> &scenesAfter(const QString &text,
                                                                            const SceneRekey::Span &edit);
     /// setTyping's work once the change `textChange` that makes `text` of the script is known.
@@ -246,6 +252,8 @@ private:
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
     bool m_saving = false;
     std::unique_ptr<SceneTracker> m_sceneTracker;
+    /// A tracker that read the script about to be put in whole (readAhead).
+    ReadAhead<std::shared_ptr<SceneTracker>> m_scenesAhead;
     /// The write of the script the tracker last found the scenes of, when known: a keystroke on
     /// the script it holds is read as that edit alone.
     std::optional<quint64> m_scenesFor;

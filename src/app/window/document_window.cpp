@@ -31,7 +31,6 @@
 #include "app/dialogs/dialog_prompts.h"
 #include "app/reader/deep_read_run.h"
 #include "app/write/spelling_service.h"
-#include "core/fountain_parser.h"
 #include "document/character_rename.h"
 #include "document/document_limits.h"
 #include "document/script_counts.h"
@@ -100,6 +99,12 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
                 *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter), RefusedChange::Kind::replacement);
+                if (*refused)
+                    return;
+                // Read while the editor lays the replaced script out, for the write that follows.
+                m_document->readAhead(scriptAfter);
+                if (m_writeView->editor()->isReplacing())
+                    m_replaceReadings.begin(m_document->value().text, scriptAfter);
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
             [this](qsizetype from, qsizetype removed, const QString &inserted, bool *refused) {
@@ -987,8 +992,9 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
     // A character renamed in every cue takes its profile and pinned casts along, in the same
     // undo step, whether Replace All renamed every cue at once or Replace the last one left;
     // one that still speaks keeps them, and the find bar says so either way.
-    const ParsedFountain before = FountainParser::parseBody(m_document->value().text);
-    const ParsedFountain after = FountainParser::parseBody(text);
+    const ReplaceReadings::Readings readings = m_replaceReadings.take(m_document->value().text, text);
+    const ParsedFountain &before = readings.before;
+    const ParsedFountain &after = readings.after;
     const std::vector<CharacterRename::Rename> renames = CharacterRename::ofCues(before, after);
     const QSet<QString> speaking = CharacterRename::speakingNames(after);
     QStringList notes;

@@ -7,6 +7,7 @@
 #include "app/kit/menu_commands.h"
 #include "app/menus/focused_state.h"
 #include "app/window/commands_awaiting_caches.h"
+#include "app/window/replace_readings.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
 #include "document/script_counts.h"
@@ -252,6 +253,8 @@ private:
     std::function<void()> m_sidePanelBuilders[3];
     SheetPresenter *m_sheets = nullptr;
     QList<WindowActionGroup *> m_actionGroups;
+    /// The scripts a Replace renames characters by, read while the editor lays the new one out.
+    ReplaceReadings m_replaceReadings;
     TitlePageActions *m_titlePageActions = nullptr;
     TabContent *m_tabContent = nullptr;
     DerivedData m_derived;
