@@ -64,21 +64,15 @@ QSize NoteRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
 int NoteRowDelegate::rowHeight(const QString &text, int width, int rows) const
 {
     const QFont &font = textFont();
-    // The texts of notes edited since stay behind; past twice the rows they are dropped with the
-    // rest, so typing in a note keeps no height of each text it went through.
-    if (width != m_measuredWidth || font != m_measuredFont || m_heights.size() > 2 * qsizetype(rows) + 64) {
-        m_heights.clear();
-        m_measuredWidth = width;
-        m_measuredFont = font;
-    }
-    if (const auto known = m_heights.constFind(text); known != m_heights.cend())
-        return *known;
-    const NoteLayout parts = noteLayout(QRect(0, 0, width, 0), text);
-    const int lines = int(std::max<qsizetype>(1, parts.lines.size())) * QFontMetrics(font).lineSpacing();
-    const int mark = parts.mark.bottom() + 1 - rowTop;
-    const int height = std::max(lines, mark) + 2 * rowTop;
-    m_heights.insert(text, height);
-    return height;
+    // Notes get new ids at every extraction: the text is the only key that lasts from one refresh
+    // to the next. The texts of notes edited since stay behind; past twice the rows they are
+    // dropped with the rest.
+    return m_heights.of(text, width, font, 2 * qsizetype(rows) + 64, [&] {
+        const NoteLayout parts = noteLayout(QRect(0, 0, width, 0), text);
+        const int lines = int(std::max<qsizetype>(1, parts.lines.size())) * QFontMetrics(font).lineSpacing();
+        const int mark = parts.mark.bottom() + 1 - rowTop;
+        return std::max(lines, mark) + 2 * rowTop;
+    });
 }
 
 void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -3,11 +3,10 @@
 // it needs, so that a script of thousands of notes makes no widget per note.
 #pragma once
 
+#include "app/sidebar/kept_heights.h"
 #include "app/sidebar/value_list_model.h"
 #include "app/workspace/notes_extraction.h"
 
-#include <QFont>
-#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -55,14 +54,7 @@ private:
     /// font stay as they were.
     [[nodiscard]] int rowHeight(const QString &text, int width, int rows) const;
 
-    // Every refresh lays all the rows out again, and wrapping thousands of notes held the window
-    // for tens of milliseconds each time. A row's height follows from its text, the list's width
-    // and the font alone (not its kind: both marks are one line), so the heights are kept by text
-    // and dropped whole when the width or the font changes. Notes get new ids at every
-    // extraction: the text is the only key that lasts from one refresh to the next.
-    mutable QHash<QString, int> m_heights;
-    mutable int m_measuredWidth = -1;
-    mutable QFont m_measuredFont;
+    mutable sidebar::KeptHeights m_heights;
 };
 
 } // namespace tolvex

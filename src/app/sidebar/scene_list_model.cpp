@@ -111,20 +111,12 @@ QSize SceneRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
     // A row wraps at the list's width, whatever rectangle the list asks about.
     const auto *list = static_cast<const QAbstractItemView *>(parent());
     const int width = list->viewport()->width();
-    const QString font = sidebar::styleFont(sidebar::TextStyle::caption).key();
-    if (width != m_heightsWidth || font != m_heightsFont || m_heights.size() > maximumHeightsKept) {
-        m_heights.clear();
-        m_heightsWidth = width;
-        m_heightsFont = font;
-    }
     const QString shown = QString::number(index.data(SceneListModel::IndentRole).toInt()) + u'|'
                           + (index.data(SceneListModel::IsNoteRole).toBool() ? u'n' : u's')
                           + index.data(SceneListModel::MarkerRole).toString() + u'|'
                           + index.data(Qt::DisplayRole).toString();
-    auto known = m_heights.constFind(shown);
-    if (known == m_heights.constEnd())
-        known = m_heights.insert(shown, measuredHeight(width, index));
-    return {0, *known};
+    return {0, m_heights.of(shown, width, sidebar::styleFont(sidebar::TextStyle::caption), maximumHeightsKept,
+                            [&] { return measuredHeight(width, index); })};
 }
 
 int SceneRowDelegate::measuredHeight(int width, const QModelIndex &index) const

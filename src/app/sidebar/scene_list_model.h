@@ -3,10 +3,10 @@
 // script of thousands of scenes makes no widget per scene.
 #pragma once
 
+#include "app/sidebar/kept_heights.h"
 #include "app/sidebar/value_list_model.h"
 #include "app/workspace/screenplay_navigator.h"
 
-#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -70,12 +70,7 @@ private:
     [[nodiscard]] static Layout layout(const QRect &rect, const QModelIndex &index);
     [[nodiscard]] int measuredHeight(int width, const QModelIndex &index) const;
 
-    /// The heights measured, by what a row shows, for the width and font they were measured at:
-    /// a long script's list is laid out again whenever a row changes, and measuring every
-    /// heading's lines again held the window for tens of milliseconds.
-    mutable QHash<QString, int> m_heights;
-    mutable int m_heightsWidth = -1;
-    mutable QString m_heightsFont;
+    mutable sidebar::KeptHeights m_heights;
 };
 
 } // namespace tolvex
