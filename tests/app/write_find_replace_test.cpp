@@ -220,6 +220,28 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
 }
 
+TEST_F(FindBarReplaceTest, TabTakesTheWriterFromTheWordToFindToItsReplacement)
+{
+    open(u"Mary waits.\n"_qs);
+    QTest::keyClick(editor->textView(), Qt::Key_H, Qt::ControlModifier);
+    FindBar *bar = editor->findBar();
+    ASSERT_TRUE(bar->field()->hasFocus());
+    QTest::keyClicks(bar->field(), u"Mary"_qs);
+    QTest::keyClick(bar->field(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"Ann"_qs);
+    EXPECT_EQ(bar->replacement(), u"Ann"_qs) << "the letters after Tab are the replacement, not lost on a button";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(bar->field()->hasFocus());
+
+    // With no replacing offered, Tab passes the hidden field by.
+    editor->setEditable(false);
+    QTest::keyClick(editor->textView(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->field()->hasFocus());
+    QTest::keyClick(bar->field(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), bar->replaceField());
+    EXPECT_TRUE(bar->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(FindBarReplaceTest, AReadOnlyScriptIsSearchedButNeverReplaced)
 {
     open(u"Mary waits.\n"_qs);

@@ -162,6 +162,13 @@ FindBar::FindBar(QWidget *parent)
     m_replaceNote->hide();
     rows->addWidget(m_replaceNote);
 
+    // Tab goes from the word to find to the word to put in its place, as a writer types them,
+    // rather than onto the arrow buttons, where the letters typed next would be lost.
+    QWidget *const tabOrder[] = {m_field, m_replaceField, m_replace, m_replaceAll, m_previous,
+                                 m_next,  m_matchCase,    m_wholeWords, done};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     connect(m_next, &QToolButton::clicked, this, &FindBar::nextRequested);
     connect(m_previous, &QToolButton::clicked, this, &FindBar::previousRequested);
     connect(m_field, &QLineEdit::textEdited, this, &FindBar::queryEdited);
