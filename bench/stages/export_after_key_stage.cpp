@@ -3,7 +3,8 @@
 // exported file, what the writer's next key waits for at worst. `export-after-key-largest-stall`
 // exports the script as Fountain, `…-fdx-stall` as Final Draft (the script parsed again and
 // written as XML) and `…-highland-stall` as Highland (the Fountain text zipped); each is made from
-// the document alone, while its caches still follow the key.
+// the document alone, while its caches still follow the key. `…-review-stall` makes the review
+// copy, which waits for the caches to follow the key and then draws every page with its fields.
 #include "bench_stage.h"
 #include "import_fixture.h"
 #include "largest_documents.h"
@@ -120,5 +121,7 @@ const bench::Registration fdxAfterKey{exportStage(QStringLiteral("export-after-k
                                                   Commands::exportFDX, QStringLiteral("fdx"))};
 const bench::Registration highlandAfterKey{exportStage(QStringLiteral("export-after-key-largest-highland-stall"), 223,
                                                        Commands::exportHighland, QStringLiteral("highland"))};
+const bench::Registration reviewAfterKey{exportStage(QStringLiteral("export-after-key-largest-review-stall"), 224,
+                                                     Commands::exportReviewPDF, QStringLiteral("pdf"))};
 
 } // namespace
