@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTextEdit>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -40,6 +41,14 @@ public:
     {
         ++exports;
         return ExportChoice{path, panel.optionChecked};
+    }
+    int failures = 0;
+
+    /// Said, and counted: a file that is never written ends the wait too.
+    void showError(const QString &message, const QString &details) override
+    {
+        ++failures;
+        std::fprintf(stderr, "export after a key: %s %s\n", qPrintable(message), qPrintable(details));
     }
 };
 
@@ -88,10 +97,11 @@ struct ExportWindow
     void exportAfterKey()
     {
         const int before = prompts.exports;
+        const int failed = prompts.failures;
         QFile::remove(prompts.path);
         press(window->editor(), Qt::Key_X, QStringLiteral("x"));
         window->handleCommand(QString::fromLatin1(command));
-        while (prompts.exports == before || !QFile::exists(prompts.path))
+        while (prompts.exports == before || (!QFile::exists(prompts.path) && prompts.failures == failed))
             pauseFor(5);
     }
     /// The key taken out again, untimed, so that every run starts from the same script.
