@@ -3,7 +3,8 @@
 // exported file, what the writer's next key waits for at worst. `export-after-key-largest-stall`
 // exports the script as Fountain, `…-fdx-stall` as Final Draft (the script parsed again and
 // written as XML) and `…-highland-stall` as Highland (the Fountain text zipped); each is made from
-// the document alone, while its caches still follow the key.
+// the document alone, while its caches still follow the key. `…-review-stall` makes the review
+// copy, which waits for the caches to follow the key and then draws every page with its fields.
 #include "bench_stage.h"
 #include "import_fixture.h"
 #include "largest_documents.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QTextEdit>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -39,6 +41,14 @@ public:
     {
         ++exports;
         return ExportChoice{path, panel.optionChecked};
+    }
+    int failures = 0;
+
+    /// Said, and counted: a file that is never written ends the wait too.
+    void showError(const QString &message, const QString &details) override
+    {
+        ++failures;
+        std::fprintf(stderr, "export after a key: %s %s\n", qPrintable(message), qPrintable(details));
     }
 };
 
@@ -87,10 +97,11 @@ struct ExportWindow
     void exportAfterKey()
     {
         const int before = prompts.exports;
+        const int failed = prompts.failures;
         QFile::remove(prompts.path);
         press(window->editor(), Qt::Key_X, QStringLiteral("x"));
         window->handleCommand(QString::fromLatin1(command));
-        while (prompts.exports == before || !QFile::exists(prompts.path))
+        while (prompts.exports == before || (!QFile::exists(prompts.path) && prompts.failures == failed))
             pauseFor(5);
     }
     /// The key taken out again, untimed, so that every run starts from the same script.
@@ -120,5 +131,7 @@ const bench::Registration fdxAfterKey{exportStage(QStringLiteral("export-after-k
                                                   Commands::exportFDX, QStringLiteral("fdx"))};
 const bench::Registration highlandAfterKey{exportStage(QStringLiteral("export-after-key-largest-highland-stall"), 223,
                                                        Commands::exportHighland, QStringLiteral("highland"))};
+const bench::Registration reviewAfterKey{exportStage(QStringLiteral("export-after-key-largest-review-stall"), 224,
+                                                     Commands::exportReviewPDF, QStringLiteral("pdf"))};
 
 } // namespace

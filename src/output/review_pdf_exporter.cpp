@@ -342,9 +342,8 @@ QList<DrawItem> overallPage(int pageIndex, QList<FieldRect> &fields)
     return draw;
 }
 
-/// Adds the fields to the drawn pages and writes the result to the destination.
-bool writeWithFields(const pdf::Backend &module, const QString &basePath, const QList<FieldRect> &fields,
-                     const QString &filePath)
+/// The drawn pages with the fields added.
+std::optional<QByteArray> withFields(const pdf::Backend &module, const QString &basePath, const QList<FieldRect> &fields)
 {
     std::vector<pdf::TextField> placed;
     placed.reserve(size_t(fields.size()));
@@ -354,8 +353,7 @@ bool writeWithFields(const pdf::Backend &module, const QString &basePath, const 
         placed.push_back({field.name, field.page, QRectF(r.left(), kPageHeight - r.bottom(), r.width(), r.height()),
                           r.height() > kMultiLineAbove});
     }
-    const std::optional<QByteArray> bytes = module.withTextFields(basePath, placed);
-    return bytes && writeFileAtomically(filePath, *bytes);
+    return module.withTextFields(basePath, placed);
 }
 
 } // namespace
@@ -380,10 +378,18 @@ bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, co
                                 const QString &title, const QString &filePath,
                                 const QList<ReviewField::SceneTrace> &sceneTraces)
 {
+    const std::optional<QByteArray> bytes = reviewCopy(elements, sceneKeys, title, sceneTraces);
+    return bytes && writeFileAtomically(filePath, *bytes);
+}
+
+std::optional<QByteArray> ReviewPDFExporter::reviewCopy(const std::vector<FountainElement> &elements,
+                                                        const QList<SceneKey> &sceneKeys, const QString &title,
+                                                        const QList<ReviewField::SceneTrace> &sceneTraces)
+{
     // The fields are added by the PDF module; without it there is no review copy to draw.
     const pdf::Backend *module = pdf::backend();
     if (!module)
-        return false;
+        return std::nullopt;
     const PageGeometry geometry = reviewGeometry();
     const std::vector<PaginatedPage> pages = PaginationEngine::paginate(elements, std::nullopt, geometry, false);
     const QRectF pageRect(0, 0, geometry.pageWidth, geometry.pageHeight);
@@ -412,10 +418,10 @@ bool ReviewPDFExporter::export_(const std::vector<FountainElement> &elements, co
 
     const QString basePath = PrivateTemporaryFolder::newFilePath(QStringLiteral("review-base-"), QStringLiteral(".pdf"));
     if (basePath.isEmpty() || !PDFContextWriter::write(basePath, pdfPages))
-        return false;
-    const bool written = writeWithFields(*module, basePath, fields, filePath);
+        return std::nullopt;
+    std::optional<QByteArray> bytes = withFields(*module, basePath, fields);
     QFile::remove(basePath);
-    return written;
+    return bytes;
 }
 
 } // namespace tolvex

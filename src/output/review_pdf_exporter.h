@@ -7,9 +7,11 @@
 #include "output/review_pdf_field_scheme.h"
 #include "production/scene_key.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tolvex {
@@ -30,6 +32,11 @@ public:
                                       const QList<SceneKey> &sceneKeys, const QString &title,
                                       const QString &filePath,
                                       const QList<ReviewField::SceneTrace> &sceneTraces = {});
+    /// The bytes `export_` writes, for a caller that writes them itself (off the interface thread
+    /// too: it reads only its arguments); nothing when a step of making them fails.
+    [[nodiscard]] static std::optional<QByteArray> reviewCopy(const std::vector<FountainElement> &elements,
+                                                              const QList<SceneKey> &sceneKeys, const QString &title,
+                                                              const QList<ReviewField::SceneTrace> &sceneTraces = {});
 
     /// US Letter, margins 108 top, 52 left, 130 right, 72 bottom; 12-point Courier Prime.
     [[nodiscard]] static PageGeometry reviewGeometry();

@@ -605,7 +605,7 @@ TEST_F(CommentsWindowTest, ImportedReviewNotesAppearUnderTheirScenes)
 
     const QString copy = path(QStringLiteral("copy.pdf"));
     prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    ASSERT_TRUE(exportReviewPDF());
     const QList<ReviewScene> scenes = CommentsActions::reviewScenes(window->derived());
     ASSERT_GE(scenes.size(), 2);
     const QString filled = path(QStringLiteral("filled.pdf"));

@@ -13,10 +13,10 @@
 #include "output/document_export_data.h"
 
 #include "derived_rebuild_fixture.h"
+#include "held_pool.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -149,27 +149,7 @@ TEST_F(DerivedCommandsTest, ARestoreFromTheTimelineLeavesTheRebuildElsewhere)
 
 using DerivedCommandsLongTest = testing::DerivedRebuildTest;
 
-/// Holds every thread of the pool until released: what is made there cannot be written before.
-class HeldPool
-{
-public:
-    HeldPool()
-    {
-        for (int n = 0; n < m_threads; ++n)
-            requestPool().start([this] { m_held.acquire(); });
-    }
-    ~HeldPool() { release(); }
-    void release()
-    {
-        if (std::exchange(m_holding, false))
-            m_held.release(m_threads);
-    }
-
-private:
-    QSemaphore m_held;
-    const int m_threads = requestPool().maxThreadCount();
-    bool m_holding = true;
-};
+using testing::HeldPool;
 
 // Regression: the Fountain, Final Draft and Highland files waited for the caches to follow the
 // last keys before they asked where to write, their panel opening by itself a second or more

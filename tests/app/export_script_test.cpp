@@ -35,7 +35,7 @@ protected:
     QList<SceneKey> exportReviewCopy(const QString &copy)
     {
         prompts.exportLocations.push_back(copy);
-        window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+        EXPECT_TRUE(exportReviewPDF());
         return SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
     }
 };
@@ -107,7 +107,7 @@ TEST_F(ExportScriptTest, EveryScriptExportWritesAFileThatReadsBack)
         EXPECT_EQ(prompts.exportPanels.back().suggestedName, QString::fromUtf8(c.offered));
         EXPECT_EQ(prompts.exportPanels.back().title, QString::fromUtf8(c.panelTitle));
         const QString written = withExtension(target, prompts.exportPanels.back().extension);
-        ASSERT_TRUE(QFile::exists(written));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(written); }, 60000));
         c.check(written, *window);
         EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
     }
@@ -133,6 +133,8 @@ TEST_F(ExportScriptTest, CancelledOrFailedExportLeavesTheExistingFile)
         {
             const testing::FileSizeLimit limit(1024);   // every export here is larger
             window->handleCommand(QString::fromLatin1(command));
+            // Held while a copy made elsewhere is written.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.errors.isEmpty(); }, 60000));
         }
         EXPECT_TRUE(readAll(target) == kept);
         EXPECT_EQ(prompts.errors.size(), 1);
@@ -508,7 +510,7 @@ TEST_F(ExportScriptTest, RevisedReviewNoteReplacesTheEarlierOneUnderAPlainHeadin
     document->setValue(value);
     const QString copy = path(QStringLiteral("copy.pdf"));
     prompts.exportLocations.push_back(copy);
-    window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
+    ASSERT_TRUE(exportReviewPDF());
     const auto pdf = testing::loadPdf(copy);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(testing::pageLines(*pdf, 0).value(0), QStringLiteral("BRICK & STEEL \u2014 REVIEW COPY"));

@@ -103,6 +103,17 @@ protected:
         return testing::pdfText(presenter.reportPreview()->pdfPath).simplified();
     }
 
+    /// Runs Export Review PDF and waits until the copy it makes on a pool thread is written or
+    /// refused; false when the command was not taken.
+    bool exportReviewPDF()
+    {
+        if (!window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)))
+            return false;
+        auto *actions = window->findChild<ScriptExportActions *>();
+        return actions && QTest::qWaitFor([&] { return !window->hasCommandsAwaitingCaches() && !actions->isWritingReviewCopy(); },
+                                          60000);
+    }
+
     /// Runs Import Review Notes and waits until the review copy it reads in the background is read.
     void importReviewNotes()
     {

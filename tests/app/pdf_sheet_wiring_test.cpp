@@ -139,8 +139,7 @@ TEST_F(PdfSheetWiringTest, ACharacterNoFontDrawsIsNamedBeforeExportOrPrintAndNot
              const QString review = path(QStringLiteral("review.pdf"));
              QFile::remove(review);
              prompts.exportLocations = {review};
-             window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF));
-             return QFile::exists(review);
+             return exportReviewPDF() && QFile::exists(review);
          }},
     };
     for (const Case &c : cases) {

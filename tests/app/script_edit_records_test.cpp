@@ -434,7 +434,7 @@ TEST_F(ScriptEditRecords, AReviewNoteOnACutSceneWaitsWithItsRecordsNotOnANewScen
 {
     const QString copy = path(QStringLiteral("kitchens-review.pdf"));
     prompts.exportLocations.push_back(copy);
-    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)));
+    ASSERT_TRUE(exportReviewPDF());
     const QList<SceneKey> sent = keysOf(script);
     QHash<QString, QString> notes;
     for (const auto &[scene, note] : {std::pair{0, "First kitchen."}, {1, "Tea kitchen."}}) {
@@ -511,7 +511,7 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
     //    is cut before the copy comes back.
     const QString copy = path(QStringLiteral("kitchens-review.pdf"));
     prompts.exportLocations.push_back(copy);
-    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)));
+    ASSERT_TRUE(exportReviewPDF());
     const QList<SceneKey> sent = keysOf(script);
     QHash<QString, QString> notes;
     for (const auto &[scene, note] : {std::pair{0, "First kitchen."}, {2, "Bob's kitchen."}, {3, "Last kitchen."}}) {

@@ -180,7 +180,7 @@ TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReo
     // 0. A review copy goes out in the morning: Rae notes both pantries, Sam the second.
     const QString copy = path(QStringLiteral("day-review.pdf"));
     prompts.exportLocations.push_back(copy);
-    ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportReviewPDF)));
+    ASSERT_TRUE(exportReviewPDF());
     const QList<SceneKey> sent = keysOf(document->value().text);
     ASSERT_EQ(sent.size(), 7);
     const QString rae = path(QStringLiteral("rae.pdf"));

@@ -9,10 +9,20 @@
 
 namespace tolvex {
 
+namespace {
+
+Notice exportFailure(const QString &path, const QString &reason)
+{
+    return {QStringLiteral("Could not save “%1”.").arg(QFileInfo(path).fileName()),
+            reason.isEmpty() ? QStringLiteral("The file could not be written to %1.").arg(path) : reason};
+}
+
+} // namespace
+
 void showExportFailure(UserPrompts &prompts, const QString &path, const QString &reason)
 {
-    prompts.showError(QStringLiteral("Could not save “%1”.").arg(QFileInfo(path).fileName()),
-                      reason.isEmpty() ? QStringLiteral("The file could not be written to %1.").arg(path) : reason);
+    const Notice failure = exportFailure(path, reason);
+    prompts.showError(failure.message, failure.details);
 }
 
 bool writeExportFile(UserPrompts &prompts, const QString &path, const QByteArray &bytes)
@@ -25,7 +35,8 @@ bool writeExportFile(UserPrompts &prompts, const QString &path, const QByteArray
 }
 
 void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, bool elsewhere,
-                     std::function<std::optional<QByteArray>()> make, const QString &unmade)
+                     std::function<std::optional<QByteArray>()> make, const QString &unmade,
+                     std::function<void()> ended)
 {
     // What failed, if anything: the reason to give.
     using Failure = std::optional<QString>;
@@ -41,13 +52,19 @@ void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, 
     if (!elsewhere) {
         if (const Failure failure = made())
             showExportFailure(prompts, path, *failure);
+        if (ended)
+            ended();
         return;
     }
-    runInBackground<Failure>(guard, std::move(made), [&prompts, path](const Outcome<Failure> &outcome) {
+    // The outcome comes while the writer may be typing: an alert taking the keyboard then would
+    // take their keys, and a space or Return would close it unread.
+    runInBackground<Failure>(guard, std::move(made), [&prompts, path, ended](const Outcome<Failure> &outcome) {
         if (!outcome.ok())
-            showExportFailure(prompts, path);
+            prompts.showNotice(exportFailure(path, {}));
         else if (*outcome.value)
-            showExportFailure(prompts, path, **outcome.value);
+            prompts.showNotice(exportFailure(path, **outcome.value));
+        if (ended)
+            ended();
     });
 }
 

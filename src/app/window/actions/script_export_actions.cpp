@@ -206,20 +206,44 @@ void ScriptExportActions::writeReviewCopy(const QString &path)
 {
     WindowContext *w = window();
     const DerivedData &derived = w->derived();
-    const QString title = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
-    const QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
-    // Each note field carries what its scene's text was, for notes to find it again.
-    const QString &text = w->document()->value().text;
-    QList<ReviewField::SceneTrace> traces;
-    const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(text);
-    if (qsizetype(scenes.size()) == keys.size()) {
-        for (const SceneRekey::SceneIdentity &scene : scenes)
-            traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(ScenePairing::bodyWordsOf(scene, text)), {}});
-    }
-    if (!ReviewPDFExporter::export_(derived.parsed.elements, keys, title, path, traces)) {
-        QString failure;
-        showExportFailure(w->prompts(), path, pdf::backend(&failure) ? QString() : pdf::unavailableMessage(failure));
-    }
+    // Drawing every page and adding a field per scene takes far longer than any text export of
+    // the same script: seconds at the longest. It is made on a pool thread from copies, while the
+    // caches go on following the keys.
+    QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
+    auto make = [elements = derived.parsed.elements, keys = std::move(keys),
+                 title = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title),
+                 text = w->document()->value().text] {
+        // Each note field carries what its scene's text was, for notes to find it again.
+        QList<ReviewField::SceneTrace> traces;
+        const std::vector<SceneRekey::SceneIdentity> scenes = SceneRekey::scenesOf(text);
+        if (qsizetype(scenes.size()) == keys.size()) {
+            for (const SceneRekey::SceneIdentity &scene : scenes)
+                traces.append({SceneRekey::digestOf(scene, text), SceneLikeness::sketchOf(ScenePairing::bodyWordsOf(scene, text)), {}});
+        }
+        return ReviewPDFExporter::reviewCopy(elements, keys, title, traces);
+    };
+    QString failure;
+    const QString unmade = pdf::backend(&failure) ? QStringLiteral("The review copy could not be made.")
+                                                  : pdf::unavailableMessage(failure);
+    // Started once: the copies are handed on rather than copied again.
+    m_reviewWrites.push_back([this, &prompts = w->prompts(), path, unmade, make = std::move(make)]() mutable {
+        writeExportFile(this, prompts, path, true, std::move(make), unmade, [this] {
+            m_writingReviewCopy = false;
+            startReviewWrite();
+        });
+    });
+    startReviewWrite();
+}
+
+void ScriptExportActions::startReviewWrite()
+{
+    // One at a time, in the order asked: two copies asked for the same file end with the later.
+    if (m_writingReviewCopy || m_reviewWrites.empty())
+        return;
+    m_writingReviewCopy = true;
+    const std::function<void()> start = std::move(m_reviewWrites.front());
+    m_reviewWrites.pop_front();
+    start();
 }
 
 void ScriptExportActions::importReviewNotes()

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
     void importReviewNotes();
     /// A review copy is being read.
     [[nodiscard]] bool isImportingReviewNotes() const { return !m_reviewImport.isNull(); }
+    /// A review copy is being made or waits for the one before it.
+    [[nodiscard]] bool isWritingReviewCopy() const { return m_writingReviewCopy; }
     void printScript();
     void addSceneNumbers();
     void removeSceneNumbers();
@@ -54,11 +58,16 @@ public:
     [[nodiscard]] QString reviewFileName() const;
 
 private:
-    /// Writes the review copy to `path` from the caches.
+    /// Writes the review copy to `path` on a pool thread, from copies of the caches, once the
+    /// copies asked for before it are written.
     void writeReviewCopy(const QString &path);
+    void startReviewWrite();
     void mergeReviewNotes(const ReviewPDFImporter::Review &review);
 
     QPointer<QObject> m_reviewImport;
+    /// The review copies asked for while one is made, each started in turn.
+    std::deque<std::function<void()>> m_reviewWrites;
+    bool m_writingReviewCopy = false;
 };
 
 } // namespace tolvex

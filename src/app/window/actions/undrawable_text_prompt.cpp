@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -58,7 +60,22 @@ std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vec
 
 std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const QString &script, const QString &title)
 {
-    return UndrawableCharacters::find(title + u'\n' + script, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    // The script is read where it lies: a joined copy of megabytes costs the window's thread more
+    // than the reading. Offsets count as in the title, a line break and the script.
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    std::vector<UndrawableCharacter> found = UndrawableCharacters::find(title, font);
+    for (UndrawableCharacter character : UndrawableCharacters::find(script, font)) {
+        const auto same = std::find_if(found.begin(), found.end(), [&](const UndrawableCharacter &known) {
+            return known.codePoint == character.codePoint;
+        });
+        if (same != found.end()) {
+            same->count += character.count;
+            continue;
+        }
+        character.firstOffset += title.size() + 1;
+        found.push_back(character);
+    }
+    return found;
 }
 
 bool UndrawableTextPrompt::confirm(UserPrompts &prompts, const std::vector<PaginatedPage> &pages, const QString &verb)

@@ -1,0 +1,51 @@
+// Every thread of the pool the exports and requests run on, held until released: what is made
+// there cannot be written before, so a test sees what the window does meanwhile.
+#pragma once
+
+#include "app/kit/background_call.h"
+
+#include <QSemaphore>
+
+#include <memory>
+#include <utility>
+
+namespace tolvex::testing {
+
+class HeldPool
+{
+public:
+    /// Returns once every thread holds: work started after it waits for `release`, whatever the
+    /// pool was still running before.
+    HeldPool()
+    {
+        for (int n = 0; n < m_threads; ++n)
+            requestPool().start([gate = m_gate] {
+                gate->holding.release();
+                gate->held.acquire();
+            });
+        if (!m_gate->holding.tryAcquire(m_threads, 60000))
+            qFatal("the pool's earlier work never ended");
+    }
+    ~HeldPool() { release(); }
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void release()
+    {
+        if (std::exchange(m_holding, false))
+            m_gate->held.release(m_threads);
+    }
+
+private:
+    /// Shared with the threads, which may take their turn after the pool that made them is gone.
+    struct Gate
+    {
+        QSemaphore holding;
+        QSemaphore held;
+    };
+    const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+    const int m_threads = requestPool().maxThreadCount();
+    bool m_holding = true;
+};
+
+} // namespace tolvex::testing
