@@ -16,7 +16,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -90,7 +89,7 @@ TEST_F(DerivedCommandsTest, ACommandChosenAfterKeysRunsOnceOnTheRebuildMadeElsew
         c.choose();
         EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
         EXPECT_EQ(c.runs(), before) << "it ran on stale caches";
-        // The writer sees that it is under way, in no window that takes the keys.
+        // The writer sees that it is under way.
         EXPECT_EQ(heading->accessibleDescription(), QStringLiteral("Updating\u2026"));
         ASSERT_TRUE(commandsRun());
         EXPECT_EQ(c.runs(), before + 1);
@@ -149,28 +148,6 @@ TEST_F(DerivedCommandsTest, ARestoreFromTheTimelineLeavesTheRebuildElsewhere)
 
 using DerivedCommandsLongTest = testing::DerivedRebuildTest;
 
-/// Holds every thread of the pool until released: what is made there cannot be written before.
-class HeldPool
-{
-public:
-    HeldPool()
-    {
-        for (int n = 0; n < m_threads; ++n)
-            requestPool().start([this] { m_held.acquire(); });
-    }
-    ~HeldPool() { release(); }
-    void release()
-    {
-        if (std::exchange(m_holding, false))
-            m_held.release(m_threads);
-    }
-
-private:
-    QSemaphore m_held;
-    const int m_threads = requestPool().maxThreadCount();
-    bool m_holding = true;
-};
-
 // Regression: the Fountain, Final Draft and Highland files waited for the caches to follow the
 // last keys before they asked where to write, their panel opening by itself a second or more
 // after the command, and the Final Draft and Highland copies of a script of megabytes were made
@@ -202,7 +179,7 @@ TEST_F(DerivedCommandsLongTest, AFileExportAsksAtTheCommandAndIsMadeOffTheWindow
         const size_t panels = prompts.exportPanels.size();
         const quint64 here = DerivedData::rebuildsOnThisThread();
         {
-            HeldPool held;
+            testing::HeldPool held;
             window->handleCommand(QLatin1String(c.command));
             EXPECT_EQ(prompts.exportPanels.size(), panels + 1) << "the panel did not open at the command";
             EXPECT_FALSE(window->hasCommandsAwaitingCaches());

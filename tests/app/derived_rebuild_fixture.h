@@ -14,10 +14,12 @@
 #include "settled_window.h"
 
 #include <QPointer>
+#include <QSemaphore>
 #include <QTest>
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvex::testing {
 
@@ -38,6 +40,28 @@ inline bool lists(const std::vector<NameCount> &names, const QString &name)
 {
     return std::any_of(names.begin(), names.end(), [&](const NameCount &row) { return row.first == name; });
 }
+
+/// Holds every thread of the pool until released: what is made there cannot be written before.
+class HeldPool
+{
+public:
+    HeldPool()
+    {
+        for (int n = 0; n < m_threads; ++n)
+            requestPool().start([this] { m_held.acquire(); });
+    }
+    ~HeldPool() { release(); }
+    void release()
+    {
+        if (std::exchange(m_holding, false))
+            m_held.release(m_threads);
+    }
+
+private:
+    QSemaphore m_held;
+    const int m_threads = requestPool().maxThreadCount();
+    bool m_holding = true;
+};
 
 class DerivedRebuildTest : public AppTest
 {

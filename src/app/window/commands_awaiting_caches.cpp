@@ -28,4 +28,9 @@ void CommandsAwaitingCaches::runWhile(const std::function<bool(quint64 chosenAt)
     }
 }
 
+void CommandsAwaitingCaches::remove(const QString &key)
+{
+    std::erase_if(m_waiting, [&](const Waiting &w) { return w.key == key; });
+}
+
 } // namespace tolvex

@@ -24,6 +24,8 @@ public:
     void runWhile(const std::function<bool(quint64 chosenAt)> &ready);
     /// Whether caches made at the script's change `from` serve the next command waiting.
     [[nodiscard]] bool servedBy(quint64 from) const { return !m_waiting.empty() && m_waiting.front().chosenAt <= from; }
+    /// Drops the command waiting under `key`, if any.
+    void remove(const QString &key);
     void clear() { m_waiting.clear(); }
     [[nodiscard]] bool empty() const { return m_waiting.empty(); }
 
