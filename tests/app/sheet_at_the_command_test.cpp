@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace tolvex {
 namespace {
@@ -129,6 +130,33 @@ TEST_F(SheetAtTheCommandTest, ASheetWaitingForTheCachesOpensAtTheCommandAndKeysT
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet() == nullptr && c.opened(*window) == nullptr; }, 5000));
         ASSERT_TRUE(writeInScript());
     }
+}
+
+// Regression: a command that runs a dialog of its own (Print) ran it while the window still said
+// it was updating, under the sheet standing in for it.
+TEST_F(SheetAtTheCommandTest, ADialogTheCommandRunsItselfTakesThePlaceOfTheSheetOpenedAtTheCommand)
+{
+    type(QStringLiteral("\nEXT. ROOF - DAY\n\nEVE\nUp here.\n"));
+    ASSERT_TRUE(window->hasPendingRebuild());
+    std::optional<QString> headingWhilePrinting;
+    QDialog *sheetWhilePrinting = nullptr;
+    prompts.whilePrinting = [&] {
+        headingWhilePrinting = heading();
+        sheetWhilePrinting = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    };
+    {
+        testing::HeldPool held;
+        window->handleCommand(QLatin1String(Commands::printScreenplay));
+        ASSERT_NE(sheet(), nullptr) << "nothing opened at the command";
+        EXPECT_EQ(sheet()->windowTitle(), QStringLiteral("Print"));
+        EXPECT_TRUE(prompts.printTitles.isEmpty());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.printTitles.isEmpty(); }, 20000));
+    ASSERT_TRUE(headingWhilePrinting.has_value());
+    EXPECT_TRUE(*headingWhilePrinting != QStringLiteral("Updating\u2026"))
+        << "the window said it was updating behind it";
+    EXPECT_EQ(sheetWhilePrinting, nullptr) << "the sheet opened at the command stood over the print dialog";
+    EXPECT_EQ(sheet(), nullptr);
 }
 
 // The sheet opened at the command goes with the command: cancelled, with its button or Escape,

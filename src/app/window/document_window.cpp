@@ -315,6 +315,13 @@ void DocumentWindow::runCommandsAwaitingCaches()
     if (m_awaitingCaches.empty())
         return;
     const quint64 before = m_derivedChange;
+    // Said before the last command runs: one that runs a dialog of its own (Print, a file panel)
+    // has the window wait on the writer, not on the caches.
+    bool told = false;
+    const auto emptied = [this, &told] {
+        told = true;
+        emit awaitingCachesChanged(false);
+    };
     m_awaitingCaches.runWhile([this, before](quint64 chosenAt) {
         // A command that changed the script leaves those after it for caches that follow it.
         if (!m_document || m_derivedChange != before)
@@ -323,10 +330,11 @@ void DocumentWindow::runCommandsAwaitingCaches()
         // writer typed since: a writer who keeps typing is not kept waiting on what they asked.
         m_readingAsChosen = hasPendingRebuild();
         return !m_readingAsChosen || m_derivedFrom >= chosenAt;
-    });
+    }, emptied);
     m_readingAsChosen = false;
     if (m_awaitingCaches.empty()) {
-        emit awaitingCachesChanged(false);
+        if (!told)
+            emit awaitingCachesChanged(false);
     } else if (!m_rebuildTimer.isActive()) {
         // A command changed the script: the ones after it wait for the caches to follow it.
         m_rebuildTimer.start(0);
