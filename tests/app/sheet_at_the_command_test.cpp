@@ -69,13 +69,18 @@ struct SheetCase
     std::function<QDialog *(DocumentWindow &)> opened;
 };
 
+DraftActions &drafts(DocumentWindow &w)
+{
+    return *w.findChild<DraftActions *>(QStringLiteral("draftActions"));
+}
+
 const SheetCase sheetCases[] = {
     {"Export PDF", [](DocumentWindow &w) { w.handleCommand(QLatin1String(Commands::exportPDF)); },
      [](DocumentWindow &w) -> QDialog * { return w.findChild<PdfExportSheet *>(); }},
-    {"View Changes", [](DocumentWindow &w) { w.findChild<DraftActions *>(QStringLiteral("draftActions"))->viewChanges(); },
-     [](DocumentWindow &w) -> QDialog * { return w.findChild<DraftActions *>(QStringLiteral("draftActions"))->changesView(); }},
-    {"Timeline", [](DocumentWindow &w) { w.findChild<DraftActions *>(QStringLiteral("draftActions"))->openTimeline(); },
-     [](DocumentWindow &w) -> QDialog * { return w.findChild<DraftActions *>(QStringLiteral("draftActions"))->timeline(); }},
+    {"View Changes", [](DocumentWindow &w) { drafts(w).viewChanges(); },
+     [](DocumentWindow &w) -> QDialog * { return drafts(w).changesView(); }},
+    {"Timeline", [](DocumentWindow &w) { drafts(w).openTimeline(); },
+     [](DocumentWindow &w) -> QDialog * { return drafts(w).timeline(); }},
 };
 
 // Regression: the PDF sheet, the timeline and the changes waited for the caches with nothing on
@@ -88,6 +93,7 @@ TEST_F(SheetAtTheCommandTest, ASheetWaitingForTheCachesOpensAtTheCommandAndKeysT
         type(QStringLiteral("\nEXT. ROOF - DAY\n\nEVE\nUp here.\n"));
         ASSERT_TRUE(window->hasPendingRebuild());
         const QString chosen = document->value().text;
+        QString preparingTitle;
         {
             testing::HeldPool held;
             c.choose(*window);
@@ -96,6 +102,7 @@ TEST_F(SheetAtTheCommandTest, ASheetWaitingForTheCachesOpensAtTheCommandAndKeysT
             EXPECT_NE(preparing, nullptr) << "nothing opened at the command";
             EXPECT_EQ(heading(), QStringLiteral("Updating\u2026"));
             if (preparing) {
+                preparingTitle = preparing->windowTitle();
                 for (const QPushButton *button : preparing->findChildren<QPushButton *>())
                     EXPECT_FALSE(button->isDefault()) << qPrintable(button->text());
                 ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preparing; }, 5000));
@@ -112,10 +119,12 @@ TEST_F(SheetAtTheCommandTest, ASheetWaitingForTheCachesOpensAtTheCommandAndKeysT
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.opened(*window) != nullptr; }, 20000));
         QDialog *opened = c.opened(*window);
         // It takes the place of the sheet opened at the command, and the keys with it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet() == opened && QApplication::activeWindow() == opened; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sheet() == opened && QApplication::activeWindow() == opened; }, 5000));
         for (const QDialog *other : window->findChildren<QDialog *>())
             EXPECT_TRUE(other == opened || !other->isVisible()) << "the sheet opened at the command stayed";
         EXPECT_TRUE(opened->isAncestorOf(keyTarget()) || keyTarget() == opened);
+        EXPECT_EQ(preparingTitle, opened->windowTitle()) << "the sheet opened at the command named another";
         EXPECT_TRUE(document->value().text == chosen)
             << "keys typed after the command went into the script, and then the sheet took the keyboard by itself";
         EXPECT_NE(heading(), QStringLiteral("Updating\u2026"));
@@ -202,7 +211,8 @@ TEST_F(SheetAtTheCommandTest, CancellingTheSheetOpenedAtTheCommandOrClosingItsWi
             ASSERT_TRUE(settles());
         QCoreApplication::processEvents();
         const QWidgetList widgets = QApplication::allWidgets();
-        EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(), [](QWidget *w) { return qobject_cast<PdfExportSheet *>(w); }))
+        const auto isPdfSheet = [](QWidget *w) { return qobject_cast<PdfExportSheet *>(w) != nullptr; };
+        EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(), isPdfSheet))
             << "the sheet opened after it was given up";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
