@@ -48,6 +48,8 @@ public:
     /// Print dialogs print to this PDF file; an empty path cancels.
     QString printToPdf;
     QStringList printTitles;
+    /// Runs while the print dialog is up: what the window shows behind it.
+    std::function<void()> whilePrinting;
     /// Questions answer in order; an unanswered one does not go ahead.
     std::deque<bool> answers;
     std::vector<Question> questions;
@@ -119,6 +121,8 @@ public:
     bool print(const QString &jobTitle, const PrintJob &job) override
     {
         printTitles << jobTitle;
+        if (whilePrinting)
+            whilePrinting();
         if (printToPdf.isEmpty())
             return false;
         QPrinter printer(QPrinter::HighResolution);

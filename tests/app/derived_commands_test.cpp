@@ -90,7 +90,7 @@ TEST_F(DerivedCommandsTest, ACommandChosenAfterKeysRunsOnceOnTheRebuildMadeElsew
         c.choose();
         EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
         EXPECT_EQ(c.runs(), before) << "it ran on stale caches";
-        // The writer sees that it is under way, in no window that takes the keys.
+        // The writer sees that it is under way.
         EXPECT_EQ(heading->accessibleDescription(), QStringLiteral("Updating\u2026"));
         ASSERT_TRUE(commandsRun());
         EXPECT_EQ(c.runs(), before + 1);
@@ -182,7 +182,7 @@ TEST_F(DerivedCommandsLongTest, AFileExportAsksAtTheCommandAndIsMadeOffTheWindow
         const size_t panels = prompts.exportPanels.size();
         const quint64 here = DerivedData::rebuildsOnThisThread();
         {
-            HeldPool held;
+            testing::HeldPool held;
             window->handleCommand(QLatin1String(c.command));
             EXPECT_EQ(prompts.exportPanels.size(), panels + 1) << "the panel did not open at the command";
             EXPECT_FALSE(window->hasCommandsAwaitingCaches());

@@ -10,6 +10,7 @@
 #include "app/workspace/derived_data.h"
 
 #include "app_test_support.h"
+#include "held_pool.h"
 #include "open_document_windows.h"
 #include "settled_window.h"
 
@@ -18,6 +19,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvex::testing {
 

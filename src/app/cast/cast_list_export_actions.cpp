@@ -63,9 +63,8 @@ void CastListExportActions::openSheet()
                 m_choice = sheet->choice();
                 // Keys typed in another window on the script meanwhile are followed elsewhere.
                 if (WindowContext *w = window())
-                    w->whenDerivedCurrent(this, QStringLiteral("exportCastList"), CachesFor::theChoice, [=, this] {
-                        exportCastList(selection, format, spec, layout);
-                    });
+                    w->openWhenDerivedCurrent(this, QStringLiteral("exportCastList"), sheetTitle({}),
+                                              [=, this] { exportCastList(selection, format, spec, layout); });
             });
     w->present(sheet);
 }

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
     [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
+    [[nodiscard]] QString sheetTitle(const QString &) const override { return QStringLiteral("Export Cast List"); }
 
     /// Seeds the sheet (every scene as a range, PDF, the last columns and layout used) and shows it.
     void openSheet();

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
     [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
+    [[nodiscard]] QString sheetTitle(const QString &) const override { return QStringLiteral("Structure X-ray"); }
 
     /// The tab's view, built now if the tab has not shown yet.
     [[nodiscard]] CheckupView *view() const;

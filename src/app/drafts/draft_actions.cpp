@@ -167,8 +167,8 @@ void DraftActions::openTimeline()
     // The timeline shows the script's counts beside each draft: opened while the caches follow
     // the keys, it waits for them.
     if (WindowContext *w = window())
-        w->whenDerivedCurrent(this, QStringLiteral("drafts.openTimeline"), CachesFor::theChoice,
-                              [this] { openTimelineNow(); });
+        w->openWhenDerivedCurrent(this, QStringLiteral("drafts.openTimeline"), QStringLiteral("Drafts"),
+                                  [this] { openTimelineNow(); });
 }
 
 void DraftActions::openTimelineNow()
@@ -267,8 +267,8 @@ void DraftActions::undoRestore(const QString &textBefore)
 void DraftActions::viewChanges()
 {
     if (WindowContext *w = window())
-        w->whenDerivedCurrent(this, QStringLiteral("drafts.viewChanges"), CachesFor::theChoice,
-                              [this] { viewChangesNow(); });
+        w->openWhenDerivedCurrent(this, QStringLiteral("drafts.viewChanges"), QStringLiteral("What changed"),
+                                  [this] { viewChangesNow(); });
 }
 
 void DraftActions::viewChangesNow()

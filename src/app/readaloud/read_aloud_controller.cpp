@@ -36,6 +36,12 @@ namespace {
 
 namespace C = Commands;
 
+/// The Read Aloud sheet's title, said by the sheet that stands in for it while the caches follow.
+QString readAloudTitle()
+{
+    return QStringLiteral("Read Aloud");
+}
+
 std::unique_ptr<QueuedSpeechSynthesizer> systemSpeechQueue()
 {
     return std::make_unique<SystemSpeechQueue>(std::make_unique<EspeakSpeechSynthesizer>(),
@@ -91,11 +97,13 @@ ReadAloudController::ReadAloudController(WindowContext *window)
     // What is read comes from the caches: the buttons that start reading wait for them to follow
     // the keys, rather than rebuild them here.
     connect(m_toolbar, &ReadAloudToolbar::playSmartRequested, this,
-            [this] { onCurrentCaches(QStringLiteral("readAloud.playSmart"), [this] { playSmart(); }); });
+            [this] { onCurrentCaches(QStringLiteral("readAloud.playSmart"), {}, [this] { playSmart(); }); });
     connect(m_toolbar, &ReadAloudToolbar::pauseResumeRequested, this, &ReadAloudController::pauseResume);
     connect(m_toolbar, &ReadAloudToolbar::stopRequested, this, &ReadAloudController::stopReadAloud);
     connect(m_toolbar, &ReadAloudToolbar::optionsRequested, this,
-            [this] { onCurrentCaches(QStringLiteral("readAloud.options"), [this] { presentSheet(); }); });
+            [this] {
+                onCurrentCaches(QStringLiteral("readAloud.options"), readAloudTitle(), [this] { presentSheet(); });
+            });
     setSpeechQueue(systemSpeechQueue());
     attachLivePlayer(LivePlayerHost::of(window->widget()));
     // The models load and the phonemizer starts before the writer asks for a reading.
@@ -192,6 +200,13 @@ bool ReadAloudController::readsCaches(const QString &name) const
     return name != QLatin1String(C::readAloudPauseResume) && name != QLatin1String(C::readAloudStop);
 }
 
+QString ReadAloudController::sheetTitle(const QString &name) const
+{
+    const bool opensSheet = name == QLatin1String(C::readAloudScoped) || name == QLatin1String(C::exportReadAloudFile)
+                            || name == QLatin1String(C::openSelfTapeExport);
+    return opensSheet ? readAloudTitle() : QString();
+}
+
 std::pair<std::vector<SpeechUnit>, QSet<QString>> ReadAloudController::speechUnits(const ExportSelection &selection) const
 {
     const DerivedData &derived = window()->derived();
@@ -277,10 +292,15 @@ void ReadAloudController::readFromCurrentScene()
     startReadAloud(TTSMapper::utterancesInScenes(derived.parsed, *scene, characters, false), characters);
 }
 
-void ReadAloudController::onCurrentCaches(const QString &key, std::function<void()> run)
+void ReadAloudController::onCurrentCaches(const QString &key, const QString &title, std::function<void()> run)
 {
-    if (WindowContext *w = window())
+    WindowContext *w = window();
+    if (!w)
+        return;
+    if (title.isEmpty())
         w->whenDerivedCurrent(this, key, CachesFor::theChoice, std::move(run));
+    else
+        w->openWhenDerivedCurrent(this, key, title, std::move(run));
 }
 
 void ReadAloudController::playSmart()
@@ -340,11 +360,12 @@ void ReadAloudController::presentSheet()
     connect(sheet, &ReadAloudSheet::cancelRequested, sheet, &QDialog::accept);
     connect(sheet, &ReadAloudSheet::playRequested, this, [this, sheet](const ReadAloudRequest &request) {
         sheet->accept();
-        onCurrentCaches(QStringLiteral("readAloud.play"), [this, request] { playReadAloud(request); });
+        onCurrentCaches(QStringLiteral("readAloud.play"), {}, [this, request] { playReadAloud(request); });
     });
     connect(sheet, &ReadAloudSheet::exportRequested, this, [this, sheet](const ReadAloudRequest &request) {
         sheet->accept();
-        onCurrentCaches(QStringLiteral("readAloud.export"), [this, request] { exportReadAloudAudio(request); });
+        onCurrentCaches(QStringLiteral("readAloud.export"), QStringLiteral("Export Read Aloud"),
+                        [this, request] { exportReadAloudAudio(request); });
     });
     window()->present(sheet);
 }

@@ -40,6 +40,8 @@ public:
     bool handleCommand(const QString &name) override;
     /// All but pausing and stopping what is being read.
     [[nodiscard]] bool readsCaches(const QString &name) const override;
+    /// The scoped reading and the exports open the Read Aloud sheet.
+    [[nodiscard]] QString sheetTitle(const QString &name) const override;
 
     /// The units of a scope and the speaking characters of the whole script.
     [[nodiscard]] std::pair<std::vector<SpeechUnit>, QSet<QString>> speechUnits(const ExportSelection &selection) const;
@@ -52,8 +54,9 @@ public:
     void readWholeScript();
     /// Nothing without a cursor scene.
     void readFromCurrentScene();
-    /// Runs `run` once the window's caches are current (`WindowContext::whenDerivedCurrent`).
-    void onCurrentCaches(const QString &key, std::function<void()> run);
+    /// Runs `run` once the window's caches are current (`WindowContext::whenDerivedCurrent`);
+    /// `title` names what it opens, if anything (`WindowContext::openWhenDerivedCurrent`).
+    void onCurrentCaches(const QString &key, const QString &title, std::function<void()> run);
     void playSmart();
     void pauseResume();
     void stopReadAloud();

@@ -55,6 +55,16 @@ QStringList RegisterActions::commands() const
             QString::fromLatin1(Commands::openProductionFlags)};
 }
 
+QString RegisterActions::sheetTitle(const QString &name) const
+{
+    static const QHash<QString, QString> titles{
+        {QString::fromLatin1(Commands::exportBackgroundScanPDF), QStringLiteral("Background Breakdown")},
+        {QString::fromLatin1(Commands::openMusicCues), QStringLiteral("Music Cues")},
+        {QString::fromLatin1(Commands::openProductionFlags), QStringLiteral("Production Flags")},
+    };
+    return titles.value(name);
+}
+
 bool RegisterActions::handleCommand(const QString &name)
 {
     if (name == QLatin1String(Commands::exportBackgroundScanPDF))
@@ -68,12 +78,12 @@ bool RegisterActions::handleCommand(const QString &name)
     return true;
 }
 
-void RegisterActions::onCurrentCaches(const QString &key, std::function<void()> run)
+void RegisterActions::onCurrentCaches(const QString &key, const QString &title, std::function<void()> run)
 {
     // The exports read the script's parse: keys typed in another window on it meanwhile are
     // followed elsewhere first.
     if (WindowContext *w = window())
-        w->whenDerivedCurrent(this, key, CachesFor::theChoice, std::move(run));
+        w->openWhenDerivedCurrent(this, key, title, std::move(run));
 }
 
 void RegisterActions::store(const TolvexDocument &value, const QString &action)
@@ -101,7 +111,8 @@ void RegisterActions::openBackground()
         sheet->accept();
         // The export starts once the sheet has gone, so a question it asks stands on its own.
         QTimer::singleShot(0, this, [this, groupByDay] {
-            onCurrentCaches(QStringLiteral("exportBackground"), [this, groupByDay] { exportBackground(groupByDay); });
+            onCurrentCaches(QStringLiteral("exportBackground"), QStringLiteral("Background Breakdown"),
+                            [this, groupByDay] { exportBackground(groupByDay); });
         });
     });
     refreshSheets();
@@ -123,7 +134,8 @@ void RegisterActions::openMusicCues()
     connect(sheet, &MusicCuesEntrySheet::exportRequested, this, [this, sheet](MusicCueExportFormat format) {
         sheet->accept();
         QTimer::singleShot(0, this, [this, format] {
-            onCurrentCaches(QStringLiteral("exportMusicCues"), [this, format] { exportMusicCues(format); });
+            onCurrentCaches(QStringLiteral("exportMusicCues"), QStringLiteral("Music Cues"),
+                            [this, format] { exportMusicCues(format); });
         });
     });
     refreshSheets();
@@ -145,7 +157,8 @@ void RegisterActions::openFlags()
     connect(sheet, &ProductionFlagsEntrySheet::exportRequested, this, [this, sheet](ProductionFlagExportTarget target) {
         sheet->accept();
         QTimer::singleShot(0, this, [this, target] {
-            onCurrentCaches(QStringLiteral("exportFlags"), [this, target] { exportFlags(target); });
+            onCurrentCaches(QStringLiteral("exportFlags"), QStringLiteral("Production Flags"),
+                            [this, target] { exportFlags(target); });
         });
     });
     refreshSheets();

@@ -35,6 +35,7 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
     [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
+    [[nodiscard]] QString sheetTitle(const QString &name) const override;
 
     /// The open sheets, if any.
     [[nodiscard]] BackgroundEntrySheet *backgroundSheet() const;
@@ -51,8 +52,9 @@ private:
     void openFlags();
     void refreshSheets();
     /// Writes a register's edit into the document, unless it would take it past a limit.
-    /// Runs `run` once the window's caches are current (`WindowContext::whenDerivedCurrent`).
-    void onCurrentCaches(const QString &key, std::function<void()> run);
+    /// Runs `run`, which opens what `title` names, once the window's caches are current
+    /// (`WindowContext::openWhenDerivedCurrent`).
+    void onCurrentCaches(const QString &key, const QString &title, std::function<void()> run);
     void store(const TolvexDocument &value, const QString &action);
 
     BackendFactory m_backends;

@@ -16,16 +16,24 @@ void CommandsAwaitingCaches::add(QObject *guard, const QString &key, quint64 cho
     m_waiting.push_back({key, chosenAt, guard, std::move(command)});
 }
 
-void CommandsAwaitingCaches::runWhile(const std::function<bool(quint64 chosenAt)> &ready)
+void CommandsAwaitingCaches::runWhile(const std::function<bool(quint64 chosenAt)> &ready,
+                                      const std::function<void()> &emptied)
 {
     // Taken off the list before it runs: a command may run the window's events (a file panel),
     // and a rebuild landing meanwhile must not run it again.
     while (!m_waiting.empty() && ready(m_waiting.front().chosenAt)) {
         Waiting next = std::move(m_waiting.front());
         m_waiting.erase(m_waiting.begin());
+        if (m_waiting.empty())
+            emptied();
         if (next.guard)
             next.command();
     }
+}
+
+void CommandsAwaitingCaches::remove(const QString &key)
+{
+    std::erase_if(m_waiting, [&](const Waiting &w) { return w.key == key; });
 }
 
 } // namespace tolvex

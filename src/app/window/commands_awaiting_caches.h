@@ -20,10 +20,12 @@ public:
     void add(QObject *guard, const QString &key, quint64 chosenAt, std::function<void()> command);
     /// Runs the waiting commands in the order first chosen, while `ready` holds for the next one's
     /// change: a command that changes the script leaves those after it waiting for the caches
-    /// to follow.
-    void runWhile(const std::function<bool(quint64 chosenAt)> &ready);
+    /// to follow. `emptied` is called as the last one is taken off, before it runs.
+    void runWhile(const std::function<bool(quint64 chosenAt)> &ready, const std::function<void()> &emptied);
     /// Whether caches made at the script's change `from` serve the next command waiting.
     [[nodiscard]] bool servedBy(quint64 from) const { return !m_waiting.empty() && m_waiting.front().chosenAt <= from; }
+    /// Drops the command waiting under `key`, if any.
+    void remove(const QString &key);
     void clear() { m_waiting.clear(); }
     [[nodiscard]] bool empty() const { return m_waiting.empty(); }
 

@@ -12,6 +12,7 @@
 #include "app/document/document_controller.h"
 #include "app/menus/action_registry.h"
 #include "app/kit/app_theme.h"
+#include "app/sheets/preparing_sheet.h"
 #include "app/sidebar/window_sidebar.h"
 #include "app/workspace/editor_view_model.h"
 #include "app/write/format_actions.h"
@@ -240,8 +241,7 @@ void DocumentWindow::whenDerivedCurrent(QObject *guard, const QString &key, Cach
 {
     if (!m_document)
         return;
-    // Caches that are current, or cheap to bring current, are read here and now.
-    if (!isRebuildingElsewhere() && (!hasPendingRebuild() || !rebuildGoesElsewhere())) {
+    if (cachesAtHand()) {
         ensureDerivedCurrent();
         command();
         return;
@@ -257,11 +257,71 @@ void DocumentWindow::whenDerivedCurrent(QObject *guard, const QString &key, Cach
         emit awaitingCachesChanged(true);
 }
 
+bool DocumentWindow::cachesAtHand() const
+{
+    // Caches that are current, or cheap to bring current, are read here and now.
+    return !isRebuildingElsewhere() && (!hasPendingRebuild() || !rebuildGoesElsewhere());
+}
+
+void DocumentWindow::openWhenDerivedCurrent(QObject *guard, const QString &key, const QString &title,
+                                            std::function<void()> open)
+{
+    if (!m_document)
+        return;
+    if (cachesAtHand()) {
+        ensureDerivedCurrent();
+        open();
+        return;
+    }
+    // A sheet opens now, when the writer expects it and before their next keys, rather than
+    // seconds later over the script they went on typing in; the command's own sheet takes its
+    // place once the caches of the script as they chose it are made. Chosen again while it waits
+    // (through the command bus), the command keeps the sheet it has.
+    const auto same = [&key](const PreparingSheet *sheet) { return sheet->command() == key && !sheet->hasClosed(); };
+    const QList<PreparingSheet *> shown = findChildren<PreparingSheet *>(Qt::FindDirectChildrenOnly);
+    PreparingSheet *preparing = nullptr;
+    if (const auto it = std::find_if(shown.begin(), shown.end(), same); it != shown.end()) {
+        preparing = *it;
+    } else {
+        preparing = new PreparingSheet(title, key, this);
+        connect(preparing, &QDialog::rejected, this, [this, key] { dropCommandAwaitingCaches(key); });
+        // Nothing left to wait for (the window closing, the command's owner gone): nothing to prepare.
+        connect(this, &DocumentWindow::awaitingCachesChanged, preparing, [preparing](bool awaiting) {
+            if (!awaiting)
+                preparing->giveWay();
+        });
+        present(preparing);
+    }
+    whenDerivedCurrent(guard, key, CachesFor::theChoice, [preparing = QPointer(preparing), open = std::move(open)] {
+        // Gone before the command opens its sheet, in the same turn of the events: no key is
+        // handled between the two.
+        if (preparing)
+            preparing->giveWay();
+        open();
+    });
+}
+
+void DocumentWindow::dropCommandAwaitingCaches(const QString &key)
+{
+    if (m_awaitingCaches.empty())
+        return;
+    m_awaitingCaches.remove(key);
+    if (m_awaitingCaches.empty())
+        emit awaitingCachesChanged(false);
+}
+
 void DocumentWindow::runCommandsAwaitingCaches()
 {
     if (m_awaitingCaches.empty())
         return;
     const quint64 before = m_derivedChange;
+    // Said before the last command runs: one that runs a dialog of its own (Print, a file panel)
+    // has the window wait on the writer, not on the caches.
+    bool told = false;
+    const auto emptied = [this, &told] {
+        told = true;
+        emit awaitingCachesChanged(false);
+    };
     m_awaitingCaches.runWhile([this, before](quint64 chosenAt) {
         // A command that changed the script leaves those after it for caches that follow it.
         if (!m_document || m_derivedChange != before)
@@ -270,10 +330,11 @@ void DocumentWindow::runCommandsAwaitingCaches()
         // writer typed since: a writer who keeps typing is not kept waiting on what they asked.
         m_readingAsChosen = hasPendingRebuild();
         return !m_readingAsChosen || m_derivedFrom >= chosenAt;
-    });
+    }, emptied);
     m_readingAsChosen = false;
     if (m_awaitingCaches.empty()) {
-        emit awaitingCachesChanged(false);
+        if (!told)
+            emit awaitingCachesChanged(false);
     } else if (!m_rebuildTimer.isActive()) {
         // A command changed the script: the ones after it wait for the caches to follow it.
         m_rebuildTimer.start(0);
@@ -893,7 +954,11 @@ bool DocumentWindow::handleCommand(const QString &name)
         if (!group->commands().contains(name))
             continue;
         if (group->readsCaches(name)) {
-            whenDerivedCurrent(group, name, group->cachesFor(name), [group, name] { group->handleCommand(name); });
+            auto command = [group, name] { group->handleCommand(name); };
+            if (const QString sheet = group->sheetTitle(name); !sheet.isEmpty())
+                openWhenDerivedCurrent(group, name, sheet, std::move(command));
+            else
+                whenDerivedCurrent(group, name, group->cachesFor(name), std::move(command));
             return true;
         }
         return group->handleCommand(name);

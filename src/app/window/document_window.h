@@ -69,6 +69,8 @@ public:
     QMetaObject::Connection whenDerivedDataRebuilt(QObject *guard, std::function<void()> slot) override;
     void whenDerivedCurrent(QObject *guard, const QString &key, CachesFor caches,
                             std::function<void()> command) override;
+    void openWhenDerivedCurrent(QObject *guard, const QString &key, const QString &title,
+                                std::function<void()> open) override;
     /// Whether a command waits for the caches (`whenDerivedCurrent`).
     [[nodiscard]] bool hasCommandsAwaitingCaches() const { return !m_awaitingCaches.empty(); }
     /// The Write tab's text view.
@@ -204,8 +206,13 @@ private:
     void showActiveTab();
     /// Shows caches just derived, which took `tookMs`, in the window.
     void showRebuiltCaches(qint64 tookMs);
+    /// Whether the caches are current, or cheap enough to bring current here, for a command to
+    /// read them at once.
+    [[nodiscard]] bool cachesAtHand() const;
     /// Runs the commands that waited for the caches, now current.
     void runCommandsAwaitingCaches();
+    /// Gives up the command waiting for the caches under `key`.
+    void dropCommandAwaitingCaches(const QString &key);
     void documentChanged(unsigned parts);
     void editorTextChanged(const QString &text, const TextEdit &edit);
     void applyEditorAppearance();

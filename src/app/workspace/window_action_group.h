@@ -35,6 +35,14 @@ public:
         Q_UNUSED(name);
         return CachesFor::theChoice;
     }
+    /// The title of the sheet or window `name` opens, empty for a command that opens none: when
+    /// it waits for the caches, a sheet of that title opens at the command in its place
+    /// (`WindowContext::openWhenDerivedCurrent`).
+    [[nodiscard]] virtual QString sheetTitle(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return {};
+    }
 
 protected:
     /// The window, or null once it is gone.

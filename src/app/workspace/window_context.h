@@ -78,6 +78,13 @@ public:
     /// as chosen last; nothing waiting runs once the window closes or `guard` is gone.
     virtual void whenDerivedCurrent(QObject *guard, const QString &key, CachesFor caches,
                                     std::function<void()> command) = 0;
+    /// As `whenDerivedCurrent` with `CachesFor::theChoice`, for a command that opens a sheet or a
+    /// window titled `title`. When it must wait, a sheet of that title opens at the command in its
+    /// place, saying that it is being prepared: it takes the writer's keys then, as the sheet would
+    /// have, and gives way to what `open` presents once the caches are current, so that nothing
+    /// opens by itself while the writer types. Cancelling it gives up the command.
+    virtual void openWhenDerivedCurrent(QObject *guard, const QString &key, const QString &title,
+                                        std::function<void()> open) = 0;
 
     // View state: tab, chosen scene, caret and the Write tab's text view.
     [[nodiscard]] virtual EditorViewModel *editorViewModel() const = 0;

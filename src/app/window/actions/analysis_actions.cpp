@@ -39,6 +39,17 @@ QStringList AnalysisActions::commands() const
             QString::fromLatin1(Commands::openAskTolvex), QString::fromLatin1(Commands::openAIReports)};
 }
 
+QString AnalysisActions::sheetTitle(const QString &name) const
+{
+    static const QHash<QString, QString> titles{
+        {QString::fromLatin1(Commands::openCoverage), QStringLiteral("Script Report")},
+        {QString::fromLatin1(Commands::openDeepRead), QStringLiteral("Deep read \u2014 Claude")},
+        {QString::fromLatin1(Commands::openAskTolvex), QStringLiteral("Reader \u2014 Claude")},
+        {QString::fromLatin1(Commands::openAIReports), QStringLiteral("AI Reports")},
+    };
+    return titles.value(name);
+}
+
 bool AnalysisActions::handleCommand(const QString &name)
 {
     if (!window())

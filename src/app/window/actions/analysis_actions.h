@@ -24,6 +24,7 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
     [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
+    [[nodiscard]] QString sheetTitle(const QString &name) const override;
 
     /// The pack of the window's document as its caches stand now.
     [[nodiscard]] GroundingPack groundingPack() const;

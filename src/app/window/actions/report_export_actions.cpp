@@ -174,6 +174,11 @@ QStringList ReportExportActions::commands() const
     return catalogue().keys();
 }
 
+QString ReportExportActions::sheetTitle(const QString &name) const
+{
+    return catalogue().value(name).title;
+}
+
 bool ReportExportActions::handleCommand(const QString &name)
 {
     const auto it = catalogue().constFind(name);

@@ -16,6 +16,7 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
     [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
+    [[nodiscard]] QString sheetTitle(const QString &name) const override;
 };
 
 } // namespace tolvex

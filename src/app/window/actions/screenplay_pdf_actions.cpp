@@ -80,8 +80,8 @@ void ScreenplayPdfActions::openSheet()
         sheet->accept();
         // Keys typed in another window on the script meanwhile are followed elsewhere.
         if (WindowContext *w = window())
-            w->whenDerivedCurrent(this, QStringLiteral("exportPDF"), CachesFor::theChoice,
-                                  [this, selection] { exportPDF(selection); });
+            w->openWhenDerivedCurrent(this, QStringLiteral("exportPDF"), sheetTitle({}),
+                                      [this, selection] { exportPDF(selection); });
     });
     w->present(sheet);
 }

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] QStringList commands() const override;
     bool handleCommand(const QString &name) override;
     [[nodiscard]] bool readsCaches(const QString &) const override { return true; }
+    [[nodiscard]] QString sheetTitle(const QString &) const override { return QStringLiteral("Export PDF"); }
 
     /// Seeds the scope (whole script, every scene in the range, the first character, highlight)
     /// and shows the sheet; the three check boxes keep their last values.

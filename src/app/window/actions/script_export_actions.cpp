@@ -120,6 +120,11 @@ CachesFor ScriptExportActions::cachesFor(const QString &name) const
     return renumbers ? CachesFor::theLatestKey : CachesFor::theChoice;
 }
 
+QString ScriptExportActions::sheetTitle(const QString &name) const
+{
+    return name == QLatin1String(Commands::printScreenplay) ? QStringLiteral("Print") : QString();
+}
+
 void ScriptExportActions::exportFountain()
 {
     WindowContext *w = window();

@@ -29,6 +29,7 @@ public:
     /// waits after, and the import, which reads a file the writer picks.
     [[nodiscard]] bool readsCaches(const QString &name) const override;
     [[nodiscard]] CachesFor cachesFor(const QString &name) const override;
+    [[nodiscard]] QString sheetTitle(const QString &name) const override;
 
     void exportFountain();
     void exportFDX();
