@@ -152,6 +152,27 @@ const bench::Registration headingKeyLargest = measured(QStringLiteral("heading-k
                            [](const std::vector<int> &headings) { return headings.back(); });
 });
 
+/// The "*" that makes a "/" at the start of the middle scene heading of the largest script a
+/// document may hold a boneyard's mark, typed and taken out again by turns: every line below it
+/// turns to the boneyard look and back.
+const bench::Registration boneyardMarkLargest = measured(QStringLiteral("boneyard-mark-8mb"), 206, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(largestLegalScript(script));
+    const std::vector<int> &headings = open->window->derived().sceneBoundaries;
+    if (headings.empty())
+        qFatal("the script has no scene heading");
+    QTextEdit *editor = open->editor();
+    QTextCursor caret(editor->document());
+    caret.setPosition(headings[headings.size() / 2]);
+    editor->setTextCursor(caret);
+    editor->ensureCursorVisible();
+    press(editor, Qt::Key_Slash, QStringLiteral("/"));
+    settle();
+    auto typed = std::make_shared<bool>(false);
+    return std::function<double()>([open, typed] {
+        return timeSettled([&] { typeOrErase(open->editor(), *typed, Qt::Key_Asterisk, QStringLiteral("*")); });
+    });
+});
+
 /// A plain QTextEdit holding the script as the editor shows it: the editor's font, its lines
 /// as wide as the editor's, at the document window's size, the caret at the same place. What Qt's
 /// own text editing costs on this machine, for the editor's keystroke to be read against.
