@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -569,6 +570,50 @@ TEST_F(SidebarListTest, NoteRowsAreAsTallAsAFreshListMakesThemThroughEditsWidths
         WAIT_FOR_EQ(heights(notes), expected, 2000);
     }
     EXPECT_GT(heights(notes)[0], fresh({longNote, "Short.", longNote}, {600, 400})[0]) << "the steps changed heights";
+}
+
+// Dragged wider a pixel at a time, the Notes list kept its rows where their heights at the narrow
+// width put them, with gaps between them; dragged narrower, the rows overlapped.
+TEST_F(SidebarListTest, NoteRowsFollowTheListsWidthAsItIsDragged)
+{
+    QString script;
+    for (int i = 0; i < 12; ++i)
+        script += QStringLiteral("Action %1. [[remember the stove and the kettle and the cat, note %1]]\n\n").arg(i);
+    QSplitter window;
+    auto *notes = new NotesPanel;
+    window.addWidget(notes);
+    window.addWidget(new QWidget);
+    window.resize(900, 600);
+    window.setSizes({200, 700});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    notes->setNotes(NotesPanelView::extractNotes(FountainParser::parse(script)));
+    QListView *view = notes->listView();
+    // A row's rectangle takes its height from the delegate when asked, but its place from the
+    // last layout: each row must start where the one above it, as tall as its text, ends.
+    const auto rowsFitTheirText = [&] {
+        int top = view->visualRect(view->model()->index(0, 0)).top();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const QRect rect = view->visualRect(index);
+            if (rect.top() != top)
+                return false;
+            top += view->itemDelegateForIndex(index)->sizeHint(QStyleOptionViewItem(), index).height();
+        }
+        return true;
+    };
+    WAIT_FOR_TRUE(rowsFitTheirText(), 2000);
+    const int narrow = view->visualRect(view->model()->index(0, 0)).height();
+    // Dragged wider a pixel at a time, then back.
+    for (const auto &[from, to] : {std::pair{200, 420}, std::pair{420, 200}}) {
+        SCOPED_TRACE(to);
+        for (int width = from; width != to; width += from < to ? 2 : -2) {
+            window.setSizes({width, 900 - width});
+            QCoreApplication::processEvents();
+        }
+        WAIT_FOR_TRUE(rowsFitTheirText(), 2000);
+    }
+    EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), narrow);
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
