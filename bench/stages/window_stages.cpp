@@ -9,6 +9,7 @@
 #include "largest_documents.h"
 #include "settled.h"
 #include "shown_window.h"
+#include "stall_timing.h"
 #include "window_keys.h"
 
 #include "app/document/autosaver.h"
@@ -154,8 +155,9 @@ const bench::Registration headingKeyLargest = measured(QStringLiteral("heading-k
 
 /// The "*" that makes a "/" at the start of the middle scene heading of the largest script a
 /// document may hold a boneyard's mark, typed and taken out again by turns: every line below it
-/// turns to the boneyard look and back.
-const bench::Registration boneyardMarkLargest = measured(QStringLiteral("boneyard-mark-8mb"), 206, [](const QString &script) {
+/// turns to the boneyard look and back. The longest the window's thread went without turning to
+/// its events, from the key until everything it posted has run.
+const bench::Registration boneyardMarkLargest = measured(QStringLiteral("boneyard-mark-8mb-stall"), 206, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(largestLegalScript(script));
     const std::vector<int> &headings = open->window->derived().sceneBoundaries;
     if (headings.empty())
@@ -169,7 +171,10 @@ const bench::Registration boneyardMarkLargest = measured(QStringLiteral("boneyar
     settle();
     auto typed = std::make_shared<bool>(false);
     return std::function<double()>([open, typed] {
-        return timeSettled([&] { typeOrErase(open->editor(), *typed, Qt::Key_Asterisk, QStringLiteral("*")); });
+        return bench::timeStalls([&] {
+                   typeOrErase(open->editor(), *typed, Qt::Key_Asterisk, QStringLiteral("*"));
+                   settle();
+               }).longestStall;
     });
 });
 
