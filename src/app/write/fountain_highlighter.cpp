@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,10 @@ public:
     /// The line has its character styles (false only for lines past the first styling's reach).
     bool styled = true;
 };
+
+/// The characters styled in one turn of the window before a change running down the script
+/// waits for the next turn: some tens of milliseconds of styling and layout.
+constexpr qsizetype stylingShare = 64 * 1024;
 
 // Block state: whether a note is still open at the end of the line, and how many boneyards are
 // (one put around another that holds a cut already ends only with its own mark).
@@ -609,7 +615,8 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
         return zoneCloses(scriptText(), kind, from, depth);
     };
     std::vector<ZonePiece> pieces;
-    setCurrentBlockState(scanZones(text, position, std::max(0, previousBlockState()), closerFollows, &pieces));
+    const int state = scanZones(text, position, std::max(0, previousBlockState()), closerFollows, &pieces);
+    setCurrentBlockState(stateHandedDown(block, state, text.size()));
     if (text.isEmpty())
         return;
 
@@ -701,6 +708,55 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
         setFormat(int(start), int(i - start), formats[size_t(start)]);
         start = i;
     }
+}
+
+int FountainBlockHighlighter::stateHandedDown(const QTextBlock &block, int state, qsizetype length)
+{
+    // A "/*" typed at the top of a long script turns every line below it, each restyled and laid
+    // out again before the window saw its next event: seconds on the longest scripts. Each turn
+    // of the window styles a share of them; the line that ends a share is drawn as it should be,
+    // from the line above it, and keeps the state it had so that the styling stops after it.
+    if (m_styledThisTurn < 0) {
+        m_styledThisTurn = 0;
+        QTimer::singleShot(0, this, [this] { m_styledThisTurn = -1; });
+    }
+    m_styledThisTurn += length + 1;
+    const int shown = block.userState();
+    if (m_styleWholeRun || m_styledThisTurn <= stylingShare || shown == -1 || shown == state)
+        return state;
+    m_waitingLines.emplace_back(block);
+    if (m_waitingLines.size() == 1)
+        QTimer::singleShot(0, this, &FountainBlockHighlighter::goOnStyling);
+    return shown;
+}
+
+void FountainBlockHighlighter::goOnStyling()
+{
+    if (m_waitingLines.empty())
+        return;
+    if (m_styledThisTurn >= 0) {
+        // Lines were styled this turn already (a key came first): the next turn goes on.
+        QTimer::singleShot(0, this, &FountainBlockHighlighter::goOnStyling);
+        return;
+    }
+    styleFirstWaiting();
+    if (!m_waitingLines.empty())
+        QTimer::singleShot(0, this, &FountainBlockHighlighter::goOnStyling);
+}
+
+void FountainBlockHighlighter::styleFirstWaiting()
+{
+    const QTextBlock block = m_waitingLines.front().block();
+    m_waitingLines.erase(m_waitingLines.begin());
+    if (block.isValid() && block.document() == document())
+        styleLines(block, block);
+}
+
+void FountainBlockHighlighter::styleLinesWaiting()
+{
+    const QScopedValueRollback whole(m_styleWholeRun, true);
+    while (!m_waitingLines.empty())
+        styleFirstWaiting();
 }
 
 QString FountainBlockHighlighter::scriptText() const

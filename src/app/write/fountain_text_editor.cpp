@@ -554,10 +554,11 @@ void FountainTextEditor::followTextDirection(QStringView added)
 void FountainTextEditor::flushPendingRestyle()
 {
     styleWaitingLines();
-    if (hasPendingRestyle()) {
+    if (typesPending()) {
         const UpdatingScope updating(m_isUpdating);
         restyleAll();
     }
+    m_highlighter->styleLinesWaiting();
 }
 
 void FountainTextEditor::dropPendingRestyle()
