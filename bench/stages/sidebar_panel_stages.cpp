@@ -5,7 +5,8 @@
 // what it lists (`-edit-`: a letter typed into a scene heading's location and taken out again,
 // and the same in an inline note), or while the panel in view was given the caches of those
 // edits and of the script before them by turns, as a refresh gives them (`-refresh-`: the panel's
-// own share of an edit, without the editor's and the caches' work around it). The Scenes panel's
+// own share of an edit, without the editor's and the caches' work around it), or while the sidebar
+// was dragged wider and back with the panel in view (`-drag-`). The Scenes panel's
 // own stages say what showing the sidebar's list and the edits cost without the other panels.
 #include "bench_stage.h"
 #include "largest_documents.h"
@@ -21,6 +22,7 @@
 #include "app/workspace/derived_data.h"
 #include "app/workspace/editor_view_model.h"
 
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -124,6 +126,27 @@ struct SidebarWindow
         return longest;
     }
 
+    /// The longest stall while the sidebar, the panel of `tab` in view, is dragged wider a few
+    /// pixels at a time as a mouse drags its splitter, and back.
+    double dragStall(SidebarTab tab)
+    {
+        window->editorViewModel()->setSidebarTab(tab);
+        bench::pauseFor(afterShownMs);
+        auto *columns = qobject_cast<QSplitter *>(sidebar()->parentWidget());
+        if (!columns)
+            qFatal("the sidebar is not in a splitter");
+        const QList<int> start = columns->sizes();
+        const int total = start[0] + start[1];
+        return bench::timeStalls([&] {
+            for (int step = 0; step <= 80; ++step) {
+                const int wider = step <= 40 ? 2 * step : 2 * (80 - step);
+                columns->setSizes({start[0] + wider, total - start[0] - wider});
+                bench::pauseFor(8);   // a mouse reports a move about this often
+            }
+            bench::pauseFor(afterShownMs);
+        }).longestStall;
+    }
+
     /// Unfolds the character in the most scenes: the longest list the Cast panel shows.
     void unfoldTheLead()
     {
@@ -181,7 +204,7 @@ struct SidebarWindow
     }
 };
 
-enum class Run { show, edit, refresh };
+enum class Run { show, edit, refresh, drag };
 
 bench::Registration stage(const QString &name, int order, SidebarTab tab, Run run)
 {
@@ -192,6 +215,7 @@ bench::Registration stage(const QString &name, int order, SidebarTab tab, Run ru
             case Run::show: return open->showStall(tab);
             case Run::edit: return open->editsStall(tab);
             case Run::refresh: return open->refreshStall(tab);
+            case Run::drag: return open->dragStall(tab);
             }
             return 0.0;
         });
@@ -203,7 +227,8 @@ const std::vector<bench::Registration> stages = [] {
                                                           {"cast", SidebarTab::characters},
                                                           {"locations", SidebarTab::locations},
                                                           {"notes", SidebarTab::inlineNotes}};
-    const std::pair<const char *, Run> runs[] = {{"show", Run::show}, {"edit", Run::edit}, {"refresh", Run::refresh}};
+    const std::pair<const char *, Run> runs[] = {{"show", Run::show}, {"edit", Run::edit}, {"refresh", Run::refresh},
+                                                  {"drag", Run::drag}};
     std::vector<bench::Registration> made;
     int order = 350;
     for (const auto &[name, tab] : panels) {

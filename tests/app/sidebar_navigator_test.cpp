@@ -19,10 +19,10 @@
 #include <QBoxLayout>
 #include <QListView>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -571,12 +571,56 @@ TEST_F(SidebarListTest, NoteRowsAreAsTallAsAFreshListMakesThemThroughEditsWidths
     EXPECT_GT(heights(notes)[0], fresh({longNote, "Short.", longNote}, {600, 400})[0]) << "the steps changed heights";
 }
 
+// Dragged wider a pixel at a time, the Notes list kept its rows where their heights at the narrow
+// width put them, with gaps between them; dragged narrower, the rows overlapped.
+TEST_F(SidebarListTest, NoteRowsFollowTheListsWidthAsItIsDragged)
+{
+    QString script;
+    for (int i = 0; i < 12; ++i)
+        script += QStringLiteral("Action %1. [[remember the stove and the kettle and the cat, note %1]]\n\n").arg(i);
+    QSplitter window;
+    auto *notes = new NotesPanel;
+    window.addWidget(notes);
+    window.addWidget(new QWidget);
+    window.resize(900, 600);
+    window.setSizes({200, 700});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    notes->setNotes(NotesPanelView::extractNotes(FountainParser::parse(script)));
+    QListView *view = notes->listView();
+    // A row's rectangle takes its height from the delegate when asked, but its place from the
+    // last layout: each row must start where the one above it, as tall as its text, ends.
+    const auto rowsFitTheirText = [&] {
+        int top = view->visualRect(view->model()->index(0, 0)).top();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const QRect rect = view->visualRect(index);
+            if (rect.top() != top)
+                return false;
+            top += view->itemDelegateForIndex(index)->sizeHint(QStyleOptionViewItem(), index).height();
+        }
+        return true;
+    };
+    WAIT_FOR_TRUE(rowsFitTheirText(), 2000);
+    const int narrow = view->visualRect(view->model()->index(0, 0)).height();
+    // Dragged wider a pixel at a time, then back.
+    for (const auto &[from, to] : {std::pair{200, 420}, std::pair{420, 200}}) {
+        SCOPED_TRACE(to);
+        for (int width = from; width != to; width += from < to ? 2 : -2) {
+            window.setSizes({width, 900 - width});
+            QCoreApplication::processEvents();
+        }
+        WAIT_FOR_TRUE(rowsFitTheirText(), 2000);
+    }
+    EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), narrow);
+}
+
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
 {
     // Regression: each row added to a list on screen was shown later on its own, and each such
     // show laid the whole list out again, so a script of a few thousand scenes held the window
     // for many seconds after it opened. The rows are now on screen as soon as the list is filled:
-    // a widget row shown, a painted row given its place.
+    // each row given its place.
     QString text;
     for (int i = 0; i < 300; ++i)
         text += QStringLiteral("INT. ROOM %1 - DAY\n\nANNA\nLine. [[note %1]]\n\n").arg(i);
@@ -615,18 +659,18 @@ TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)
     };
     for (const Case &c : cases) {
         const std::unique_ptr<QWidget> panel = c.filled();
-        if (const auto *list = panel->findChild<QListView *>()) {
-            const QAbstractItemModel *model = list->model();
-            ASSERT_GE(model->rowCount(), 300) << c.name;
-            EXPECT_GT(list->visualRect(model->index(299, 0)).top(), list->visualRect(model->index(298, 0)).top())
-                << c.name << ": rows left without a place";
-            continue;
+        const auto *list = panel->findChild<QListView *>();
+        ASSERT_NE(list, nullptr) << c.name << ": a list of painted rows";
+        const QAbstractItemModel *model = list->model();
+        ASSERT_GE(model->rowCount(), 300) << c.name;
+        // Every row has its place at once, each under the one before it.
+        int placed = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QRect rect = list->visualRect(model->index(row, 0));
+            const bool below = row == 0 || rect.top() > list->visualRect(model->index(row - 1, 0)).bottom();
+            placed += !rect.isEmpty() && below ? 1 : 0;
         }
-        const QWidget *content = panel->findChild<QScrollArea *>()->widget();
-        const QList<QWidget *> rows = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        ASSERT_GE(rows.size(), 300) << c.name;
-        const auto waiting = std::count_if(rows.begin(), rows.end(), [](const QWidget *row) { return !row->isVisible(); });
-        EXPECT_EQ(waiting, 0) << c.name << ": rows left to be shown one by one";
+        EXPECT_EQ(placed, model->rowCount()) << c.name << ": rows left without a place";
     }
 }
 
@@ -644,10 +688,10 @@ TEST_F(SidebarListTest, PanelsOutOfViewAreFilledOnlyWhenShown)
     sidebar.show();
     sidebar.setContent(derived);
 
+    // Each panel is one list of painted rows: its rows are its model's.
     const auto rowCount = [](QWidget *panel) {
-        if (const auto *list = panel->findChild<QListView *>())
-            return qsizetype(list->model()->rowCount());
-        return panel->findChild<QScrollArea *>()->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size();
+        const auto *list = panel->findChild<QListView *>();
+        return list ? list->model()->rowCount() : -1;
     };
     EXPECT_GT(sidebar.sceneList()->listView()->model()->rowCount(), 0);
     for (QWidget *hidden : {static_cast<QWidget *>(sidebar.charactersPanel()), static_cast<QWidget *>(sidebar.locationsPanel()),

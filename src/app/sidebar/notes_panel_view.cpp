@@ -16,6 +16,11 @@ NotesPanel::NotesPanel(QWidget *parent)
     // One list whose rows are painted: a script of thousands of notes makes no widget per note,
     // and a refresh after an edit tells the list only of the rows that changed.
     m_list->setItemDelegate(new NoteRowDelegate(m_list));
+    // A note takes as many lines as the list's width gives it. The list lays its rows out again
+    // for a new height only, the way they flow, and left them where their heights at the old
+    // width put them; a list that wraps its rows' text lays them out for every new size, once
+    // for each tenth of a second a splitter is dragged rather than once for each pixel.
+    m_list->setWordWrap(true);
     m_stack = new QStackedLayout(this);
     m_empty = sidebar::emptyState(QStringLiteral("No notes"),
                                   QStringLiteral("Use [[note]] inline or /* block */ in your script."), this);
