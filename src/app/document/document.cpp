@@ -233,6 +233,12 @@ bool Document::refuse(std::optional<QString> problem, const QString &actionName)
 
 void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside)
 {
+    // What was read or let in ahead of this write and not taken by it (a replacement that left
+    // the script as it was) is let go with it: held, it shares the scripts with the editor.
+    const auto letGo = qScopeGuard([this] {
+        m_scenesAhead.drop();
+        m_gate.dropLetIn();
+    });
     // Whatever writes the script or its title page (a command, a restore, a re-sync, a window's
     // editor) comes this way or through setTyping: nothing passes a limit the next open would
     // refuse the document for.
