@@ -154,9 +154,13 @@ DocumentChange DocumentChange::between(const TolvexDocument &before, const Tolve
     for (const TextEdit &edit : scriptEdits)
         change.m_script.push_back({edit.from, before.text.mid(edit.from, edit.removed), edit.inserted});
     Fields::collect(before, after, change.m_records);
-    // A member added to the value but not to the list above still comes back with undo.
+    // A member added to the value but not to the list above still comes back with undo. Only the
+    // records are put in again to see it: the script's edits are `after`'s by their making, and a
+    // script made again would be a second copy of a long script, the fresh memory of which alone
+    // holds the window for tens of milliseconds; shared with `after` it compares by identity.
     TolvexDocument rebuilt = before;
-    change.redo(rebuilt);
+    rebuilt.text = after.text;
+    change.applyRecords(rebuilt, true);
     rebuilt.draftHistory = after.draftHistory;
     if (!(rebuilt == after)) {
         change.m_records.clear();
@@ -251,6 +255,11 @@ void DocumentChange::apply(TolvexDocument &value, bool forward) const
     } else if (!m_script.empty()) {
         value.text = swapped(value.text, m_script, forward);
     }
+    applyRecords(value, forward);
+}
+
+void DocumentChange::applyRecords(TolvexDocument &value, bool forward) const
+{
     for (const auto &record : m_records)
         record->apply(value, forward);
 }

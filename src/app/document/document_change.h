@@ -61,6 +61,8 @@ public:
 
 private:
     void apply(TolvexDocument &value, bool forward) const;
+    /// apply() of the records alone, the script left as it stands.
+    void applyRecords(TolvexDocument &value, bool forward) const;
 
     std::vector<ScriptChange> m_script;   ///< in order, never overlapping
     std::vector<std::shared_ptr<const Record>> m_records;
