@@ -221,15 +221,22 @@ namespace {
 /// `text` with each change's stretch swapped for its other side, in one pass: a change spread over
 /// the script (scene numbers on every heading) would otherwise move the rest of the script once
 /// per stretch. `forward` puts the inserted text in for the removed, as the edit did.
-QString swapped(const QString &text, const std::vector<ScriptChange> &changes, bool forward)
+QString swapped(const QString &text, const std::vector<ScriptChange> &changes, bool forward, QString room)
 {
     const auto oldSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.removed : c.inserted; };
     const auto newSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.inserted : c.removed; };
     qsizetype grows = 0;
     for (const ScriptChange &change : changes)
         grows += newSide(change).size() - oldSide(change).size();
+    // Put together in `room`'s memory where it is its own and large enough: pages written before
+    // cost nothing, where a fresh block of a long script's size takes tens of milliseconds to touch.
     QString result;
-    result.reserve(text.size() + grows);
+    if (room.isDetached() && room.capacity() >= text.size() + grows) {
+        result = std::move(room);
+        result.resize(0);
+    } else {
+        result.reserve(text.size() + grows);
+    }
     qsizetype from = 0;
     qsizetype shift = 0;   // where the text read stands against the offsets of the old text
     for (const ScriptChange &change : changes) {
@@ -245,7 +252,7 @@ QString swapped(const QString &text, const std::vector<ScriptChange> &changes, b
 
 } // namespace
 
-void DocumentChange::apply(TolvexDocument &value, bool forward) const
+void DocumentChange::apply(TolvexDocument &value, bool forward, QString room) const
 {
     if (m_script.size() == 1) {
         // In place: a keystroke's step moves the script after it, and copies none of it.
@@ -253,7 +260,7 @@ void DocumentChange::apply(TolvexDocument &value, bool forward) const
         value.text.replace(change.from, (forward ? change.removed : change.inserted).size(),
                            forward ? change.inserted : change.removed);
     } else if (!m_script.empty()) {
-        value.text = swapped(value.text, m_script, forward);
+        value.text = swapped(value.text, m_script, forward, std::move(room));
     }
     applyRecords(value, forward);
 }
@@ -264,14 +271,14 @@ void DocumentChange::applyRecords(TolvexDocument &value, bool forward) const
         record->apply(value, forward);
 }
 
-void DocumentChange::redo(TolvexDocument &value) const
+void DocumentChange::redo(TolvexDocument &value, QString room) const
 {
-    apply(value, true);
+    apply(value, true, std::move(room));
 }
 
-void DocumentChange::undo(TolvexDocument &value) const
+void DocumentChange::undo(TolvexDocument &value, QString room) const
 {
-    apply(value, false);
+    apply(value, false, std::move(room));
 }
 
 std::optional<DocumentChange> DocumentChange::followedBy(const DocumentChange &later, const QString &textAfter) const
