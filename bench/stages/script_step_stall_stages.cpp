@@ -3,6 +3,7 @@
 // without turning to its events meanwhile, the restyle's landing and the caches' rebuild
 // included. `undo-8mb-stall` takes back a word typed mid-script, `redo-8mb-stall` puts it in
 // again, `replace-all-8mb-stall` renames a character throughout and back again by turns,
+// `replace-all-undo-8mb-stall` and `replace-all-redo-8mb-stall` take such a rename back and put it in again,
 // `tab-key-8mb-stall` turns a cue into a parenthetical with Tab (taken back after the timing),
 // `find-count-8mb-stall` types a name into the find bar until the bar shows how many times the
 // script holds it.
@@ -98,20 +99,51 @@ const bench::Registration redoStall = stallStage(QStringLiteral("redo-8mb-stall"
     return open->stall([&] { open->redo(); });
 });
 
-const bench::Registration replaceAllStall = stallStage(QStringLiteral("replace-all-8mb-stall"), 221, [](const auto &open) {
-    FountainTextEditor *editor = open->textEditor();
+/// The find bar open to replace whole words in their letter case, set to replace `query` by `by`.
+FountainTextEditor *replaceBar(const StepWindow &open, const QString &query, const QString &by)
+{
+    FountainTextEditor *editor = open.textEditor();
     FindBar *bar = editor->findBar();
     if (!bar->isVisible()) {
         editor->openReplaceBar();
         bar->matchCaseBox()->setChecked(true);
         bar->wholeWordsBox()->setChecked(true);
     }
-    // The name of the cues most spoken in long-120, and a name spelt nowhere in the script.
-    const bool forward = bar->field()->text() != QStringLiteral("KATE");
-    bar->field()->setText(forward ? QStringLiteral("KATE") : QStringLiteral("KATY"));
-    bar->replaceField()->setText(forward ? QStringLiteral("KATY") : QStringLiteral("KATE"));
+    bar->field()->setText(query);
+    bar->replaceField()->setText(by);
+    return editor;
+}
+
+// The name of the cues most spoken in long-120, and a name spelt nowhere in the script.
+const QString spokenName = QStringLiteral("KATE");
+const QString unspokenName = QStringLiteral("KATY");
+
+const bench::Registration replaceAllStall = stallStage(QStringLiteral("replace-all-8mb-stall"), 221, [](const auto &open) {
+    const bool forward = open->textEditor()->findBar()->field()->text() != spokenName;
+    FountainTextEditor *editor =
+        replaceBar(*open, forward ? spokenName : unspokenName, forward ? unspokenName : spokenName);
     return open->stall([&] { (void)editor->replaceAll(); });
 });
+
+// Undo and Redo of a Replace All: the whole script put together again from its many stretches.
+const bench::Registration replaceAllUndoStall =
+    stallStage(QStringLiteral("replace-all-undo-8mb-stall"), 228, [](const auto &open) {
+        (void)replaceBar(*open, spokenName, unspokenName)->replaceAll();
+        pauseFor(pauseMs);
+        return open->stall([&] { open->undo(); });
+    });
+
+const bench::Registration replaceAllRedoStall =
+    stallStage(QStringLiteral("replace-all-redo-8mb-stall"), 229, [](const auto &open) {
+        (void)replaceBar(*open, spokenName, unspokenName)->replaceAll();
+        pauseFor(pauseMs);
+        open->undo();
+        pauseFor(pauseMs);
+        const double stall = open->stall([&] { open->redo(); });
+        open->undo();
+        pauseFor(pauseMs);
+        return stall;
+    });
 
 /// The first cue of the script: a short line in capitals after a blank line, a line of speech under it.
 int cuePlace(const QTextDocument &document)

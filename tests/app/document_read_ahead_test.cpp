@@ -3,8 +3,10 @@
 #include "app/document/document.h"
 
 #include "scene_records.h"
+#include "wait_for.h"
 
 #include <QStringList>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,30 @@ TEST(DocumentReadAheadTest, AScriptPutInWholeTakesOnlyTheScenesReadAheadForIt)
         EXPECT_FALSE(document.value().breakdownOverrides.contains(keys.at(0))) << c.name;
         EXPECT_EQ(document.value().breakdownOverrides.value(keys.at(1)).cast, yard.cast) << c.name;
     }
+}
+
+// A replacement that left the script as it stood (Replace All of a name by itself) was read
+// ahead and asked of the limits, then never written: both kept the scripts, shared with the
+// document's and the editor's, and the next key copied the whole script to change it.
+TEST(DocumentReadAheadTest, ReadingsNeverWrittenHoldNoShareOfTheScripts)
+{
+    Document document([] {
+        TolvexDocument value = TolvexDocument::fromText(QString());
+        value.text = QString(script.constData(), script.size());
+        return value;
+    }());
+    // The editor's script after the replacement: the same text, its own memory.
+    QString replaced(script.constData(), script.size());
+    ASSERT_FALSE(document.scriptProblem(replaced));
+    document.readAhead(replaced);
+    TolvexDocument next = document.value();
+    next.text = replaced;
+    document.setValue(next, QStringLiteral("Replace All"));
+
+    EXPECT_EQ(document.undoStack()->count(), 0) << "nothing changed";
+    next = TolvexDocument();
+    WAIT_FOR_TRUE(replaced.isDetached(), 3000);
+    EXPECT_TRUE(document.value().text.isDetached());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/document/document.h"
+#include "app/document/typing_preparation.h"
 #include "app/materials/material_edits.h"
 
 #include "document/disk_file.h"
@@ -294,6 +295,35 @@ TEST(DocumentTest, UndoAndRedoGiveBackEveryPartAnEditChanged)
 
 // A run of typing is one step only where it goes on from itself: words typed elsewhere within
 // the pause are a step of their own, so the history never holds the text between them.
+// Undo and Redo of a change of many stretches put a long script together in the memory of the
+// copy a pause made: whether the change shrinks or grows the script, each gives its side exactly.
+TEST(DocumentTest, ManyStretchesTakenBackAndPutInAgainInThePausesCopy)
+{
+    QString script;
+    while (script.size() < 2 * TypingPreparation::longScriptChars)
+        script += QStringLiteral("KATE\nKate waits by the window for KATE.\n\n");
+    for (const QString &name : {QStringLiteral("KATHERINE"), QStringLiteral("K")}) {
+        Document document(TolvexDocument::fromText(script));
+        document.typingPreparation().setPauseMs(0);
+        const QString opened = document.value().text;
+        QString renamed = opened;
+        renamed.replace(QStringLiteral("KATE"), name);
+        TolvexDocument next = document.value();
+        next.text = renamed;
+        document.setValue(next, QStringLiteral("Replace All"));
+        ASSERT_EQ(document.value().text, renamed) << qPrintable(name);
+        for (int turn = 0; turn < 2; ++turn) {
+            QSignalSpy prepared(&document.typingPreparation(), &TypingPreparation::prepared);
+            ASSERT_TRUE(prepared.wait(5000)) << qPrintable(name);
+            document.undoStack()->undo();
+            EXPECT_EQ(document.value().text, opened) << qPrintable(name);
+            ASSERT_TRUE(prepared.wait(5000)) << qPrintable(name);
+            document.undoStack()->redo();
+            EXPECT_EQ(document.value().text, renamed) << qPrintable(name);
+        }
+    }
+}
+
 TEST(DocumentTest, TypingInAnotherPlaceStartsAStepOfItsOwn)
 {
     const QString middle = QStringLiteral("\n\nA line in between, long enough to keep the two places apart.\n\n");

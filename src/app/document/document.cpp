@@ -233,6 +233,12 @@ bool Document::refuse(std::optional<QString> problem, const QString &actionName)
 
 void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside)
 {
+    // What was read or let in ahead of this write and not taken by it (a replacement that left
+    // the script as it was) is let go with it: held, it shares the scripts with the editor.
+    const auto letGo = qScopeGuard([this] {
+        m_scenesAhead.drop();
+        m_gate.dropLetIn();
+    });
     // Whatever writes the script or its title page (a command, a restore, a re-sync, a window's
     // editor) comes this way or through setTyping: nothing passes a limit the next open would
     // refuse the document for.
@@ -562,12 +568,17 @@ void Document::apply(TolvexDocument value, unsigned parts)
 
 void Document::step(const DocumentChange &change, bool forward, unsigned parts)
 {
-    if (!change.scriptChanges().empty())
+    // A change of many stretches (Replace All) puts the script together anew: in the memory of
+    // the copy a pause made, rather than in fresh memory. One stretch is changed in place.
+    QString room;
+    if (change.remakesScript())
+        room = m_preparation->takeSpare(m_scriptWrites).value_or(QString());
+    else if (!change.scriptChanges().empty())
         ownScriptForEdit();
     if (forward)
-        change.redo(m_value);
+        change.redo(m_value, std::move(room));
     else
-        change.undo(m_value);
+        change.undo(m_value, std::move(room));
     // The heading lines kept were the other text's: each heading is held at its start again.
     scriptWritten();
     m_lines = {};

@@ -154,9 +154,13 @@ DocumentChange DocumentChange::between(const TolvexDocument &before, const Tolve
     for (const TextEdit &edit : scriptEdits)
         change.m_script.push_back({edit.from, before.text.mid(edit.from, edit.removed), edit.inserted});
     Fields::collect(before, after, change.m_records);
-    // A member added to the value but not to the list above still comes back with undo.
+    // A member added to the value but not to the list above still comes back with undo. Only the
+    // records are put in again to see it: the script's edits are `after`'s by their making, and a
+    // script made again would be a second copy of a long script, the fresh memory of which alone
+    // holds the window for tens of milliseconds; shared with `after` it compares by identity.
     TolvexDocument rebuilt = before;
-    change.redo(rebuilt);
+    rebuilt.text = after.text;
+    change.applyRecords(rebuilt, true);
     rebuilt.draftHistory = after.draftHistory;
     if (!(rebuilt == after)) {
         change.m_records.clear();
@@ -217,15 +221,22 @@ namespace {
 /// `text` with each change's stretch swapped for its other side, in one pass: a change spread over
 /// the script (scene numbers on every heading) would otherwise move the rest of the script once
 /// per stretch. `forward` puts the inserted text in for the removed, as the edit did.
-QString swapped(const QString &text, const std::vector<ScriptChange> &changes, bool forward)
+QString swapped(const QString &text, const std::vector<ScriptChange> &changes, bool forward, QString room)
 {
     const auto oldSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.removed : c.inserted; };
     const auto newSide = [forward](const ScriptChange &c) -> const QString & { return forward ? c.inserted : c.removed; };
     qsizetype grows = 0;
     for (const ScriptChange &change : changes)
         grows += newSide(change).size() - oldSide(change).size();
+    // Put together in `room`'s memory where it is its own and large enough: pages written before
+    // cost nothing, where a fresh block of a long script's size takes tens of milliseconds to touch.
     QString result;
-    result.reserve(text.size() + grows);
+    if (room.isDetached() && room.capacity() >= text.size() + grows) {
+        result = std::move(room);
+        result.resize(0);
+    } else {
+        result.reserve(text.size() + grows);
+    }
     qsizetype from = 0;
     qsizetype shift = 0;   // where the text read stands against the offsets of the old text
     for (const ScriptChange &change : changes) {
@@ -241,7 +252,7 @@ QString swapped(const QString &text, const std::vector<ScriptChange> &changes, b
 
 } // namespace
 
-void DocumentChange::apply(TolvexDocument &value, bool forward) const
+void DocumentChange::apply(TolvexDocument &value, bool forward, QString room) const
 {
     if (m_script.size() == 1) {
         // In place: a keystroke's step moves the script after it, and copies none of it.
@@ -249,20 +260,25 @@ void DocumentChange::apply(TolvexDocument &value, bool forward) const
         value.text.replace(change.from, (forward ? change.removed : change.inserted).size(),
                            forward ? change.inserted : change.removed);
     } else if (!m_script.empty()) {
-        value.text = swapped(value.text, m_script, forward);
+        value.text = swapped(value.text, m_script, forward, std::move(room));
     }
+    applyRecords(value, forward);
+}
+
+void DocumentChange::applyRecords(TolvexDocument &value, bool forward) const
+{
     for (const auto &record : m_records)
         record->apply(value, forward);
 }
 
-void DocumentChange::redo(TolvexDocument &value) const
+void DocumentChange::redo(TolvexDocument &value, QString room) const
 {
-    apply(value, true);
+    apply(value, true, std::move(room));
 }
 
-void DocumentChange::undo(TolvexDocument &value) const
+void DocumentChange::undo(TolvexDocument &value, QString room) const
 {
-    apply(value, false);
+    apply(value, false, std::move(room));
 }
 
 std::optional<DocumentChange> DocumentChange::followedBy(const DocumentChange &later, const QString &textAfter) const

@@ -44,9 +44,12 @@ public:
     [[nodiscard]] static DocumentChange ofEdit(const QString &before, const TextEdit &edit);
 
     /// `value` as it is after the change, from the value before it, or the other way back. A
-    /// script not shared with another value is changed in place.
-    void redo(TolvexDocument &value) const;
-    void undo(TolvexDocument &value) const;
+    /// script not shared with another value is changed in place. One put together anew (a change
+    /// of many stretches) is written into the memory of `room` when that is its own and large enough.
+    void redo(TolvexDocument &value, QString room = {}) const;
+    void undo(TolvexDocument &value, QString room = {}) const;
+    /// Whether redo and undo put the script together anew rather than change it in place.
+    [[nodiscard]] bool remakesScript() const { return m_script.size() > 1; }
 
     /// This change followed by `later`, as one, when both are one stretch of script each that
     /// meet, overlap or lie a few characters apart (a run of typing); nothing when they lie
@@ -60,7 +63,9 @@ public:
     [[nodiscard]] qsizetype bytes() const;
 
 private:
-    void apply(TolvexDocument &value, bool forward) const;
+    void apply(TolvexDocument &value, bool forward, QString room = {}) const;
+    /// apply() of the records alone, the script left as it stands.
+    void applyRecords(TolvexDocument &value, bool forward) const;
 
     std::vector<ScriptChange> m_script;   ///< in order, never overlapping
     std::vector<std::shared_ptr<const Record>> m_records;

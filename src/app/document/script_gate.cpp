@@ -136,7 +136,14 @@ bool ScriptGate::takeLetIn(const QString &after, const TitlePageInfo &titlePage)
     m_asked.reset();
     m_counts = m_approvedCounts;
     m_slack = 0;
+    dropLetIn();
     return true;
+}
+
+void ScriptGate::dropLetIn()
+{
+    m_approved.clear();
+    m_approvedTitlePage.reset();
 }
 
 void ScriptGate::setCounts(const ScriptCounts &counts)

@@ -50,6 +50,10 @@ public:
     /// as the script that stands, and the change that brings it is not asked again.
     [[nodiscard]] bool takeLetIn(const QString &after, const TitlePageInfo &titlePage);
 
+    /// Lets go of the script problem() let in last and no change brought (takeLetIn): held, it
+    /// would share that script with the editor that asked.
+    void dropLetIn();
+
     /// A window counted the script as it stands: no fewer of each than `counts`.
     void setCounts(const ScriptCounts &counts);
     /// The title-page block the script's file held as it was read: a save writes it back so

@@ -44,10 +44,26 @@ public:
         const bool forThese = done.valid() && sameScript(m_first, first) && sameScript(m_second, second);
         m_first.clear();
         m_second.clear();
-        if (!forThese)
+        if (!forThese) {
+            if (work && work->claim())
+                work->run = {};
             return std::nullopt;
+        }
         work->runUnlessClaimed();
         return done.get();
+    }
+
+    /// Lets go of the work begun and not taken, for a write that took another way (the script
+    /// it was begun for was never written): work the pool had not got to is never done, and the
+    /// scripts it was begun for are no longer held. Held, they would stay shared with the
+    /// document's and the editor's, and the next key would copy the whole script to change it.
+    void drop()
+    {
+        m_done = {};
+        if (const std::shared_ptr<Work> work = std::exchange(m_work, {}); work && work->claim())
+            work->run = {};
+        m_first.clear();
+        m_second.clear();
     }
 
 private:
@@ -60,9 +76,11 @@ private:
 
         void runUnlessClaimed()
         {
-            if (!claimed.exchange(true))
+            if (claim())
                 run();
         }
+        /// True for the one caller that claims the work first: the pool never runs it after.
+        bool claim() { return !claimed.exchange(true); }
     };
 
     [[nodiscard]] static bool sameScript(const QString &one, const QString &other)

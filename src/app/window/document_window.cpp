@@ -44,6 +44,7 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QUrl>
 #include <QStatusBar>
@@ -1057,7 +1058,7 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
     // A character renamed in every cue takes its profile and pinned casts along, in the same
     // undo step, whether Replace All renamed every cue at once or Replace the last one left;
     // one that still speaks keeps them, and the find bar says so either way.
-    const ReplaceReadings::Readings readings = m_replaceReadings.take(m_document->value().text, text);
+    ReplaceReadings::Readings readings = m_replaceReadings.take(m_document->value().text, text);
     const ParsedFountain &before = readings.before;
     const ParsedFountain &after = readings.after;
     const std::vector<CharacterRename::Rename> renames = CharacterRename::ofCues(before, after);
@@ -1067,6 +1068,8 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
         return CharacterRename::followReplace(std::move(records), renames, before, after, notes);
     });
     script->setReplaceNotes(notes);
+    // Two readings of a long script are hundreds of thousands of elements: freed on the pool.
+    QThreadPool::globalInstance()->start([spent = std::make_shared<ReplaceReadings::Readings>(std::move(readings))] {});
     // The Cast tab stays on the character it showed, under its new name.
     for (WindowActionGroup *group : m_actionGroups) {
         auto *cast = qobject_cast<CastTab *>(group);
