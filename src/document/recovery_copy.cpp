@@ -203,10 +203,10 @@ std::optional<FileNode> referencedFile(QByteArrayView data)
     identity.inode = fields.u64();
     identity.size = qint64(fields.u64());
     identity.modifiedNanoseconds = qint64(fields.u64());
-    const QByteArrayView pathBytes = fields.take(quint64(fields.remaining()));
+    const QByteArray pathBytes = fields.take(quint64(fields.remaining()));
     if (identity.size < 0 || !pathBytes.startsWith('/') || pathBytes.contains('\0'))
         return std::nullopt;
-    return FileNode::fileOnDisk(QFile::decodeName(pathBytes.toByteArray()), identity);
+    return FileNode::fileOnDisk(QFile::decodeName(pathBytes), identity);
 }
 
 /// The directory node at `components` below `root`, or nullptr when a step is missing or not a
