@@ -9,7 +9,6 @@
 #include "largest_documents.h"
 #include "settled.h"
 #include "shown_window.h"
-#include "stall_timing.h"
 #include "window_keys.h"
 
 #include "app/document/autosaver.h"
@@ -151,31 +150,6 @@ const bench::Registration headingKey = measured(QStringLiteral("heading-key"), 2
 const bench::Registration headingKeyLargest = measured(QStringLiteral("heading-key-8mb"), 204, [](const QString &script) {
     return typingOnHeading(std::make_shared<OpenWindow>(largestLegalScript(script)),
                            [](const std::vector<int> &headings) { return headings.back(); });
-});
-
-/// The "*" that makes a "/" at the start of the middle scene heading of the largest script a
-/// document may hold a boneyard's mark, typed and taken out again by turns: every line below it
-/// turns to the boneyard look and back. The longest the window's thread went without turning to
-/// its events, from the key until everything it posted has run.
-const bench::Registration boneyardMarkLargest = measured(QStringLiteral("boneyard-mark-8mb-stall"), 206, [](const QString &script) {
-    auto open = std::make_shared<OpenWindow>(largestLegalScript(script));
-    const std::vector<int> &headings = open->window->derived().sceneBoundaries;
-    if (headings.empty())
-        qFatal("the script has no scene heading");
-    QTextEdit *editor = open->editor();
-    QTextCursor caret(editor->document());
-    caret.setPosition(headings[headings.size() / 2]);
-    editor->setTextCursor(caret);
-    editor->ensureCursorVisible();
-    press(editor, Qt::Key_Slash, QStringLiteral("/"));
-    settle();
-    auto typed = std::make_shared<bool>(false);
-    return std::function<double()>([open, typed] {
-        return bench::timeStalls([&] {
-                   typeOrErase(open->editor(), *typed, Qt::Key_Asterisk, QStringLiteral("*"));
-                   settle();
-               }).longestStall;
-    });
 });
 
 /// A plain QTextEdit holding the script as the editor shows it: the editor's font, its lines

@@ -37,9 +37,6 @@ namespace tolvex {
 namespace {
 
 constexpr int restyleDelayMs = 150;
-/// A boneyard deeper than this above an edit is read as this deep: only as many closing marks
-/// in the lines read again could tell the difference.
-constexpr int mostMarksReadAbove = 64;
 /// Lines that take the types the pool found in one turn of the event loop: some milliseconds.
 constexpr qsizetype linesRetypedAtOnce = 10000;
 /// Lines styled before a script first shows: several pages, more than any screen holds. The
@@ -554,11 +551,10 @@ void FountainTextEditor::followTextDirection(QStringView added)
 void FountainTextEditor::flushPendingRestyle()
 {
     styleWaitingLines();
-    if (typesPending()) {
+    if (hasPendingRestyle()) {
         const UpdatingScope updating(m_isUpdating);
         restyleAll();
     }
-    m_highlighter->styleLinesWaiting();
 }
 
 void FountainTextEditor::dropPendingRestyle()
@@ -596,13 +592,7 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
     QTextDocument *document = m_textView->document();
     for (const TextRange &stretch : around) {
         const int firstLine = document->findBlock(int(stretch.location)).blockNumber();
-        // A stretch deep in a boneyard is read under the marks that opened it above, or its
-        // lines would take the looks of the script they hide.
-        const int open = std::min(m_highlighter->boneyardsOpenAbove(firstLine), mostMarksReadAbove);
-        std::vector<LineType> types =
-            FountainLineClassifier::classifyBody(u"/*\n"_qs.repeated(open) + m_text.sliced(stretch.location, stretch.length));
-        types.erase(types.begin(), types.begin() + std::min<qsizetype>(open, qsizetype(types.size())));
-        m_highlighter->retype(firstLine, types);
+        m_highlighter->retype(firstLine, FountainLineClassifier::classifyBody(m_text.sliced(stretch.location, stretch.length)));
     }
 }
 

@@ -93,9 +93,8 @@ public:
     /// The width that shows a whole page line at the current size, its gutters and scroll bar
     /// included; a narrower editor scrolls sideways.
     [[nodiscard]] int readableWidth() const;
-    /// Whether a full restyle is waiting for the pause in typing, or for the lines' types, or
-    /// lines far down a long script for the notes or boneyards a change opened or closed above.
-    [[nodiscard]] bool hasPendingRestyle() const { return typesPending() || m_highlighter->hasLinesWaiting(); }
+    /// Whether a full restyle is waiting for the pause in typing, or for the lines' types.
+    [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive() || m_classifying; }
     /// Runs the styling that waits (for the pause in typing, or for a long script's first
     /// paint) now, if any does.
     void flushPendingRestyle();
@@ -164,8 +163,6 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
-    /// Whether the lines' types wait for the pause in typing or for the pool.
-    [[nodiscard]] bool typesPending() const { return m_restyleTimer.isActive() || m_classifying; }
     /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
     /// and retypes the lines around them; inside the layout pass that made them.
     void restyleEdited(const std::vector<TextEdit> &edits);

@@ -160,7 +160,7 @@ QStringList FountainTextEditor::placesOf(const std::vector<TextRange> &matches) 
     // The lines' own types, when no restyle waits (a long script's lines may still wait for
     // their styles, never for their types): found again, they held a long script's window.
     std::vector<LineType> types;
-    if (typesPending()) {
+    if (hasPendingRestyle()) {
         types = FountainLineClassifier::classifyBody(m_text);
     } else {
         types.reserve(size_t(m_textView->document()->blockCount()));
