@@ -2,6 +2,7 @@
 // the chosen scene's highlight and scroll, and the characters' unfolding.
 #include "app/sidebar/cast_panels.h"
 #include "app/sidebar/character_list_model.h"
+#include "app/sidebar/kept_heights.h"
 #include "app/sidebar/notes_panel_view.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/sidebar/sidebar_row.h"
@@ -635,6 +636,42 @@ TEST_F(SidebarListTest, SceneRowsFollowTheListsWidthAsItIsDragged)
     rowsFollowTheWidthAsItIsDragged<SceneListView>(new SceneListView, [&](SceneListView &scenes) {
         scenes.setEntries(entriesOf(script));
     });
+}
+
+// Regression: a sidebar shown again is laid out at the width it had while hidden and then at its
+// own; the heights kept for one width only had every wrapped row measured again at each, holding
+// the window on the way back to the Write tab.
+TEST_F(SidebarListTest, RowHeightsAreMeasuredOnceAcrossWidthsUsedByTurns)
+{
+    sidebar::KeptHeights heights;
+    const QFont &font = sidebar::styleFont(sidebar::TextStyle::caption);
+    int measures = 0;
+    // Text 80 wide with 20 of the width taken beside it: one line from 100 on. The long text is
+    // 280 wide: two lines below 300.
+    const auto height = [&](const QString &shown, int width) {
+        return heights.of(shown, width, font, 1000, [&] {
+            ++measures;
+            const int natural = shown == QLatin1String("long") ? 280 : 80;
+            return sidebar::KeptHeights::Measured::row(natural > width - 20 ? 20 : 10, width, width - 20, natural);
+        });
+    };
+    struct Step
+    {
+        int width;
+        int shortHeight;
+        int longHeight;
+        int measuredSoFar;
+    };
+    const Step steps[] = {
+        {186, 10, 20, 2}, {236, 10, 20, 3}, {186, 10, 20, 3}, {236, 10, 20, 3},
+        {400, 10, 10, 4}, {500, 10, 10, 4}, {186, 10, 20, 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.width);
+        EXPECT_EQ(height(QStringLiteral("short"), step.width), step.shortHeight);
+        EXPECT_EQ(height(QStringLiteral("long"), step.width), step.longHeight);
+        EXPECT_EQ(measures, step.measuredSoFar);
+    }
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)

@@ -1,15 +1,17 @@
 // Row heights of a sidebar list kept by what each row shows: every change of a row lays the
 // whole list out again, and measuring thousands of wrapped rows each time held the window for
 // tens of milliseconds. A height follows from the row's text, the list's width and the font
-// alone, so the heights are dropped whole when the font changes, and those measured for one
-// width when the width changes. A row of one line is as tall at every greater width: its height
-// outlives the width, so that a list dragged wider or narrower measures only the rows that wrap.
+// alone, so the heights are dropped whole when the font changes. A row of one line is as tall at
+// every greater width: its height outlives the width, so that a list dragged wider or narrower
+// measures only the rows that wrap. Those are kept for the last few widths: a sidebar shown
+// again is laid out at the width it had while hidden and then at its own, by turns.
 #pragma once
 
 #include <QFont>
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <limits>
 
 namespace tolvex::sidebar {
@@ -41,33 +43,60 @@ public:
     template <typename Measure>
     [[nodiscard]] int of(const QString &shown, int width, const QFont &font, qsizetype most, Measure measure)
     {
-        if (font != m_font || m_atWidth.size() + m_fromWidth.size() > most) {
-            m_atWidth.clear();
+        if (font != m_font || kept() > most) {
+            m_atWidths.clear();
             m_fromWidth.clear();
             m_font = font;
         }
-        if (width != m_width) {
-            m_atWidth.clear();
-            m_width = width;
-        }
         if (const auto wide = m_fromWidth.constFind(shown); wide != m_fromWidth.constEnd() && width >= wide->sameFrom)
             return wide->height;
-        if (const auto known = m_atWidth.constFind(shown); known != m_atWidth.constEnd())
+        QHash<QString, int> &atWidth = heightsAt(width);
+        if (const auto known = atWidth.constFind(shown); known != atWidth.constEnd())
             return *known;
         const Measured measured = measure();
         if (width >= measured.sameFrom)
             m_fromWidth.insert(shown, measured);
         else
-            m_atWidth.insert(shown, measured.height);
+            atWidth.insert(shown, measured.height);
         return measured.height;
     }
 
 private:
-    /// Heights at `m_width` only.
-    QHash<QString, int> m_atWidth;
+    /// How many widths the heights of wrapped rows are kept for.
+    static constexpr int widthsKept = 4;
+
+    /// The heights kept at `width`, made the last width used; the one used longest ago goes
+    /// when there are more.
+    QHash<QString, int> &heightsAt(int width)
+    {
+        const auto at = std::find_if(m_atWidths.cbegin(), m_atWidths.cend(),
+                                     [width](const AtWidth &kept) { return kept.width == width; });
+        if (at == m_atWidths.cend()) {
+            if (m_atWidths.size() >= widthsKept)
+                m_atWidths.removeFirst();
+            m_atWidths.append(AtWidth{width, {}});
+        } else {
+            m_atWidths.move(at - m_atWidths.cbegin(), m_atWidths.size() - 1);
+        }
+        return m_atWidths.last().heights;
+    }
+    [[nodiscard]] qsizetype kept() const
+    {
+        qsizetype count = m_fromWidth.size();
+        for (const AtWidth &kept : m_atWidths)
+            count += kept.heights.size();
+        return count;
+    }
+
+    struct AtWidth
+    {
+        int width = 0;
+        QHash<QString, int> heights;
+    };
+    /// Heights at one width only, the width used last at the end.
+    QList<AtWidth> m_atWidths;
     /// Heights that hold from a width on.
     QHash<QString, Measured> m_fromWidth;
-    int m_width = -1;
     QFont m_font;
 };
 
