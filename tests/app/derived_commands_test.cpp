@@ -3,6 +3,7 @@
 // once on caches made from the script as it was chosen, without waiting for the writer to stop
 // typing, and goes with the window when it closes first. A file export needs no caches: it asks
 // for its file at the command and makes it from the script as it was then.
+#include "app/comments/comments_actions.h"
 #include "app/drafts/draft_actions.h"
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -145,6 +147,51 @@ TEST_F(DerivedCommandsTest, ARestoreFromTheTimelineLeavesTheRebuildElsewhere)
     EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
     EXPECT_EQ(drafts->timeline()->inputs().currentText, restored) << "the timeline follows the rebuild";
     EXPECT_EQ(drafts->timeline()->inputs().currentSceneCount, int(window->derived().scenes.size()));
+}
+
+// Regression: a jump to a note's scene chosen while the caches followed the keys moved the caret
+// when they landed, under the writer who had gone on typing or moved the caret meanwhile.
+TEST_F(DerivedCommandsTest, AJumpToANotesSceneLeavesTheCaretTheWriterTookWhileItWaited)
+{
+    struct Case
+    {
+        const char *label;
+        /// What the writer does while the jump waits; none leaves the caret to the jump.
+        std::function<void(QTextEdit *)> act;
+    };
+    auto *comments = window->findChild<CommentsActions *>(QStringLiteral("commentsActions"));
+    QTextEdit *editor = window->editor();
+    ASSERT_NE(comments, nullptr);
+    ASSERT_NE(editor, nullptr);
+    const QList<ReviewScene> scenes = CommentsActions::reviewScenes(window->derived());
+    ASSERT_GT(scenes.size(), 5);
+    const Case cases[] = {
+        {"left alone", nullptr},
+        {"typed on", [](QTextEdit *edit) { QTest::keyClicks(edit, QStringLiteral("Hey")); }},
+        {"caret moved", [](QTextEdit *edit) { QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        editor->moveCursor(QTextCursor::End);
+        int caret = 0;
+        {
+            // The caches cannot land before the writer has acted.
+            testing::HeldPool held;
+            QTest::keyClicks(editor, QStringLiteral("Go."));
+            comments->jumpToScene(scenes[5].key);
+            ASSERT_TRUE(window->hasCommandsAwaitingCaches());
+            if (c.act)
+                c.act(editor);
+            caret = editor->textCursor().position();
+        }
+        ASSERT_TRUE(commandsRun());
+        if (c.act)
+            EXPECT_EQ(editor->textCursor().position(), caret) << "the jump moved the caret under the writer";
+        else
+            EXPECT_EQ(editor->textCursor().position(),
+                      document->value().text.indexOf(QStringLiteral("INT. ROOM 5 - DAY")));
+    }
+    EXPECT_TRUE(document->value().text.contains(QStringLiteral("Go.Hey"))) << "keys typed while it waited were lost";
 }
 
 using DerivedCommandsLongTest = testing::DerivedRebuildTest;

@@ -52,7 +52,10 @@ inline QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SampleWindowTest : public AppTest
+/// A window on the built-in sample, whose questions `Prompts` answers: a test that needs other
+/// answers than the scripted ones (notices shown for real) names its own.
+template <typename Prompts>
+class SampleWindowWith : public AppTest
 {
 protected:
     void SetUp() override
@@ -123,9 +126,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([actions] { return !actions->isImportingReviewNotes(); }, 30000));
     }
 
+    /// Takes the place of the fixture's own for the window's questions.
+    Prompts prompts;
     DocumentController controller{prompts};
     Document *document = nullptr;
     QPointer<DocumentWindow> window;
+};
+
+class SampleWindowTest : public SampleWindowWith<ScriptedPrompts>
+{
 };
 
 } // namespace tolvex::testing

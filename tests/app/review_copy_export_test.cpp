@@ -46,17 +46,14 @@ public:
     }
 };
 
-class ReviewCopyExportTest : public testing::AppTest
+class ReviewCopyExportTest : public testing::SampleWindowWith<ReviewPrompts>
 {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        document = controller.openSampleDocument(DocumentController::samplePayload(), QStringLiteral("Sample"));
-        ASSERT_NE(document, nullptr);
-        window = new DocumentWindow(document, &controller);
-        window->resize(900, 700);
-        window->show();
+        SampleWindowWith::SetUp();
+        if (HasFatalFailure())
+            return;
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->editor()->setFocus();
@@ -65,11 +62,9 @@ protected:
     void TearDown() override
     {
         testing::closeNotices();
-        delete window.data();
-        QCoreApplication::processEvents();
+        SampleWindowWith::TearDown();
     }
 
-    [[nodiscard]] QString path(const QString &name) const { return QDir(scratch.path()).filePath(name); }
     [[nodiscard]] QList<SceneKey> sceneKeys() const
     {
         return SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
@@ -85,11 +80,6 @@ protected:
     {
         return QTest::qWaitFor([&] { return document->value().text.endsWith(typed); }, 5000);
     }
-
-    ReviewPrompts prompts;
-    DocumentController controller{prompts};
-    Document *document = nullptr;
-    QPointer<DocumentWindow> window;
 };
 
 // Regression: the review copy was drawn and written on the window's thread once the caches were

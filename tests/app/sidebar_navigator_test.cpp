@@ -2,6 +2,7 @@
 // the chosen scene's highlight and scroll, and the characters' unfolding.
 #include "app/sidebar/cast_panels.h"
 #include "app/sidebar/character_list_model.h"
+#include "app/sidebar/kept_heights.h"
 #include "app/sidebar/notes_panel_view.h"
 #include "app/sidebar/scene_list_view.h"
 #include "app/sidebar/sidebar_row.h"
@@ -571,23 +572,21 @@ TEST_F(SidebarListTest, NoteRowsAreAsTallAsAFreshListMakesThemThroughEditsWidths
     EXPECT_GT(heights(notes)[0], fresh({longNote, "Short.", longNote}, {600, 400})[0]) << "the steps changed heights";
 }
 
-// Dragged wider a pixel at a time, the Notes list kept its rows where their heights at the narrow
-// width put them, with gaps between them; dragged narrower, the rows overlapped.
-TEST_F(SidebarListTest, NoteRowsFollowTheListsWidthAsItIsDragged)
+/// Dragged wider a pixel at a time and back in a splitter, once `fill` has filled it, `panel`
+/// keeps the rows of its painted list where their text puts them: each row starts where the one
+/// above it, as tall as its text, ends. Its first row is as tall after as before.
+template <typename Panel>
+void rowsFollowTheWidthAsItIsDragged(Panel *panel, const std::function<void(Panel &)> &fill)
 {
-    QString script;
-    for (int i = 0; i < 12; ++i)
-        script += QStringLiteral("Action %1. [[remember the stove and the kettle and the cat, note %1]]\n\n").arg(i);
     QSplitter window;
-    auto *notes = new NotesPanel;
-    window.addWidget(notes);
+    window.addWidget(panel);
     window.addWidget(new QWidget);
     window.resize(900, 600);
     window.setSizes({200, 700});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    notes->setNotes(NotesPanelView::extractNotes(FountainParser::parse(script)));
-    QListView *view = notes->listView();
+    fill(*panel);
+    QListView *view = panel->listView();
     // A row's rectangle takes its height from the delegate when asked, but its place from the
     // last layout: each row must start where the one above it, as tall as its text, ends.
     const auto rowsFitTheirText = [&] {
@@ -613,6 +612,66 @@ TEST_F(SidebarListTest, NoteRowsFollowTheListsWidthAsItIsDragged)
         WAIT_FOR_TRUE(rowsFitTheirText(), 2000);
     }
     EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), narrow);
+}
+
+// Dragged wider a pixel at a time, the Notes list kept its rows where their heights at the narrow
+// width put them, with gaps between them; dragged narrower, the rows overlapped.
+TEST_F(SidebarListTest, NoteRowsFollowTheListsWidthAsItIsDragged)
+{
+    QString script;
+    for (int i = 0; i < 12; ++i)
+        script += QStringLiteral("Action %1. [[remember the stove and the kettle and the cat, note %1]]\n\n").arg(i);
+    rowsFollowTheWidthAsItIsDragged<NotesPanel>(new NotesPanel, [&](NotesPanel &notes) {
+        notes.setNotes(NotesPanelView::extractNotes(FountainParser::parse(script)));
+    });
+}
+
+// The same in the scene list: its headings and notes wrap at the list's width too.
+TEST_F(SidebarListTest, SceneRowsFollowTheListsWidthAsItIsDragged)
+{
+    QString script;
+    for (int i = 0; i < 12; ++i)
+        script += QStringLiteral("INT. THE OLD HOUSE AT THE END OF THE LANE %1 - NIGHT\n\n"
+                                 "Rain. [[remember the stove and the kettle, note %1]]\n\n").arg(i);
+    rowsFollowTheWidthAsItIsDragged<SceneListView>(new SceneListView, [&](SceneListView &scenes) {
+        scenes.setEntries(entriesOf(script));
+    });
+}
+
+// Regression: a sidebar shown again is laid out at the width it had while hidden and then at its
+// own; the heights kept for one width only had every wrapped row measured again at each, holding
+// the window on the way back to the Write tab.
+TEST_F(SidebarListTest, RowHeightsAreMeasuredOnceAcrossWidthsUsedByTurns)
+{
+    sidebar::KeptHeights heights;
+    const QFont &font = sidebar::styleFont(sidebar::TextStyle::caption);
+    int measures = 0;
+    // Text 80 wide with 20 of the width taken beside it: one line from 100 on. The long text is
+    // 280 wide: two lines below 300.
+    const auto height = [&](const QString &shown, int width) {
+        return heights.of(shown, width, font, 1000, [&] {
+            ++measures;
+            const int natural = shown == QLatin1String("long") ? 280 : 80;
+            return sidebar::KeptHeights::Measured::row(natural > width - 20 ? 20 : 10, width, width - 20, natural);
+        });
+    };
+    struct Step
+    {
+        int width;
+        int shortHeight;
+        int longHeight;
+        int measuredSoFar;
+    };
+    const Step steps[] = {
+        {186, 10, 20, 2}, {236, 10, 20, 3}, {186, 10, 20, 3}, {236, 10, 20, 3},
+        {400, 10, 10, 4}, {500, 10, 10, 4}, {186, 10, 20, 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.width);
+        EXPECT_EQ(height(QStringLiteral("short"), step.width), step.shortHeight);
+        EXPECT_EQ(height(QStringLiteral("long"), step.width), step.longHeight);
+        EXPECT_EQ(measures, step.measuredSoFar);
+    }
 }
 
 TEST_F(SidebarListTest, ALongScriptFillsAListOnScreenInOneLayoutPass)

@@ -8,6 +8,8 @@
 #include "app/workspace/window_context.h"
 #include "output/review_pdf_field_scheme.h"
 
+#include <QTextEdit>
+
 namespace tolvex {
 
 CommentsActions::CommentsActions(WindowContext *window)
@@ -118,10 +120,33 @@ void CommentsActions::feedScenes()
 
 void CommentsActions::jumpToScene(const SceneKey &key)
 {
-    if (WindowContext *w = window())
-        // The caret moves where the caches place the scene: in the script as it stands.
-        w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), CachesFor::theLatestKey,
-                              [this, key] { jumpToSceneNow(key); });
+    WindowContext *w = window();
+    if (!w)
+        return;
+    // A jump chosen again replaces the one still waiting, and its watch with it.
+    delete m_jumpWatch;
+    auto *watch = new QObject(this);
+    m_jumpWatch = watch;
+    // While the jump waits for the caches the caret stays the writer's: once they type or move
+    // it, the scene would be pulled from under their typing, so the jump is given up.
+    const auto giveUp = [watch] { watch->setProperty("givenUp", true); };
+    if (QTextEdit *editor = w->editor())
+        connect(editor, &QTextEdit::cursorPositionChanged, watch, giveUp);
+    if (Document *document = w->document())
+        connect(document, &Document::changed, watch, [giveUp](unsigned parts) {
+            if (parts & Document::Text)
+                giveUp();
+        });
+    // The caret moves where the caches place the scene: in the script as it stands.
+    w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), CachesFor::theLatestKey,
+                          [this, key, watch = QPointer<QObject>(watch)] {
+                              if (!watch)
+                                  return;
+                              const bool givenUp = watch->property("givenUp").toBool();
+                              delete watch;
+                              if (!givenUp)
+                                  jumpToSceneNow(key);
+                          });
 }
 
 void CommentsActions::jumpToSceneNow(const SceneKey &key)

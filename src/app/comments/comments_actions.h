@@ -28,7 +28,7 @@ public:
     [[nodiscard]] static QList<ReviewScene> reviewScenes(const DerivedData &derived);
     /// Makes the scene of `key` the editor's active scene and shows it; nothing when the scene
     /// is not in the script. Once the caches are current: a jump chosen while they follow the
-    /// keys waits for them.
+    /// keys waits for them, and is given up when the writer types or moves the caret meanwhile.
     void jumpToScene(const SceneKey &key);
     /// Whether `after` holds more notes than `before`, or longer ones: a change that can take
     /// the document past the limits on its notes. For a `step` that changed one note, only that
@@ -43,6 +43,8 @@ private:
     void feedScenes();
 
     QPointer<CommentsPanel> m_panel;
+    /// Watches the editor while a jump waits for the caches.
+    QPointer<QObject> m_jumpWatch;
     bool m_scenesStale = true;
     bool m_panelBuilt = false;
 };

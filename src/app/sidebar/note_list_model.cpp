@@ -71,7 +71,8 @@ int NoteRowDelegate::rowHeight(const QString &text, int width, int rows) const
         const NoteLayout parts = noteLayout(QRect(0, 0, width, 0), text);
         const int lines = int(std::max<qsizetype>(1, parts.lines.size())) * QFontMetrics(font).lineSpacing();
         const int mark = parts.mark.bottom() + 1 - rowTop;
-        return std::max(lines, mark) + 2 * rowTop;
+        return sidebar::KeptHeights::Measured::row(std::max(lines, mark) + 2 * rowTop, width, parts.text.width(),
+                                                   sidebar::naturalWidth(text, font));
     });
 }
 

@@ -119,15 +119,16 @@ QSize SceneRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
                             [&] { return measuredHeight(width, index); })};
 }
 
-int SceneRowDelegate::measuredHeight(int width, const QModelIndex &index) const
+sidebar::KeptHeights::Measured SceneRowDelegate::measuredHeight(int width, const QModelIndex &index) const
 {
     const QRect rect(0, 0, width, 0);
     const Layout parts = layout(rect, index);
     const bool isNote = index.data(SceneListModel::IsNoteRole).toBool();
-    const QFontMetrics metrics(isNote ? noteFont() : sidebar::styleFont(sidebar::TextStyle::caption));
-    const int text = int(std::max<qsizetype>(1, parts.lines.size())) * metrics.lineSpacing();
+    const QFont &font = isNote ? noteFont() : sidebar::styleFont(sidebar::TextStyle::caption);
+    const int text = int(std::max<qsizetype>(1, parts.lines.size())) * QFontMetrics(font).lineSpacing();
     const int marker = parts.marker.bottom() + 1 - rowTop;
-    return std::max(text, marker) + 2 * rowTop;
+    return sidebar::KeptHeights::Measured::row(std::max(text, marker) + 2 * rowTop, width, parts.text.width(),
+                                               sidebar::naturalWidth(index.data(Qt::DisplayRole).toString(), font));
 }
 
 void SceneRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

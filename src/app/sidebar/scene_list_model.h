@@ -68,7 +68,7 @@ private:
         QStringList lines;
     };
     [[nodiscard]] static Layout layout(const QRect &rect, const QModelIndex &index);
-    [[nodiscard]] int measuredHeight(int width, const QModelIndex &index) const;
+    [[nodiscard]] sidebar::KeptHeights::Measured measuredHeight(int width, const QModelIndex &index) const;
 
     mutable sidebar::KeptHeights m_heights;
 };

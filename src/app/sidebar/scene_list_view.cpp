@@ -16,6 +16,11 @@ SceneListView::SceneListView(QWidget *parent)
     // One list whose rows are painted, not a widget per scene: showing the sidebar again at a
     // script of thousands of scenes lays out and paints only the rows in view.
     m_list->setItemDelegate(new SceneRowDelegate(m_list));
+    // A list lays its rows out again for a new height only, the way they flow, leaving them
+    // where their heights at the old width put them; one that wraps its rows' text lays them
+    // out for every new size, once for each tenth of a second a splitter is dragged. Only the
+    // rows that wrap are measured again then: the rows of one line keep their heights.
+    m_list->setWordWrap(true);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, &SceneListView::rowClicked);
 
