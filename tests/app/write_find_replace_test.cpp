@@ -12,6 +12,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/text_search.h"
 #include "app/write/write_view.h"
+#include "wait_for.h"
 #include "core/fountain_line_classifier.h"
 #include "document/tolvex_document.h"
 
@@ -402,6 +403,41 @@ TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpee
         cast << character.first;
     cast.sort();
     EXPECT_EQ(cast, (QStringList{u"ANN"_qs, u"ROBERT"_qs}));
+}
+
+TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWere)
+{
+    // More speeches than the line diff follows one by one: the Undo came back as one change of
+    // the whole script, the caret at its end and the bar still saying what was replaced.
+    QString script = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < 4200; ++speech)
+        script += u"MARY\nHello %1.\n\n"_qs.arg(speech);
+    script += u"The end.\n"_qs;
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    QTextEdit *view = fixture.window->editor();
+    const int caret = int(script.indexOf(u"Hello 2000."_qs));
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(caret);
+    view->setTextCursor(cursor);
+    FindBar *findBar = fixture.editor()->findBar();
+    fixture.editor()->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNA"_qs);
+    findBar->replaceAllButton()->click();
+    ASSERT_EQ(findBar->status()->fullText(), u"Replaced 4200: 4200 cues"_qs);
+    ASSERT_EQ(view->textCursor().position(), caret);
+
+    fixture.window->handleCommand(QString::fromLatin1(StandardCommands::undo));
+    ASSERT_EQ(fixture.editor()->text(), script);
+    EXPECT_EQ(view->toPlainText(), script) << "the page shows what the script holds";
+    EXPECT_EQ(view->textCursor().position(), caret) << "where it stood before Replace All";
+    WAIT_FOR_EQ(findBar->status()->fullText(), u"4200 matches"_qs, 5000);
+
+    fixture.window->handleCommand(QString::fromLatin1(StandardCommands::redo));
+    EXPECT_EQ(fixture.editor()->text(), QString(script).replace(u"MARY"_qs, u"ANNA"_qs));
+    EXPECT_EQ(view->textCursor().position(), caret);
+    WAIT_FOR_EQ(findBar->status()->fullText(), u"Not found"_qs, 5000);
 }
 
 QAction *contextItem(QMenu *menu, const QString &objectName)

@@ -68,6 +68,22 @@ void offThisThread(const std::function<void()> &work)
         std::rethrow_exception(failure);
 }
 
+/// `edits` of `text`, each narrowed to the characters it changes, as a comparison of the two
+/// scripts finds them: a heading's scene is known by what of the heading an edit left.
+std::vector<TextEdit> narrowed(const QString &text, const std::vector<TextEdit> &edits)
+{
+    std::vector<TextEdit> result;
+    result.reserve(edits.size());
+    for (const TextEdit &edit : edits) {
+        const auto [prefix, suffix] = TextEdits::sharedEnds(QStringView(text).sliced(edit.from, edit.removed), edit.inserted);
+        if (prefix + suffix == edit.removed && prefix + suffix == edit.inserted.size())
+            continue;
+        result.push_back({edit.from + prefix, edit.removed - prefix - suffix,
+                          edit.inserted.sliced(prefix, edit.inserted.size() - prefix - suffix)});
+    }
+    return result;
+}
+
 /// Whether the change puts in a line break.
 bool addsLineBreak(const DocumentChange &change)
 {
@@ -205,11 +221,12 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
     setValue(value, actionName, {});
 }
 
-void Document::setText(const QString &text, const QString &actionName, const RecordsEdit &alongside)
+void Document::setText(const QString &text, const QString &actionName, const RecordsEdit &alongside,
+                       const std::vector<TextEdit> *edits)
 {
     TolvexDocument value = m_value;
     value.text = text;
-    setValue(value, actionName, alongside);
+    setValue(value, actionName, alongside, edits);
 }
 
 std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed, QStringView inserted)
@@ -231,7 +248,8 @@ bool Document::refuse(std::optional<QString> problem, const QString &actionName)
     return true;
 }
 
-void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside)
+void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside,
+                        const std::vector<TextEdit> *knownEdits)
 {
     // What was read or let in ahead of this write and not taken by it (a replacement that left
     // the script as it was) is let go with it: held, it shares the scripts with the editor.
@@ -264,7 +282,9 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     // Whatever wrote the new script (Replace, a spelling correction, a draft restored, scene
     // numbers, a re-sync), the records follow their scenes into it in the same step.
     endTypingStep();
-    const std::vector<TextEdit> edits = TextEdits::between(m_value.text, value.text);
+    const std::vector<TextEdit> edits =
+        knownEdits ? narrowed(m_value.text, *knownEdits) : TextEdits::between(m_value.text, value.text);
+    Q_ASSERT(!knownEdits || TextEdits::applied(m_value.text, edits) == value.text);
     std::vector<SceneRekey::Span> spans;
     spans.reserve(edits.size());
     for (const TextEdit &edit : edits)
@@ -587,7 +607,10 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
     if (!change.scriptChanges().empty())
         m_gate.forget();
     m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
+    if (change.remakesScript())
+        m_steppedEdits = change.scriptEdits(forward);
     announce(parts);
+    m_steppedEdits.reset();
 }
 
 void Document::announce(unsigned parts)

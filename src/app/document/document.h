@@ -65,8 +65,11 @@ public:
     using RecordsEdit = std::function<TolvexDocument(TolvexDocument)>;
     /// A new script, with the records as they stand, as setValue writes it; `alongside` then
     /// changes the records it brought along (a character renamed with its cues), in the same
-    /// undo step. Nothing happens when the script is the one that stands.
-    void setText(const QString &text, const QString &actionName, const RecordsEdit &alongside);
+    /// undo step. Nothing happens when the script is the one that stands. `edits`, when the
+    /// caller knows them, are those that make `text` of the script that stands: the step holds
+    /// them as they are, and neither script is compared line by line for them.
+    void setText(const QString &text, const QString &actionName, const RecordsEdit &alongside,
+                 const std::vector<TextEdit> *edits = nullptr);
     /// A value the application fills in on its own, such as the default schedule a tab builds the
     /// first time it is shown: one undo step like setValue, but a document that was unchanged
     /// stays unchanged, so closing it asks to save no work the user did not do.
@@ -124,6 +127,13 @@ public:
     /// True while Undo or Redo writes the value, for those told by changed(): they show the
     /// writer where the step took back or put in again.
     [[nodiscard]] bool isSteppingHistory() const { return m_steppingHistory; }
+    /// While Undo or Redo writes the script, the edits it makes of the script before it (a
+    /// Replace All's every match): an editor takes them as they are and finds its caret by them.
+    /// Nothing otherwise.
+    [[nodiscard]] const std::vector<TextEdit> *steppedEdits() const
+    {
+        return m_steppingHistory && m_steppedEdits ? &*m_steppedEdits : nullptr;
+    }
     /// True while typing writes the value, for those told by changed(): more keys may follow.
     [[nodiscard]] bool isTyping() const { return m_pushingTyping; }
     /// About the memory the undo history holds: each step keeps what it changed, not the value.
@@ -184,7 +194,8 @@ signals:
 
 private:
     friend class DocumentEdit;
-    void setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside);
+    void setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside,
+                  const std::vector<TextEdit> *edits = nullptr);
     void push(QUndoCommand *edit);
     void apply(TolvexDocument value, unsigned parts);
     void step(const DocumentChange &change, bool forward, unsigned parts);
@@ -249,6 +260,7 @@ private:
     bool m_pushingTyping = false;
     bool m_pushing = false;   ///< an edit being made, not undone or redone
     bool m_steppingHistory = false;
+    std::optional<std::vector<TextEdit>> m_steppedEdits;   ///< while a step of the history announces
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
     bool m_saving = false;
     std::unique_ptr<SceneTracker> m_sceneTracker;

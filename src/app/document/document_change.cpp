@@ -265,6 +265,21 @@ void DocumentChange::apply(TolvexDocument &value, bool forward, QString room) co
     applyRecords(value, forward);
 }
 
+std::vector<TextEdit> DocumentChange::scriptEdits(bool forward) const
+{
+    std::vector<TextEdit> edits;
+    edits.reserve(m_script.size());
+    qsizetype shift = 0;   // undo reads the offsets of the text after the change
+    for (const ScriptChange &change : m_script) {
+        const QString &oldSide = forward ? change.removed : change.inserted;
+        const QString &newSide = forward ? change.inserted : change.removed;
+        edits.push_back({change.from + shift, oldSide.size(), newSide});
+        if (!forward)
+            shift += change.inserted.size() - change.removed.size();
+    }
+    return edits;
+}
+
 void DocumentChange::applyRecords(TolvexDocument &value, bool forward) const
 {
     for (const auto &record : m_records)

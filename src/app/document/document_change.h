@@ -50,6 +50,9 @@ public:
     void undo(TolvexDocument &value, QString room = {}) const;
     /// Whether redo and undo put the script together anew rather than change it in place.
     [[nodiscard]] bool remakesScript() const { return m_script.size() > 1; }
+    /// The script's stretches as the edits redo (`forward`) or undo make of the script before
+    /// them, in the offsets of that script.
+    [[nodiscard]] std::vector<TextEdit> scriptEdits(bool forward) const;
 
     /// This change followed by `later`, as one, when both are one stretch of script each that
     /// meet, overlap or lie a few characters apart (a run of typing); nothing when they lie

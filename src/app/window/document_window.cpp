@@ -856,9 +856,10 @@ void DocumentWindow::syncEditorFromDocument(bool toTheChange)
     // Undo, another window or an action wrote the text: the editor shows it, and after Undo or
     // Redo (or a change of its own taken back) with the caret where the step was.
     m_syncingEditor = true;
-    m_writeView->setText(m_document->value().text, toTheChange || m_document->isSteppingHistory()
-                                                       ? FountainTextEditor::TextSource::undoOrRedo
-                                                       : FountainTextEditor::TextSource::elsewhere);
+    m_writeView->setText(m_document->value().text,
+                         toTheChange || m_document->isSteppingHistory() ? FountainTextEditor::TextSource::undoOrRedo
+                                                                        : FountainTextEditor::TextSource::elsewhere,
+                         m_document->steppedEdits());
     m_syncingEditor = false;
 }
 
@@ -1064,9 +1065,12 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
     const std::vector<CharacterRename::Rename> renames = CharacterRename::ofCues(before, after);
     const QSet<QString> speaking = CharacterRename::speakingNames(after);
     QStringList notes;
-    m_document->setText(text, actionName, [&](TolvexDocument records) {
-        return CharacterRename::followReplace(std::move(records), renames, before, after, notes);
-    });
+    m_document->setText(
+        text, actionName,
+        [&](TolvexDocument records) {
+            return CharacterRename::followReplace(std::move(records), renames, before, after, notes);
+        },
+        &script->replacedEdits());
     script->setReplaceNotes(notes);
     // Two readings of a long script are hundreds of thousands of elements: freed on the pool.
     QThreadPool::globalInstance()->start([spent = std::make_shared<ReplaceReadings::Readings>(std::move(readings))] {});

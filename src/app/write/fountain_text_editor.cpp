@@ -260,7 +260,48 @@ TextRange FountainTextEditor::currentSelection() const
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }
 
-void FountainTextEditor::setText(const QString &text, TextSource source)
+namespace {
+/// `edits` of `text` with those on one line joined, as a comparison of the two texts finds
+/// them: each edit put in the page styles and lays its line out again, so a line that holds
+/// several of a Replace All's matches is taken once.
+std::vector<TextEdit> joinedByLine(const std::vector<TextEdit> &edits, const QString &text)
+{
+    std::vector<TextEdit> joined;
+    joined.reserve(edits.size());
+    for (const TextEdit &edit : edits) {
+        if (!joined.empty()) {
+            TextEdit &last = joined.back();
+            const qsizetype gapFrom = last.from + last.removed;
+            const QStringView gap = QStringView(text).sliced(gapFrom, edit.from - gapFrom);
+            if (!gap.contains(u'\n') && !edit.inserted.contains(u'\n') && !last.inserted.contains(u'\n')) {
+                last.inserted += gap;
+                last.inserted += edit.inserted;
+                last.removed = edit.from + edit.removed - last.from;
+                continue;
+            }
+        }
+        joined.push_back(edit);
+    }
+    return joined;
+}
+
+/// Whether `edits` can be those that make a text of `after` characters of one of `before`: a
+/// caller's edits of another text than the one shown are not taken.
+bool editsFit(const std::vector<TextEdit> &edits, qsizetype before, qsizetype after)
+{
+    qsizetype end = 0;
+    qsizetype grows = 0;
+    for (const TextEdit &edit : edits) {
+        if (edit.from < end || edit.removed < 0)
+            return false;
+        end = edit.from + edit.removed;
+        grows += edit.inserted.size() - edit.removed;
+    }
+    return end <= before && before + grows == after;
+}
+} // namespace
+
+void FountainTextEditor::setText(const QString &text, TextSource source, const std::vector<TextEdit> *knownEdits)
 {
     if (m_text == text)
         return;
@@ -270,19 +311,21 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
     // The change goes in as the edits it is made of, the last first so that the earlier offsets
     // still hold: the lines between them keep their layout and style, and only the edited lines
     // are laid out and styled again.
-    const std::vector<TextEdit> edits = TextEdits::between(m_text, text);
+    const std::vector<TextEdit> edits =
+        knownEdits && editsFit(*knownEdits, m_text.size(), text.size()) ? *knownEdits : TextEdits::between(m_text, text);
     for (const TextEdit &edit : edits)
         followTextDirection(edit.inserted);
+    const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
     m_ignoreContentChanges = true;
     m_highlighter->inOneLayoutPass([&] {
-        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
             m_text.replace(edit->from, edit->removed, edit->inserted);
             QTextCursor change(m_textView->document());
             change.setPosition(int(edit->from));
             change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
             change.insertText(ShownText::of(edit->inserted));
         }
-        restyleEdited(edits);
+        restyleEdited(shown);
     });
     restyleOnPool();
     m_ignoreContentChanges = false;
@@ -304,6 +347,10 @@ void FountainTextEditor::setText(const QString &text, TextSource source)
     if (source == TextSource::undoOrRedo)
         keepCaretInView();
     m_spelling->checkSoon();
+    // What the bar says (a count, or what a Replace All replaced) was said of the text before:
+    // an Undo that takes the replacements back leaves the matches there again.
+    if (m_findBar->isVisible())
+        countMatches(-1);
 }
 
 void FountainTextEditor::setFontSize(double fontSize)
@@ -707,15 +754,16 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         m_ignoreContentChanges = true;
         // The last first, so that the earlier offsets still hold; every edited line is laid out
         // and styled once, in one pass, however many there are.
+        const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
         m_highlighter->inOneLayoutPass([&] {
-            for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+            for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
                 QTextCursor change(m_textView->document());
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
                 change.insertText(ShownText::of(edit->inserted));
             }
             m_text = std::move(replaced);
-            restyleEdited(edits);
+            restyleEdited(shown);
         });
         restyleOnPool();
         m_ignoreContentChanges = false;
@@ -725,7 +773,9 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         m_textView->setTextCursor(cursor);
         m_highlighter->setSelection(currentSelection());
     }
+    m_replacedEdits = edits;
     emit textReplaced(m_text, actionName);
+    m_replacedEdits.clear();
     m_spelling->checkSoon();
     return true;
 }

@@ -70,6 +70,9 @@ public:
     /// True while Replace or Replace All reports its new script (textReplaced), so that its
     /// owner can bring records named in the replaced words along in the same edit.
     [[nodiscard]] bool isReplacing() const { return m_replacing; }
+    /// While a replacement is reported (textReplaced), the edits it made of the script before
+    /// it, so that its owner need not find them again by comparing the two scripts.
+    [[nodiscard]] const std::vector<TextEdit> &replacedEdits() const { return m_replacedEdits; }
     /// What the owner changed along with the replace being reported, said in the find bar
     /// under the replace buttons.
     void setReplaceNotes(const QStringList &notes) { m_replaceNotes = notes; }
@@ -112,8 +115,11 @@ public:
         undoOrRedo,
     };
     /// Text from outside: shown with only the caret kept (not the selection's length). Nothing
-    /// happens when the view holds this text already.
-    void setText(const QString &text, TextSource source = TextSource::elsewhere);
+    /// happens when the view holds this text already. `edits`, when the caller knows them (the
+    /// stretches of a Replace All taken back), are those that make `text` of the text shown:
+    /// the caret follows them rather than the span a comparison of the two texts would find.
+    void setText(const QString &text, TextSource source = TextSource::elsewhere,
+                 const std::vector<TextEdit> *edits = nullptr);
     void setFontSize(double fontSize);
     void setDarkMode(bool isDarkMode);
     void setEditable(bool editable);
@@ -237,6 +243,7 @@ private:
     /// The script has held letters written right to left: lines take their direction from them.
     bool m_rightToLeftShown = false;
     QStringList m_replaceNotes;
+    std::vector<TextEdit> m_replacedEdits;   ///< while textReplaced is emitted
     int m_containerWidth = 432;
 };
 

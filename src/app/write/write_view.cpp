@@ -111,9 +111,10 @@ WriteView::WriteView(EditorViewModel *editorViewModel, const QString &text, QWid
     applyAppearance();
 }
 
-void WriteView::setText(const QString &text, FountainTextEditor::TextSource source)
+void WriteView::setText(const QString &text, FountainTextEditor::TextSource source,
+                        const std::vector<TextEdit> *edits)
 {
-    m_editor->setText(text, source);
+    m_editor->setText(text, source, edits);
 }
 
 void WriteView::setSceneBoundaries(const std::vector<qsizetype> &boundaries)

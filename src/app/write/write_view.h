@@ -43,7 +43,8 @@ public:
     [[nodiscard]] std::optional<TextRange> scrollTarget() const { return m_scrollTarget; }
 
     /// The document's text changed from outside the editor.
-    void setText(const QString &text, FountainTextEditor::TextSource source = FountainTextEditor::TextSource::elsewhere);
+    void setText(const QString &text, FountainTextEditor::TextSource source = FountainTextEditor::TextSource::elsewhere,
+                 const std::vector<TextEdit> *edits = nullptr);
     void setParsed(const ParsedFountain &parsed) { m_parsed = parsed; }
     /// The scene starts moved: the caret's scene is found again from the stored caret.
     void setSceneBoundaries(const std::vector<qsizetype> &boundaries);
