@@ -31,6 +31,20 @@ inline int typingPlace(const QTextDocument &document)
     return block.isValid() ? block.position() + block.length() - 1 : document.characterCount() - 1;
 }
 
+/// The end of the first scene heading from the middle of the script on.
+inline int headingPlace(const QTextDocument &document)
+{
+    QTextBlock block = document.findBlock(document.characterCount() / 2);
+    const auto isHeading = [](const QString &line) {
+        return line.startsWith(QLatin1String("INT.")) || line.startsWith(QLatin1String("EXT."));
+    };
+    while (block.isValid() && !isHeading(block.text()))
+        block = block.next();
+    if (!block.isValid())
+        qFatal("the script has no scene heading past its middle");
+    return block.position() + block.length() - 1;
+}
+
 /// Focus in `editor`, its caret at `position`: where a stage's keys go.
 inline void placeCaret(QTextEdit *editor, int position)
 {

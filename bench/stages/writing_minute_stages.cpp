@@ -46,20 +46,6 @@ constexpr int keyGapMs = 110;
 /// Where the keys go: an action line, or a scene heading, in the middle of the script.
 enum class Place { action, heading };
 
-/// The end of the first scene heading from the middle of the script on.
-int headingPlace(const QTextDocument &document)
-{
-    QTextBlock block = document.findBlock(document.characterCount() / 2);
-    const auto isHeading = [](const QString &line) {
-        return line.startsWith(QLatin1String("INT.")) || line.startsWith(QLatin1String("EXT."));
-    };
-    while (block.isValid() && !isHeading(block.text()))
-        block = block.next();
-    if (!block.isValid())
-        qFatal("writing minute: the script has no scene heading past its middle");
-    return block.position() + block.length() - 1;
-}
-
 /// The package `script` is saved as, open in a window of a controller with its autosaver, at a
 /// laptop's size, its caches derived, the caret where the keys go.
 struct WritingWindow
@@ -85,7 +71,7 @@ struct WritingWindow
         }
         QTextEdit *editor = window->editor();
         const QTextDocument &text = *editor->document();
-        bench::placeCaret(editor, place == Place::heading ? headingPlace(text) : bench::typingPlace(text));
+        bench::placeCaret(editor, place == Place::heading ? bench::headingPlace(text) : bench::typingPlace(text));
         editor->ensureCursorVisible();
         settle();
         // The first timers after the open (the first snapshot among them) run before any run.

@@ -148,6 +148,37 @@ bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QS
     return false;
 }
 
+/// ScriptCounts::ceiling of `body` with the edit made, the script not made: the lines around
+/// the edit are read as it leaves them and as they stood, and the difference taken. Two lines
+/// on either side: a line's share depends on the line below it, and a line break typed beside
+/// another may pair with it ("\r" and "\n"); the lines cut off at either end read alike in both.
+ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
+{
+    const qsizetype size = body.size();
+    const auto pairedBreak = [&](qsizetype at) { return at > 0 && at < size && body[at] == u'\n' && body[at - 1] == u'\r'; };
+    qsizetype start = from;
+    for (int up = 0; start > 0 && (up < 3 || pairedBreak(start)); ++up) {
+        --start;
+        while (start > 0 && !isLineBreak(body[start - 1]))
+            --start;
+    }
+    qsizetype end = from + removed;
+    for (int down = 0; down < 3 && end < size; ++down) {
+        while (end < size && !isLineBreak(body[end]))
+            ++end;
+        if (end < size)
+            end += pairedBreak(end + 1) ? 2 : 1;
+    }
+    const QStringView text(body);
+    QString edited = text.sliced(start, from - start).toString();
+    edited += inserted;
+    edited += text.sliced(from + removed, end - from - removed);
+    ScriptCounts counts = ScriptCounts::ceiling(text);
+    counts -= ScriptCounts::ceiling(text.sliced(start, end - start), start == 0);
+    counts += ScriptCounts::ceiling(edited, start == 0);
+    return counts;
+}
+
 /// Whether a line the edit leaves, with the text before it on its first line and after it on
 /// its last, is longer than a line may be.
 bool makesLongLine(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
@@ -198,8 +229,18 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, const Sc
     if (auto problem = measureProblem(after, documentName, &standing))
         return problem;
     const bool longLine = makesLongLine(body, from, removed, inserted);
-    const bool countsMayPass = counts
-        && (inserted.size() > keystroke || nearCountLimits(*counts) || touchesNoteMarks(body, from, removed, inserted));
+    bool countsMayPass = counts && (inserted.size() > keystroke || nearCountLimits(*counts));
+    if (counts && !countsMayPass && touchesNoteMarks(body, from, removed, inserted)) {
+        // A mark can show or hide any number of headings, cues and notes: the script is counted
+        // as if none of them were hidden, which its lines tell at a fraction of a parse, and
+        // read whole only when that count is past a limit.
+        const ScriptCounts ceiling = editedCeiling(body, from, removed, inserted);
+        const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
+        countsMayPass = ceiling.scenes > limits.scenes || ceiling.notes > limits.notes
+            || ceiling.characters > limits.characters;
+        if (!countsMayPass && recounted)
+            *recounted = ceiling;
+    }
     if (!longLine && !countsMayPass)
         return std::nullopt;
     // Only now is the script the edit leaves made: to say which line is too long, or to count it.

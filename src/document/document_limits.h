@@ -73,8 +73,10 @@ enum class Reach {
 /// `counts` of `body`, its scenes, notes and speaking characters when they are near their limits,
 /// the edit puts in more than a keystroke does, or it opens or closes a note or boneyard (which
 /// can bring back any number of them). Nothing when the script would open. Costs what the edit
-/// holds, however long the script: a keystroke of the whole script is counted only then. When
-/// the whole script was counted, `recounted` (if given) takes its counts.
+/// holds, however long the script: a keystroke of the whole script is counted only then, and
+/// one that opens or closes a note or boneyard only where the script's lines, nothing in them
+/// taken as hidden, come past a limit (ScriptCounts::ceiling). When the whole script was counted
+/// or its lines were, `recounted` (if given) takes those counts: no fewer than it holds.
 [[nodiscard]] std::optional<QString> editProblem(const QString &body, const ScriptMeasure &standing, qsizetype from,
                                                  qsizetype removed, QStringView inserted, const QString &documentName,
                                                  const std::optional<ScriptCounts> &counts = std::nullopt,

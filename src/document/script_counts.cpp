@@ -3,6 +3,9 @@
 #include "core/cue_name.h"
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
+#include "core/line_break.h"
+#include "core/line_shapes/scene_heading_shape.h"
+#include "core/text.h"
 #include "document/file_limits.h"
 
 #include <QLocale>
@@ -56,6 +59,71 @@ ScriptCounts ScriptCounts::atMost(const ParsedFountain &parsed)
         counts.notes += noteOpenings(element.text, std::numeric_limits<qsizetype>::max());
     }
     return counts;
+}
+
+ScriptCounts ScriptCounts::ceiling(QStringView body, bool atBodyStart)
+{
+    // The reader skips a byte-order mark before the first line.
+    if (atBodyStart && !body.isEmpty() && body.front() == QChar(0xFEFF))
+        body = body.sliced(1);
+    ScriptCounts counts;
+    QStringView line;
+    bool haveLine = false;
+    // A line's share, `below` being the line under it (none for the last).
+    const auto count = [&](QStringView at, const QStringView *below) {
+        const QStringView t = text::trimmedView(at);
+        if (t.isEmpty())
+            return;
+        // A heading is read off the trimmed line, or off what follows the "*/" that closes a
+        // boneyard on it.
+        const bool closesBoneyard = t.contains(u"*/");
+        if (closesBoneyard || line_shapes::readsAsSceneHeading(t))
+            ++counts.scenes;
+        // A cue is forced with "@" or stands over a line that is not blank.
+        if (t.startsWith(u'@') || (below && !below->isEmpty()))
+            ++counts.characters;
+        // Each boneyard opens with "/*" (an unopened "*/" sets aside nothing, and a boneyard
+        // that holds nothing is no note); each note opens with two brackets of one line.
+        for (qsizetype at = t.indexOf(u"/*"); at >= 0; at = t.indexOf(u"/*", at + 2))
+            ++counts.notes;
+        qsizetype brackets = 0;
+        for (qsizetype at = t.indexOf(u'['); at >= 0; at = t.indexOf(u'[', at + 1))
+            ++brackets;
+        counts.notes += brackets / 2;
+    };
+    qsizetype start = 0;
+    const qsizetype size = body.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && !isLineBreak(body[i]))
+            continue;
+        const QStringView next = body.sliced(start, i - start);
+        if (haveLine)
+            count(line, &next);
+        line = next;
+        haveLine = true;
+        if (i < size && body[i] == u'\r' && i + 1 < size && body[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (haveLine)
+        count(line, nullptr);
+    return counts;
+}
+
+ScriptCounts &ScriptCounts::operator+=(const ScriptCounts &other)
+{
+    scenes += other.scenes;
+    notes += other.notes;
+    characters += other.characters;
+    return *this;
+}
+
+ScriptCounts &ScriptCounts::operator-=(const ScriptCounts &other)
+{
+    scenes -= other.scenes;
+    notes -= other.notes;
+    characters -= other.characters;
+    return *this;
 }
 
 ScriptCounts ScriptCounts::of(const ParsedFountain &parsed)

@@ -23,6 +23,16 @@ struct ScriptCounts
     /// of its own and every "[[" as a note. What a question of being near a limit needs, while
     /// the answer is no.
     [[nodiscard]] static ScriptCounts atMost(const ParsedFountain &parsed);
+    /// No fewer of each than `of` counts for the script body `body`, whatever its notes and
+    /// boneyards hide: every line that may read as a heading or a cue counted as one, every two
+    /// brackets and every boneyard opening as a note. Read off the lines alone, with no parse,
+    /// so that a mark typed or taken out (which may show or hide any number of them) is judged
+    /// without reading the script again; a line's share depends on it and the line below only.
+    /// `atBodyStart`: `body` starts the script, where a byte-order mark is skipped.
+    [[nodiscard]] static ScriptCounts ceiling(QStringView body, bool atBodyStart = true);
+
+    ScriptCounts &operator+=(const ScriptCounts &other);
+    ScriptCounts &operator-=(const ScriptCounts &other);
 
     friend bool operator==(const ScriptCounts &, const ScriptCounts &) = default;
 };

@@ -183,6 +183,8 @@ TEST(DocumentLimits, AKeystrokeIsHeldToTheCountsAsTheWholeScriptWouldBe)
     const QString hidden = QStringLiteral("Rain.\n\n/*\n") + QStringLiteral("INT. A - DAY\n\n").repeated(limit + 1)
                            + QStringLiteral("*/\n");
     const QString few = QStringLiteral("INT. A - DAY\n\nRain.\n");
+    const QString hiddenPast = QStringLiteral("Rain.\n\n/*\n") + QStringLiteral("INT. A - DAY\n\n").repeated(limit + 1)
+                               + QStringLiteral("*/\n\nINT. B - DAY\n");
     struct Case
     {
         const char *name;
@@ -199,6 +201,10 @@ TEST(DocumentLimits, AKeystrokeIsHeldToTheCountsAsTheWholeScriptWouldBe)
         {"a boneyard opened up", hidden, hidden.indexOf(u"/*"), 1, QString(), true},
         {"a letter typed beside the boneyard", hidden, 0, 0, QStringLiteral("A"), false},
         {"a heading in a short script", few, few.size(), 0, QStringLiteral("\nINT. B - DAY\n"), false},
+        // Its lines hold more headings than a document may, but the boneyard hides them: a mark
+        // typed elsewhere is judged by the whole count, which stays within the limit.
+        {"a note opened beside a boneyard hiding past the limit", hiddenPast, 0, 0, QStringLiteral("[["), false},
+        {"the boneyard hiding past the limit opened up", hiddenPast, hiddenPast.indexOf(u"/*"), 1, QString(), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,5 +219,44 @@ TEST(DocumentLimits, AKeystrokeIsHeldToTheCountsAsTheWholeScriptWouldBe)
         if (c.refused && problem) {
             EXPECT_TRUE(problem->contains(QLatin1String(" scenes."))) << problem->toStdString();
         }
+    }
+}
+
+// A mark typed or taken out far from the limits is judged by the lines around it, the script
+// left unparsed: what it reports counted is the ceiling of the script it leaves, read from those
+// lines as exactly as from the whole, whatever line breaks stand beside the edit.
+TEST(DocumentLimits, AMarkKeystrokeFarFromTheLimitsIsCountedFromTheLinesAroundIt)
+{
+    const QString body = QStringLiteral("INT. A - DAY\n\nBOB\nHi. [[one]]\r\n\r\n/* cut\rEXT. B - DAY\r\n*/\n\n"
+                                        "ANN\nNo.\n\nINT. C - NIGHT\n");
+    struct Case
+    {
+        const char *name;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+    };
+    const qsizetype cr = body.indexOf(u'\r');
+    const Case cases[] = {
+        {"a boneyard opened at the start", 0, 0, QStringLiteral("/*")},
+        {"a boneyard's opening broken", body.indexOf(u"/*"), 1, QString()},
+        {"its closing broken", body.indexOf(u"*/") + 1, 1, QString()},
+        {"a note closed at the end", body.size(), 0, QStringLiteral("]]")},
+        {"a note's opening broken", body.indexOf(u"[[") + 1, 1, QString()},
+        {"a note opened between the halves of a line break", cr + 1, 0, QStringLiteral("[[")},
+        {"a line feed paired with a carriage return and a mark", cr + 1, 1, QStringLiteral("\n/*")},
+        {"a mark and a cue typed on the line above a speech", body.indexOf(u"ANN"), 0, QStringLiteral("*/\nCAL\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString after = body;
+        after.replace(c.from, c.removed, c.inserted);
+        std::optional<ScriptCounts> recounted;
+        const auto problem = DocumentLimits::editProblem(body, ScriptMeasure::of(body), c.from, c.removed, c.inserted,
+                                                         QStringLiteral("Notes.qndl"),
+                                                         ScriptCounts::of(FountainParser::parseBody(body)), &recounted);
+        EXPECT_FALSE(problem);
+        ASSERT_TRUE(recounted);
+        EXPECT_EQ(*recounted, ScriptCounts::ceiling(after));
     }
 }

@@ -309,3 +309,39 @@ TEST(ScriptCounts, APackageIsCountedAgainUnlessItsScriptIsTheTextAlreadyCounted)
             << shape.what;
     }
 }
+
+// The lines' ceiling stands above what a parse counts however the marks fall: every mark typed
+// or taken out at every place of scripts whose notes and boneyards hide headings, cues and notes,
+// line breaks of every kind among them.
+TEST(ScriptCounts, TheLinesCeilingIsNeverBelowTheCountWhateverTheMarksHide)
+{
+    const QString scripts[] = {
+        QStringLiteral("Rain.\n\n/*\nINT. A - DAY\n\nBOB\nHi. [[one]]\n*/\n\nEXT. B - NIGHT\n\nANN\nNo.\n"),
+        QStringLiteral("BOB\n[[a note\nrunning on]]\nHi.\n\n/* cut */INT. C - DAY\n\n@ann\nyes\n*/EXT. D - DAY\n"),
+        QStringLiteral("\uFEFF.FORCED\r\n\r\n[[[odd]]] /* inline */ text\r\nPRIYA\r\nHello.\r\n\r\n*/\r\nint. e - day\n"),
+        QStringLiteral("Est. cost: forty dollars a head.\n\nINT. F - DAY\n\nBOB ^\nHey.\n/*\n\nCAL\nNo.\n[[x]]\n"),
+        QStringLiteral("INT. G - DAY\n\nDEE\n   \nSpace over her.\n\nEVE\n\t\n"),
+    };
+    const QString marks[] = {QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("[["), QStringLiteral("]]"),
+                             QStringLiteral("/"), QStringLiteral("*"), QStringLiteral("["), QStringLiteral("]")};
+    const auto expectAbove = [](const QString &text) {
+        const ScriptCounts real = ScriptCounts::of(FountainParser::parseBody(text));
+        const ScriptCounts ceiling = ScriptCounts::ceiling(text);
+        const bool above = ceiling.scenes >= real.scenes && ceiling.notes >= real.notes
+                           && ceiling.characters >= real.characters;
+        EXPECT_TRUE(above) << text.toStdString();
+        return above;
+    };
+    for (const QString &script : scripts) {
+        if (!expectAbove(script))
+            continue;
+        for (qsizetype at = 0; at <= script.size(); ++at) {
+            for (const QString &mark : marks) {
+                if (!expectAbove(QString(script).insert(at, mark)))
+                    return;
+            }
+            if (at < script.size() && !expectAbove(QString(script).remove(at, 1)))
+                return;
+        }
+    }
+}
