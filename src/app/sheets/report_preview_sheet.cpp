@@ -91,6 +91,31 @@ ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts
     scroll->setWidget(pages);
     layout->addWidget(scroll, 1);
 
+    m_buttons = {print, save};
+    if (m_storeButton)
+        m_buttons.append(m_storeButton);
+    if (!isPreparing()) {
+        loadPages();
+        return;
+    }
+    // Nothing to print or save yet: a key typed meanwhile presses no button.
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(false);
+    m_preparing = new QLabel(QStringLiteral("Preparing %1…").arg(m_request.title), pages);
+    m_preparing->setObjectName(QStringLiteral("preparingLabel"));
+    m_preparing->setAlignment(Qt::AlignCenter);
+    m_pages->addWidget(m_preparing);
+}
+
+void ReportPreviewSheet::showPdf(const QString &path)
+{
+    if (!isPreparing())
+        return;
+    m_request.pdfPath = path;
+    delete m_preparing;
+    m_preparing = nullptr;
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(true);
     loadPages();
 }
 

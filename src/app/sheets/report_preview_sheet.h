@@ -4,6 +4,7 @@
 
 #include "app/sheets/preview_sheet_frame.h"
 
+#include <QList>
 #include <QUuid>
 
 #include <functional>
@@ -25,7 +26,7 @@ class UserPrompts;
 struct ReportPreviewRequest
 {
     QUuid id = QUuid::createUuid();
-    QString pdfPath;         ///< the rendered report, usually in the temporary folder
+    QString pdfPath;         ///< the rendered report, usually in the temporary folder; empty while it is drawn
     QString suggestedName;   ///< offered by the save panel, extension included
     QString title;           ///< the heading; also names the report in panels and alerts
 };
@@ -38,9 +39,15 @@ public:
     /// Receives the title and the PDF's bytes; the store button shows only with one.
     using StoreAction = std::function<void(const QString &title, const QByteArray &pdf)>;
 
+    /// Without a PDF in `request` the sheet says the report is being prepared, its buttons off,
+    /// until `showPdf`.
     ReportPreviewSheet(ReportPreviewRequest request, UserPrompts &prompts, StoreAction store,
                        QWidget *parent = nullptr);
     ~ReportPreviewSheet() override;
+
+    /// Shows the PDF drawn meanwhile and turns the buttons on.
+    void showPdf(const QString &path);
+    [[nodiscard]] bool isPreparing() const { return m_request.pdfPath.isEmpty(); }
 
     [[nodiscard]] const ReportPreviewRequest &request() const { return m_request; }
     /// Pages shown (0 when the file could not be read as a PDF).
@@ -69,6 +76,8 @@ private:
 
     ReportPreviewRequest m_request;
     StoreAction m_store;
+    QList<QPushButton *> m_buttons;
+    QLabel *m_preparing = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_pages = nullptr;
     QPushButton *m_storeButton = nullptr;

@@ -50,6 +50,21 @@ std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vec
 }
 
 std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vector<FountainElement> &elements,
+                                                                  const std::optional<TitlePageInfo> &titlePage,
+                                                                  bool notes)
+{
+    QString text;
+    if (titlePage)
+        appendTitlePageText(text, *titlePage);
+    for (const FountainElement &element : elements) {
+        if (notes || element.type != FountainElementType::note)
+            appendElementText(text, element);
+    }
+    const PageGeometry geometry = PageGeometry::standard();
+    return UndrawableCharacters::find(text, PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize));
+}
+
+std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vector<FountainElement> &elements,
                                                                   const QString &title)
 {
     QString text = title + u'\n';
