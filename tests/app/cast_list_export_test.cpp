@@ -7,6 +7,7 @@
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"
+#include "wait_for.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -180,6 +181,7 @@ TEST_F(CastListExportTest, EachFormatWritesItsFile)
             ASSERT_TRUE(presenter.reportSheet());
             EXPECT_EQ(presenter.reportPreview()->suggestedName, QString::fromUtf8(c.fileName));
             ASSERT_TRUE(presenter.reportSheet()->savePDF());
+            WAIT_FOR_TRUE(!presenter.reportPreview(), 10000);   // copied on a pool thread
             break;
         case CastListFormat::csv:
             ASSERT_TRUE(presenter.csvSheet());

@@ -6,6 +6,7 @@
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"
+#include "wait_for.h"
 
 #include <QLabel>
 #include <QPageSize>
@@ -100,6 +101,7 @@ TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
             ASSERT_TRUE(presenter.reportSheet());
             EXPECT_EQ(presenter.reportSheet()->pageCount(), pdf->numPages());
             ASSERT_TRUE(presenter.reportSheet()->savePDF());
+            WAIT_FOR_TRUE(!presenter.reportPreview(), 10000);   // copied on a pool thread
             EXPECT_EQ(readAll(target), shown);
             EXPECT_FALSE(presenter.reportPreview());
             EXPECT_FALSE(QFile::exists(request.pdfPath));   // the preview's file goes with it
@@ -223,7 +225,8 @@ TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
     ASSERT_TRUE(presenter.reportPreview());
     const QString missing = path(QStringLiteral("no/such/folder/list.pdf"));
     prompts.exportLocations.push_back(missing);
-    EXPECT_FALSE(presenter.reportSheet()->savePDF());
+    ASSERT_TRUE(presenter.reportSheet()->savePDF());
+    WAIT_FOR_TRUE(!presenter.reportSheet()->isSaving(), 10000);
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not write the Location List PDF to %1.").arg(missing)});
     ASSERT_TRUE(presenter.reportPreview());
     EXPECT_TRUE(QFile::exists(presenter.reportPreview()->pdfPath));

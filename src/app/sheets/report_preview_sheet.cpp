@@ -1,6 +1,7 @@
 #include "app/sheets/report_preview_sheet.h"
 
 #include "app/document/user_prompts.h"
+#include "app/kit/export_jobs.h"
 #include "core/atomic_file.h"
 #include "output/pdf_backend.h"
 
@@ -194,11 +195,40 @@ void ReportPreviewSheet::drawVisiblePages()
 
 bool ReportPreviewSheet::savePDF()
 {
-    return saveCopy(m_request.suggestedName, QStringLiteral("pdf"), QStringLiteral("PDF document"), QStringLiteral("PDF"),
-                    [this](const QString &path) {
-                        QFile source(m_request.pdfPath);
-                        return source.open(QIODevice::ReadOnly) && writeFileAtomically(path, source.readAll());
-                    });
+    const std::optional<QString> path =
+        chooseCopyPath(m_request.suggestedName, QStringLiteral("pdf"), QStringLiteral("PDF document"));
+    if (!path)
+        return false;
+    // A whole screenplay's PDF is megabytes: copied on a pool thread. The outcome comes while the
+    // writer may be typing elsewhere, so a failure is told in a notice, which takes no keys.
+    m_saving = true;
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(false);
+    const QString failure = copyFailure(QStringLiteral("PDF"), *path);
+    runExport<std::optional<QString>>(
+        this,
+        [source = m_request.pdfPath, target = *path](const ExportTicket &ticket) -> std::optional<QString> {
+            QFile file(source);
+            if (!file.open(QIODevice::ReadOnly))
+                return file.errorString();
+            const QByteArray bytes = file.readAll();
+            QString reason;
+            bool written = false;
+            if (!ticket.writeUnlessQuitting([&] { written = writeFileAtomically(target, bytes, &reason); }))
+                return std::nullopt;   // the application is quitting: nobody waits for the copy
+            return written ? std::nullopt : std::optional<QString>(reason);
+        },
+        [this, failure](const Outcome<std::optional<QString>> &outcome) {
+            m_saving = false;
+            for (QPushButton *button : std::as_const(m_buttons))
+                button->setEnabled(true);
+            if (outcome.ok() && !*outcome.value) {
+                emit dismissed();
+                return;
+            }
+            prompts().showNotice({failure, outcome.ok() ? **outcome.value : QString()});
+        });
+    return true;
 }
 
 void ReportPreviewSheet::storeInMaterials()

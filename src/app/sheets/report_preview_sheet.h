@@ -54,8 +54,12 @@ public:
     [[nodiscard]] int pageCount() const { return m_pageCount; }
     [[nodiscard]] QPushButton *storeButton() const { return m_storeButton; }
 
-    /// Save panel, then an atomic copy of the PDF; dismisses on success, alerts and stays on failure.
+    /// Save panel, then an atomic copy of the PDF made on a pool thread, the buttons off
+    /// meanwhile: dismisses once written; on failure tells it in a notice and stays. False when
+    /// the panel was cancelled.
     bool savePDF();
+    /// Whether a copy is being written.
+    [[nodiscard]] bool isSaving() const { return m_saving; }
     /// Hands the title and bytes to the store action; the sheet stays. Nothing when unreadable.
     void storeInMaterials();
     /// The print dialog; prints every page on US Letter, portrait.
@@ -78,6 +82,7 @@ private:
     StoreAction m_store;
     QList<QPushButton *> m_buttons;
     QLabel *m_preparing = nullptr;
+    bool m_saving = false;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_pages = nullptr;
     QPushButton *m_storeButton = nullptr;
