@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace tolvex {
 namespace {
@@ -60,6 +61,12 @@ TEST_F(ScreenplayPdfPreviewTest, ThePreviewOpensPreparingAndShowsTheScriptAsAske
     WAIT_FOR_TRUE(sheet->pageCount() > 0, 60000);
     EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("preparingLabel")), nullptr);
     EXPECT_TRUE(save->isEnabled());
+    // The pages shown where the note stood, the first drawn.
+    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("pagesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const QList<QLabel *> pages = scroll->widget()->findChildren<QLabel *>();
+    ASSERT_EQ(pages.size(), sheet->pageCount());
+    WAIT_FOR_TRUE(pages.front()->isVisible() && !pages.front()->pixmap().isNull(), 10000);
     ASSERT_TRUE(presenter.reportPreview());
     EXPECT_TRUE(testing::pdfText(presenter.reportPreview()->pdfPath).simplified().contains(marker));
 }
