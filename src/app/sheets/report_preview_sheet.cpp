@@ -117,7 +117,12 @@ void ReportPreviewSheet::showPdf(const QString &path)
     m_preparing = nullptr;
     for (QPushButton *button : std::as_const(m_buttons))
         button->setEnabled(true);
+    // Pages added to a column on screen are each shown, and the column laid out again, on a turn
+    // of their own: thousands of turns for a long script. Hidden meanwhile, they show at once.
+    QWidget *column = m_pages->parentWidget();
+    column->hide();
     loadPages();
+    column->show();
 }
 
 ReportPreviewSheet::~ReportPreviewSheet() = default;
