@@ -2,6 +2,7 @@
 // prepared, while the pages are laid out and drawn on another thread; they show the script as it
 // was when the writer asked, whatever is typed meanwhile.
 #include "app/kit/export_jobs.h"
+#include "app/sheets/pdf_pages_view.h"
 #include "app/sheets/report_preview_sheet.h"
 #include "app/window/actions/screenplay_pdf_actions.h"
 #include "core/private_temporary_folder.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace tolvex {
 namespace {
@@ -62,11 +62,8 @@ TEST_F(ScreenplayPdfPreviewTest, ThePreviewOpensPreparingAndShowsTheScriptAsAske
     EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("preparingLabel")), nullptr);
     EXPECT_TRUE(save->isEnabled());
     // The pages shown where the note stood, the first drawn.
-    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("pagesScroll"));
-    ASSERT_NE(scroll, nullptr);
-    const QList<QLabel *> pages = scroll->widget()->findChildren<QLabel *>();
-    ASSERT_EQ(pages.size(), sheet->pageCount());
-    WAIT_FOR_TRUE(pages.front()->isVisible() && !pages.front()->pixmap().isNull(), 10000);
+    const PdfPagesView *pages = sheet->pagesView();
+    WAIT_FOR_TRUE(pages->isVisible() && !pages->pageInViewport(0).isEmpty() && !pages->pageImage(0).isNull(), 10000);
     ASSERT_TRUE(presenter.reportPreview());
     EXPECT_TRUE(testing::pdfText(presenter.reportPreview()->pdfPath).simplified().contains(marker));
 }

@@ -8,19 +8,13 @@
 #include <QUuid>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tolvex {
 
-namespace pdf {
-class Pages;
-}
+class PdfPagesView;
 class UserPrompts;
 
 struct ReportPreviewRequest
@@ -51,7 +45,9 @@ public:
 
     [[nodiscard]] const ReportPreviewRequest &request() const { return m_request; }
     /// Pages shown (0 when the file could not be read as a PDF).
-    [[nodiscard]] int pageCount() const { return m_pageCount; }
+    [[nodiscard]] int pageCount() const;
+    /// The pages, drawn as they come into sight.
+    [[nodiscard]] PdfPagesView *pagesView() const { return m_view; }
     [[nodiscard]] QPushButton *storeButton() const { return m_storeButton; }
 
     /// Save panel, then an atomic copy of the PDF made on a pool thread, the buttons off
@@ -66,29 +62,15 @@ public:
     bool printReport();
 
 private:
-    struct PageSlot
-    {
-        QLabel *label = nullptr;
-        double dpi = 0;
-        bool drawn = false;
-    };
-
     void loadPages();
-    void drawPage(int index);
-    /// Draws the pages in or near the visible part of the scroll area; the rest wait their turn.
-    void drawVisiblePages();
 
     ReportPreviewRequest m_request;
     StoreAction m_store;
     QList<QPushButton *> m_buttons;
     QLabel *m_preparing = nullptr;
     bool m_saving = false;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_pages = nullptr;
+    PdfPagesView *m_view = nullptr;
     QPushButton *m_storeButton = nullptr;
-    int m_pageCount = 0;
-    std::unique_ptr<pdf::Pages> m_document;
-    std::vector<PageSlot> m_slots;
 };
 
 } // namespace tolvex
