@@ -28,7 +28,7 @@ constexpr int kKeptBeside = 2;
 PdfPagesView::PdfPagesView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
-    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
