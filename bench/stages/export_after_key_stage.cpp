@@ -5,6 +5,8 @@
 // written as XML) and `…-highland-stall` as Highland (the Fountain text zipped); each is made from
 // the document alone, while its caches still follow the key. `…-review-stall` makes the review
 // copy, which waits for the caches to follow the key and then draws every page with its fields.
+// `…-pdf-stall` is File › Export › PDF of the whole script: the pages laid out and drawn for the
+// preview, then its copy saved where the writer chose; `…-pdf-preview-stall` stops at the preview.
 #include "bench_stage.h"
 #include "import_fixture.h"
 #include "largest_documents.h"
@@ -15,6 +17,8 @@
 
 #include "app/document/document.h"
 #include "app/kit/menu_commands.h"
+#include "app/sheets/report_presenter.h"
+#include "app/window/actions/screenplay_pdf_actions.h"
 #include "app/window/document_window.h"
 #include "document/tolvex_document.h"
 
@@ -104,6 +108,33 @@ struct ExportWindow
         while (prompts.exports == before || (!QFile::exists(prompts.path) && prompts.failures == failed))
             pauseFor(5);
     }
+    /// A key, the screenplay PDF of the whole script as its sheet asks for it, the wait for the
+    /// preview's pages and, when `saved`, for the copy saved from the preview.
+    void exportPdfAfterKey(bool saved)
+    {
+        ScreenplayPdfActions *actions = nullptr;
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *found = qobject_cast<ScreenplayPdfActions *>(group))
+                actions = found;
+        }
+        if (!actions)
+            qFatal("export after a key: the window has no PDF export");
+        ReportPresenter &presenter = ReportPresenter::of(window.get());
+        presenter.dismissReportPreview();
+        QFile::remove(prompts.path);
+        const int failed = prompts.failures;
+        press(window->editor(), Qt::Key_X, QStringLiteral("x"));
+        window->openWhenDerivedCurrent(actions, QStringLiteral("exportPDF"), QStringLiteral("Export PDF"),
+                                       [actions] { actions->exportPDF(ExportSelection::wholeScript()); });
+        const auto shown = [&] { return presenter.reportSheet() && presenter.reportSheet()->pageCount() > 0; };
+        while (!shown() && prompts.failures == failed)
+            pauseFor(5);
+        if (!saved || !shown())
+            return;
+        presenter.reportSheet()->savePDF();
+        while (!QFile::exists(prompts.path) && prompts.failures == failed)
+            pauseFor(5);
+    }
     /// The key taken out again, untimed, so that every run starts from the same script.
     void undoKey()
     {
@@ -111,6 +142,20 @@ struct ExportWindow
         settle();
     }
 };
+
+/// The stage timing the screenplay PDF export up to its preview or, when `saved`, its saved copy.
+bench::Stage pdfStage(const QString &name, int order, bool saved)
+{
+    return {name, order, nullptr, [saved](const QString &script) {
+                auto open = std::make_shared<ExportWindow>(script, Commands::exportPDF, QStringLiteral("pdf"));
+                return std::function<double()>([open, saved] {
+                    const double stall = bench::timeStalls([&] { open->exportPdfAfterKey(saved); }).longestStall;
+                    ReportPresenter::of(open->window.get()).dismissReportPreview();
+                    open->undoKey();
+                    return stall;
+                });
+            }};
+}
 
 /// The stage timing `command`, which writes a file of `extension`.
 bench::Stage exportStage(const QString &name, int order, const char *command, const QString &extension)
@@ -133,5 +178,8 @@ const bench::Registration highlandAfterKey{exportStage(QStringLiteral("export-af
                                                        Commands::exportHighland, QStringLiteral("highland"))};
 const bench::Registration reviewAfterKey{exportStage(QStringLiteral("export-after-key-largest-review-stall"), 224,
                                                      Commands::exportReviewPDF, QStringLiteral("pdf"))};
+const bench::Registration pdfAfterKey{pdfStage(QStringLiteral("export-after-key-largest-pdf-stall"), 227, true)};
+const bench::Registration pdfPreviewAfterKey{
+    pdfStage(QStringLiteral("export-after-key-largest-pdf-preview-stall"), 228, false)};
 
 } // namespace

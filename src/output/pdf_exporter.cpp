@@ -485,4 +485,15 @@ bool PDFExporter::export_(const std::vector<PaginatedPage> &pages, const QString
                                                           sides, scopeLabel, revisedElementIDs));
 }
 
+std::optional<QByteArray> PDFExporter::pdfBytes(const std::vector<PaginatedPage> &pages, const PageGeometry &geometry,
+                                                const TitlePageLayout &titlePageLayout,
+                                                const HeaderFooterStyle &headerFooter,
+                                                const std::optional<SidesHighlight> &sides,
+                                                const std::optional<QString> &scopeLabel,
+                                                const QSet<QUuid> &revisedElementIDs)
+{
+    return PDFContextWriter::bytes(
+        contextPages(pages, geometry, titlePageLayout, headerFooter, sides, scopeLabel, revisedElementIDs));
+}
+
 } // namespace tolvex

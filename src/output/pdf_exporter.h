@@ -52,6 +52,16 @@ public:
                                       const std::optional<QString> &scopeLabel,
                                       const QSet<QUuid> &revisedElementIDs);
 
+    /// The PDF `export_` writes, in memory: for an export drawn on one thread and written later.
+    /// Nothing when it could not be drawn.
+    [[nodiscard]] static std::optional<QByteArray> pdfBytes(const std::vector<PaginatedPage> &pages,
+                                                            const PageGeometry &geometry,
+                                                            const TitlePageLayout &titlePageLayout,
+                                                            const HeaderFooterStyle &headerFooter,
+                                                            const std::optional<SidesHighlight> &sides,
+                                                            const std::optional<QString> &scopeLabel,
+                                                            const QSet<QUuid> &revisedElementIDs);
+
     /// The pages `export_` writes, each with its media box and its drawing: for any other paged
     /// device (a printer) draw each in turn on a painter at 72 dots per inch.
     [[nodiscard]] static QList<PDFContextWriter::Page>

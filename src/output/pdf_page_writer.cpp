@@ -46,9 +46,14 @@ bool PDFContextWriter::write(const QString &filePath, const QList<Page> &pages)
         return false;
     // Drawn into memory first: QPdfWriter writes in many small pieces and cannot tell a short
     // write, so the file is written in one checked piece once the PDF is complete.
+    const std::optional<QByteArray> drawn = bytes(pages);
+    return drawn && writeAllAndCommit(destination, *drawn);
+}
+
+std::optional<QByteArray> PDFContextWriter::bytes(const QList<Page> &pages)
+{
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-
     {
         QPdfWriter writer(&file);
         writer.setResolution(pointsPerInch);
@@ -58,7 +63,7 @@ bool PDFContextWriter::write(const QString &filePath, const QList<Page> &pages)
 
         QPainter painter;
         if (!painter.begin(&writer))
-            return false;
+            return std::nullopt;
         // An empty list still ends as one blank page: QPdfWriter always emits the page it began.
         for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0) {
@@ -69,9 +74,9 @@ bool PDFContextWriter::write(const QString &filePath, const QList<Page> &pages)
             drawPage(painter, pages.at(i));
         }
         if (!painter.end())
-            return false;
+            return std::nullopt;
     }
-    return writeAllAndCommit(destination, file.data());
+    return file.data();
 }
 
 bool PDFContextWriter::drawInPageSpace(QPainter &painter,

@@ -1,11 +1,13 @@
 // The one place that turns drawing code into a PDF file: pages of points, origin top-left.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -36,6 +38,10 @@ public:
     /// viewers reject a PDF without pages. Returns false when the file could not be created or
     /// committed; no drawing code runs when the destination cannot be opened.
     [[nodiscard]] static bool write(const QString &filePath, const QList<Page> &pages);
+
+    /// The PDF `write` would write, in memory: for a caller that draws on one thread and writes
+    /// the file when, and only if, it still should. Nothing when the drawing failed.
+    [[nodiscard]] static std::optional<QByteArray> bytes(const QList<Page> &pages);
 
     /// Runs `draw` on a painter somebody else owns (a printer) in the same page space that
     /// `write` gives each page: points, origin at the painter's current origin (the page's

@@ -7,6 +7,7 @@
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"
+#include "wait_for.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -180,6 +181,7 @@ TEST_F(CastListExportTest, EachFormatWritesItsFile)
             ASSERT_TRUE(presenter.reportSheet());
             EXPECT_EQ(presenter.reportPreview()->suggestedName, QString::fromUtf8(c.fileName));
             ASSERT_TRUE(presenter.reportSheet()->savePDF());
+            WAIT_FOR_TRUE(!presenter.reportPreview(), 10000);   // copied on a pool thread
             break;
         case CastListFormat::csv:
             ASSERT_TRUE(presenter.csvSheet());
@@ -195,7 +197,7 @@ TEST_F(CastListExportTest, EachFormatWritesItsFile)
             EXPECT_EQ(prompts.exportPanels.back().extension, fileExtension(c.format));
             break;
         }
-        ASSERT_TRUE(QFile::exists(target));
+        WAIT_FOR_TRUE(QFile::exists(target), 10000);   // written on a pool thread
         c.check(target);
         QApplication::processEvents();
     }
@@ -223,6 +225,7 @@ TEST_F(CastListExportTest, CancelledOrFailedFileExportLeavesTheExistingFile)
             testing::FileSizeLimit limit(100);
             prompts.exportLocations.push_back(target);
             exportThroughSheet(whole(), CastReportLayout::grid, format, CastReportSpec::standard());
+            WAIT_FOR_TRUE(!prompts.errors.isEmpty(), 10000);   // the write fails on a pool thread
         }
         EXPECT_EQ(readAll(target), kept);
         EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not write the cast list to %1.").arg(target)});
@@ -231,6 +234,7 @@ TEST_F(CastListExportTest, CancelledOrFailedFileExportLeavesTheExistingFile)
         prompts.errors.clear();
         prompts.exportLocations.push_back(missing);
         exportThroughSheet(whole(), CastReportLayout::grid, format, CastReportSpec::standard());
+        WAIT_FOR_TRUE(!prompts.errors.isEmpty(), 10000);
         EXPECT_FALSE(QFile::exists(missing));
         EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not write the cast list to %1.").arg(missing)});
     }

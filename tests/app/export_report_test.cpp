@@ -1,4 +1,5 @@
 #include "app/sheets/report_presenter.h"
+#include "app/sheets/pdf_pages_view.h"
 
 #include "app/cast/cast_list_export_sheet.h"
 #include "app/kit/menu_commands.h"
@@ -6,6 +7,7 @@
 
 #include "export_test_support.h"
 #include "../output/pdf_reading.h"
+#include "wait_for.h"
 
 #include <QLabel>
 #include <QPageSize>
@@ -100,6 +102,7 @@ TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
             ASSERT_TRUE(presenter.reportSheet());
             EXPECT_EQ(presenter.reportSheet()->pageCount(), pdf->numPages());
             ASSERT_TRUE(presenter.reportSheet()->savePDF());
+            WAIT_FOR_TRUE(!presenter.reportPreview(), 10000);   // copied on a pool thread
             EXPECT_EQ(readAll(target), shown);
             EXPECT_FALSE(presenter.reportPreview());
             EXPECT_FALSE(QFile::exists(request.pdfPath));   // the preview's file goes with it
@@ -223,7 +226,8 @@ TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
     ASSERT_TRUE(presenter.reportPreview());
     const QString missing = path(QStringLiteral("no/such/folder/list.pdf"));
     prompts.exportLocations.push_back(missing);
-    EXPECT_FALSE(presenter.reportSheet()->savePDF());
+    ASSERT_TRUE(presenter.reportSheet()->savePDF());
+    WAIT_FOR_TRUE(!presenter.reportSheet()->isSaving(), 10000);
     EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not write the Location List PDF to %1.").arg(missing)});
     ASSERT_TRUE(presenter.reportPreview());
     EXPECT_TRUE(QFile::exists(presenter.reportPreview()->pdfPath));
@@ -267,19 +271,17 @@ TEST_F(ExportReportTest, ThePreviewShowsWholePagesAndFitsASmallScreen)
     ASSERT_EQ(sheet.pageCount(), 2);
     EXPECT_LE(sheet.width(), 1280);
     EXPECT_LE(sheet.height(), 800 - 40);   // room for a panel
-    auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("pagesScroll"));
-    ASSERT_TRUE(scroll);
-    const QList<QLabel *> pages = scroll->widget()->findChildren<QLabel *>();
-    ASSERT_EQ(pages.size(), 2);
-    for (QLabel *page : pages) {
-        const QRect shown(page->mapTo(scroll->viewport(), QPoint(0, 0)), page->size());
+    const PdfPagesView *view = sheet.pagesView();
+    for (int i = 0; i < 2; ++i) {
+        WAIT_FOR_TRUE(!view->pageImage(i).isNull(), 5000);
+        const QRect shown = view->pageRect(i).translated(-view->horizontalScrollBar()->value(), 0);
         EXPECT_GE(shown.left(), 0);
-        EXPECT_LE(shown.right(), scroll->viewport()->width() - 1);
-        EXPECT_GE(page->width(), page->pixmap().width() + 2);   // the page is not clipped by its box
+        EXPECT_LE(shown.right(), view->viewport()->width() - 1);
+        EXPECT_GE(shown.width(), view->pageImage(i).width() + 2);   // the page is not clipped by its box
     }
     // The Letter page keeps its full size where it fits, and fills the column where it does not.
-    const int letter = pages.front()->pixmap().width();
-    EXPECT_TRUE(letter == 816 || letter >= scroll->viewport()->width() - 40) << letter;
+    const int letter = view->pageImage(0).width();
+    EXPECT_TRUE(letter == 816 || letter >= view->viewport()->width() - 40) << letter;
 }
 
 // A long report opens without drawing every page; a page is drawn once it scrolls into view.
@@ -301,21 +303,57 @@ TEST_F(ExportReportTest, ALongPreviewDrawsItsPagesAsTheyComeIntoView)
     sheet.show();
     QApplication::processEvents();
     ASSERT_EQ(sheet.pageCount(), 40);
-    auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("pagesScroll"));
-    ASSERT_TRUE(scroll);
-    const QList<QLabel *> pages = scroll->widget()->findChildren<QLabel *>();
-    ASSERT_EQ(pages.size(), 40);
-    const auto drawn = [&pages] {
-        return std::count_if(pages.begin(), pages.end(), [](const QLabel *page) { return !page->pixmap().isNull(); });
+    const PdfPagesView *view = sheet.pagesView();
+    const auto drawn = [view] {
+        int count = 0;
+        for (int i = 0; i < view->pageCount(); ++i)
+            count += !view->pageImage(i).isNull();
+        return count;
     };
-    EXPECT_GE(drawn(), 1);
+    WAIT_FOR_TRUE(!view->pageImage(0).isNull(), 5000);
     EXPECT_LT(drawn(), 10) << "pages out of sight wait";
-    EXPECT_EQ(pages.back()->size(), pages.front()->size()) << "a waiting page already takes its room";
+    EXPECT_EQ(view->pageRect(39).size(), view->pageRect(0).size()) << "a waiting page already takes its room";
 
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QApplication::processEvents();
-    EXPECT_FALSE(pages.back()->pixmap().isNull());
-    EXPECT_EQ(pages.back()->size(), pages.front()->size());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    WAIT_FOR_TRUE(!view->pageImage(39).isNull(), 5000);
+    EXPECT_FALSE(view->pageInViewport(39).isEmpty());
+    EXPECT_EQ(view->pageImage(39).size() + QSize(2, 2), view->pageRect(39).size()) << "the page fills its box";
+    EXPECT_TRUE(view->pageImage(0).isNull()) << "pages passed by are let go";
+}
+
+TEST_F(ExportReportTest, EveryPageOfAVeryLongPreviewShowsWhereTheScrollPutsIt)
+{
+    const QString pdfPath = path(QStringLiteral("tall.pdf"));
+    {
+        QPdfWriter writer(pdfPath);
+        writer.setPageSize(QPageSize(QSizeF(72, 14400), QPageSize::Point));   // 1 × 200 inches
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        for (int i = 0; i < 30; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), Qt::black);
+        }
+    }
+    ReportPreviewSheet sheet({QUuid::createUuid(), pdfPath, QStringLiteral("tall.pdf"), QStringLiteral("Tall")},
+                             prompts, nullptr, window);
+    sheet.show();
+    ASSERT_EQ(sheet.pageCount(), 30);
+    auto *scroll = sheet.findChild<QAbstractScrollArea *>(QStringLiteral("pagesScroll"));
+    ASSERT_TRUE(scroll);
+    // Most of the column through the middle of the sight is page, and drawn.
+    const auto pageInSight = [scroll] {
+        const QImage shown = scroll->viewport()->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            inked += qGray(shown.pixel(shown.width() / 2, y)) < 64;
+        return inked > shown.height() * 3 / 4;
+    };
+    QScrollBar *bar = scroll->verticalScrollBar();
+    for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        WAIT_FOR_TRUE(pageInSight(), 5000) << "scrolled to " << value << " of " << bar->maximum();
+    }
 }
 
 TEST_F(ExportReportTest, AnUntitledDocumentNamesItsReportsUntitled)

@@ -14,6 +14,7 @@
 #include "reader_test_support.h"
 
 #include "../grounding/local_http_server.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -246,7 +247,7 @@ TEST_F(ReaderWindowTest, AnalysisExportsOpenTheReportPreviewBeforeAnySavePanel)
             const QString target = QDir(scratch.path()).filePath(QStringLiteral("Reader.pdf"));
             prompts.exportLocations = {target};
             EXPECT_TRUE(presenter.reportSheet()->savePDF());
-            EXPECT_TRUE(QFile::exists(target));
+            WAIT_FOR_TRUE(QFile::exists(target), 10000);   // copied on a pool thread
         } else {
             presenter.dismissReportPreview();
         }

@@ -14,6 +14,7 @@
 
 #include "app_test_support.h"
 #include "open_document_windows.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -715,6 +716,7 @@ TEST_F(RegisterActionsTest, ExportsOpenInThePreviewsAndAreWrittenWhereTheUserCho
     EXPECT_EQ(presenter.reportPreview()->title, QStringLiteral("Music Cues"));
     EXPECT_GT(presenter.reportSheet()->pageCount(), 0);
     ASSERT_TRUE(presenter.reportSheet()->savePDF());
+    WAIT_FOR_TRUE(!presenter.reportPreview(), 10000);   // copied on a pool thread
     QFile rendered(pdf);
     ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
     EXPECT_TRUE(rendered.read(5).startsWith("%PDF"));

@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/export_jobs.h"
 #include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
 #include "app/workspace/derived_data.h"
@@ -175,19 +176,39 @@ bool CastListExportActions::saveFile(CastListFormat format, const QString &fileN
                     docx ? QStringLiteral("Word document") : QStringLiteral("Markdown text"), {}, false, {}});
     if (!choice)
         return false;
-    QString reason;
-    bool written = false;
+    // Made and written on a pool thread from copies: the window takes keys meanwhile, so a failure
+    // is told in a notice, which takes none of them.
+    std::function<bool(QString *reason)> write;
+    const QString path = choice->path;
     if (docx) {
-        const CastReportTable table = CastExporter::table(rows, spec);
-        written = CastGridDocxExporter::exportDocx(table.headers, table.rows, table.flexColumnIndex,
-                                                   table.boldsFirstColumn, w->derived().exportTitle(w->document()->value()),
-                                                   subtitle(spec, note), choice->path);
+        write = [table = CastExporter::table(rows, spec), title = w->derived().exportTitle(w->document()->value()),
+                 below = subtitle(spec, note), path](QString *) {
+            return CastGridDocxExporter::exportDocx(table.headers, table.rows, table.flexColumnIndex,
+                                                    table.boldsFirstColumn, title, below, path);
+        };
     } else {
-        written = writeFileAtomically(choice->path, markdown(rows, spec, note).toUtf8(), &reason);
+        write = [bytes = markdown(rows, spec, note).toUtf8(), path](QString *reason) {
+            return writeFileAtomically(path, bytes, reason);
+        };
     }
-    if (!written)
-        w->prompts().showError(QStringLiteral("Could not write the cast list to %1.").arg(choice->path), reason);
-    return written;
+    WindowContextPointer window = w;
+    runExport<std::optional<QString>>(
+        this,
+        [write = std::move(write)](const ExportTicket &ticket) -> std::optional<QString> {
+            QString reason;
+            bool written = false;
+            // Nothing written once the application quits; a write under way is waited for.
+            if (!ticket.writeUnlessQuitting([&] { written = write(&reason); }) || written)
+                return std::nullopt;
+            return reason;
+        },
+        [window, path](const Outcome<std::optional<QString>> &outcome) {
+            if (!window || (outcome.ok() && !*outcome.value))
+                return;
+            window->prompts().showNotice({QStringLiteral("Could not write the cast list to %1.").arg(path),
+                                          outcome.ok() ? **outcome.value : QString()});
+        });
+    return true;
 }
 
 } // namespace tolvex

@@ -43,6 +43,7 @@ public:
 private:
     [[nodiscard]] QString markdown(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec,
                                    const std::optional<QString> &note) const;
+    /// The save panel, then the file made and written on a pool thread; false when cancelled.
     bool saveFile(CastListFormat format, const QString &fileName, const std::vector<CastBreakdownRow> &rows,
                   const CastReportSpec &spec, const std::optional<QString> &note);
 

@@ -51,15 +51,29 @@ void PreviewSheetFrame::addHeaderButton(QPushButton *button)
     m_header->insertWidget(m_header->indexOf(m_done), button);
 }
 
-bool PreviewSheetFrame::saveCopy(const QString &suggestedName, const QString &extension, const QString &typeName,
-                                 const QString &kind, const std::function<bool(const QString &path)> &write)
+std::optional<QString> PreviewSheetFrame::chooseCopyPath(const QString &suggestedName, const QString &extension,
+                                                         const QString &typeName)
 {
     const std::optional<ExportChoice> choice = m_prompts.chooseExportLocation(
         {QStringLiteral("Export ") + m_title, suggestedName, extension, typeName, {}, false, {}});
     if (!choice)
+        return std::nullopt;
+    return choice->path;
+}
+
+QString PreviewSheetFrame::copyFailure(const QString &kind, const QString &path) const
+{
+    return QStringLiteral("Could not write the %1 %2 to %3.").arg(m_title, kind, path);
+}
+
+bool PreviewSheetFrame::saveCopy(const QString &suggestedName, const QString &extension, const QString &typeName,
+                                 const QString &kind, const std::function<bool(const QString &path)> &write)
+{
+    const std::optional<QString> path = chooseCopyPath(suggestedName, extension, typeName);
+    if (!path)
         return false;
-    if (!write(choice->path)) {
-        m_prompts.showError(QStringLiteral("Could not write the %1 %2 to %3.").arg(m_title, kind, choice->path));
+    if (!write(*path)) {
+        m_prompts.showError(copyFailure(kind, *path));
         return false;
     }
     emit dismissed();

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -44,6 +45,11 @@ protected:
     /// on failure alerts "Could not write the <title> <kind> to <path>." and stays.
     bool saveCopy(const QString &suggestedName, const QString &extension, const QString &typeName, const QString &kind,
                   const std::function<bool(const QString &path)> &write);
+    /// The save panel ("Export <title>"): the path chosen, or nothing when cancelled.
+    [[nodiscard]] std::optional<QString> chooseCopyPath(const QString &suggestedName, const QString &extension,
+                                                        const QString &typeName);
+    /// The alert for a copy that could not be written.
+    [[nodiscard]] QString copyFailure(const QString &kind, const QString &path) const;
 
 private:
     QString m_title;

@@ -2,8 +2,10 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/export_jobs.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
+#include "core/atomic_file.h"
 #include "core/private_temporary_folder.h"
 #include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
@@ -41,15 +43,27 @@ bool ReportPresenter::presentReportPreview(const QString &reportName, const QStr
         m_window->prompts().showError(QStringLiteral("Could not render the %1 preview.").arg(reportName));
         return false;
     }
+    ReportPreviewRequest request;
+    request.pdfPath = path;
+    request.suggestedName = suggestedReportName(reportName, suggestedName);
+    request.title = title;
+    openReportSheet(request);
+    return true;
+}
+
+QString ReportPresenter::suggestedReportName(const QString &reportName, const std::optional<QString> &given) const
+{
+    if (given)
+        return *given;
+    return ExportNaming::fileName(m_window->derived().exportTitle(m_window->document()->value()), reportName,
+                                  QStringLiteral("pdf"));
+}
+
+void ReportPresenter::openReportSheet(const ReportPreviewRequest &request)
+{
     // A new request replaces the one shown: its file goes with it.
     if (m_report)
         dismissReportPreview();
-    const Document *document = m_window->document();
-    ReportPreviewRequest request;
-    request.pdfPath = path;
-    request.suggestedName = suggestedName.value_or(
-        ExportNaming::fileName(m_window->derived().exportTitle(document->value()), reportName, QStringLiteral("pdf")));
-    request.title = title;
     m_report = request;
 
     WindowContextPointer window = m_window;
@@ -70,7 +84,47 @@ bool ReportPresenter::presentReportPreview(const QString &reportName, const QStr
     });
     m_window->present(sheet);
     emit reportPreviewShown();
-    return true;
+}
+
+void ReportPresenter::presentReportPreviewMadeElsewhere(const QString &reportName, const QString &title,
+                                                        const std::optional<QString> &suggestedName, MakePdf make)
+{
+    ReportPreviewRequest request;
+    request.suggestedName = suggestedReportName(reportName, suggestedName);
+    request.title = title;
+    openReportSheet(request);
+    const QUuid id = request.id;
+    const QString path = temporaryReportPath();
+    auto drawn = [make = std::move(make), path](const ExportTicket &ticket) {
+        const std::optional<QByteArray> bytes = make();
+        bool written = false;
+        // A quit meanwhile leaves no file: the drawing is given up with the process.
+        if (bytes && !path.isEmpty())
+            (void)ticket.writeUnlessQuitting([&] { written = writeFileAtomically(path, *bytes); });
+        return written;
+    };
+    // Told on the application, not the window: a preview closed or replaced meanwhile still has
+    // its file removed.
+    QPointer<ReportPresenter> self(this);
+    runExport<bool>(QCoreApplication::instance(), std::move(drawn),
+                    [self, id, path, reportName](const Outcome<bool> &outcome) {
+                        const bool made = outcome.ok() && *outcome.value;
+                        if (!self || !self->m_report || self->m_report->id != id) {
+                            if (made)
+                                QFile::remove(path);
+                            return;
+                        }
+                        if (!made) {
+                            self->dismissReportPreview();
+                            self->m_window->prompts().showNotice(
+                                {QStringLiteral("Could not render the %1 preview.").arg(reportName), {}});
+                            return;
+                        }
+                        self->m_report->pdfPath = path;
+                        if (self->m_reportSheet)
+                            self->m_reportSheet->showPdf(path);
+                        emit self->reportPreviewReady();
+                    });
 }
 
 bool ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,

@@ -33,6 +33,15 @@ public:
     /// False, with the alert "Could not render the <name> preview.", when rendering failed.
     bool presentReportPreview(const QString &reportName, const QString &title,
                               const std::optional<QString> &suggestedName, const RenderStep &render);
+    /// Makes a PDF's bytes on a pool thread, from nothing but what it holds.
+    using MakePdf = std::function<std::optional<QByteArray>()>;
+
+    /// For a report that takes seconds to draw (a whole screenplay): the sheet opens at once,
+    /// saying the report is being prepared, while `make` draws it on a pool thread and the window
+    /// stays live; the pages show once it is done. A report that could not be drawn closes the
+    /// sheet and is told in a notice, which takes no keys.
+    void presentReportPreviewMadeElsewhere(const QString &reportName, const QString &title,
+                                           const std::optional<QString> &suggestedName, MakePdf make);
     /// A Markdown report drawn in the fixed report theme.
     bool presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
                                const ReportTheme &theme = ReportTheme::report());
@@ -55,10 +64,16 @@ public:
 
 signals:
     void reportPreviewShown();
+    /// A preview prepared elsewhere shows its pages.
+    void reportPreviewReady();
     void csvPreviewShown();
 
 private:
     explicit ReportPresenter(WindowContext *window);
+
+    /// Replaces any preview shown with `request`'s sheet.
+    void openReportSheet(const ReportPreviewRequest &request);
+    [[nodiscard]] QString suggestedReportName(const QString &reportName, const std::optional<QString> &given) const;
 
     WindowContextPointer m_window;
     std::optional<ReportPreviewRequest> m_report;

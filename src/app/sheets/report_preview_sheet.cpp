@@ -1,6 +1,8 @@
 #include "app/sheets/report_preview_sheet.h"
 
 #include "app/document/user_prompts.h"
+#include "app/kit/export_jobs.h"
+#include "app/sheets/pdf_pages_view.h"
 #include "core/atomic_file.h"
 #include "output/pdf_backend.h"
 
@@ -11,11 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <algorithm>
 
@@ -37,8 +35,6 @@ std::unique_ptr<pdf::Pages> openPdf(const QString &path, QString *unavailable = 
     return module->openFile(path);
 }
 
-constexpr int kPageMargin = 16;
-constexpr double kPreviewDpi = 96;
 // Wide enough for a Letter page at 96 dpi beside a scroll bar, and small enough for a 1280×800 screen.
 constexpr QSize kInitialSize(880, 700);
 
@@ -79,101 +75,100 @@ ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts
     if (const QScreen *screen = parent ? parent->screen() : this->screen())
         resize(size().boundedTo(screen->availableGeometry().size()));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pagesScroll"));
-    scroll->setWidgetResizable(true);
-    m_scroll = scroll;
-    auto *pages = new QWidget(scroll);
-    m_pages = new QVBoxLayout(pages);
-    m_pages->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
-    m_pages->setAlignment(Qt::AlignHCenter);
-    m_pages->setSpacing(16);
-    scroll->setWidget(pages);
-    layout->addWidget(scroll, 1);
+    m_view = new PdfPagesView(this);
+    m_view->setObjectName(QStringLiteral("pagesScroll"));
+    layout->addWidget(m_view, 1);
 
+    m_buttons = {print, save};
+    if (m_storeButton)
+        m_buttons.append(m_storeButton);
+    if (!isPreparing()) {
+        loadPages();
+        return;
+    }
+    // Nothing to print or save yet: a key typed meanwhile presses no button.
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(false);
+    m_view->hide();
+    m_preparing = new QLabel(QStringLiteral("Preparing %1…").arg(m_request.title), this);
+    m_preparing->setObjectName(QStringLiteral("preparingLabel"));
+    m_preparing->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_preparing, 1);
+}
+
+void ReportPreviewSheet::showPdf(const QString &path)
+{
+    if (!isPreparing())
+        return;
+    m_request.pdfPath = path;
+    delete m_preparing;
+    m_preparing = nullptr;
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(true);
+    m_view->show();
     loadPages();
 }
 
 ReportPreviewSheet::~ReportPreviewSheet() = default;
 
+int ReportPreviewSheet::pageCount() const
+{
+    return m_view->pageCount();
+}
+
 void ReportPreviewSheet::loadPages()
 {
     QString unavailable;
-    m_document = openPdf(m_request.pdfPath, &unavailable);
-    if (!m_document) {
+    std::unique_ptr<pdf::Pages> document = openPdf(m_request.pdfPath, &unavailable);
+    if (!document) {
         if (!unavailable.isEmpty()) {
-            auto *why = new QLabel(unavailable, m_pages->parentWidget());
+            auto *why = new QLabel(unavailable, this);
             why->setObjectName(QStringLiteral("pdfUnavailable"));
             why->setWordWrap(true);
-            m_pages->addWidget(why);
+            frameLayout()->insertWidget(frameLayout()->indexOf(m_view), why);
         }
         return;
     }
-    m_pageCount = m_document->count();
-    // A page wider than the sheet's column is drawn smaller, so its right edge is never cut off.
-    const int frame = 2 * m_scroll->frameWidth();
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
-    const int column = width() - frame - scrollBar - 2 * kPageMargin - 2;   // 2: the page's box
-    // Every page gets its box at once, so the scroll bar is right from the start; a long report's
-    // pages are drawn as they come into view, so the sheet opens without rendering them all.
-    for (int i = 0; i < m_pageCount; ++i) {
-        const std::optional<QSizeF> size = m_document->size(i);
-        auto *label = new QLabel(m_pages->parentWidget());
-        label->setFrameShape(QFrame::Box);
-        double dpi = kPreviewDpi;
-        if (size) {
-            const QSizeF points = *size;
-            const double pageInches = points.width() / 72.0;
-            dpi = pageInches > 0 ? std::min(kPreviewDpi, column / pageInches) : kPreviewDpi;
-            label->setFixedSize(QSize(qCeil(points.width() * dpi / 72.0), qCeil(points.height() * dpi / 72.0))
-                                + QSize(2, 2));
-        }
-        m_pages->addWidget(label);
-        m_slots.push_back({label, dpi, !size});
-    }
-    constexpr int drawnAtOnce = 3;
-    for (int i = 0; i < std::min(m_pageCount, drawnAtOnce); ++i)
-        drawPage(i);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisiblePages(); });
-    // The range changes while the pages are being laid out; their places are known a turn later.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { drawVisiblePages(); },
-            Qt::QueuedConnection);
-}
-
-void ReportPreviewSheet::drawPage(int index)
-{
-    PageSlot &slot = m_slots[size_t(index)];
-    if (slot.drawn || !m_document)
-        return;
-    slot.drawn = true;
-    const QImage image = m_document->render(index, slot.dpi);
-    if (image.isNull())
-        return;
-    slot.label->setFixedSize(image.size() + QSize(2, 2));
-    slot.label->setPixmap(QPixmap::fromImage(image));
-}
-
-void ReportPreviewSheet::drawVisiblePages()
-{
-    if (!m_scroll->widget()->isVisible())
-        return;
-    const int height = m_scroll->viewport()->height();
-    const int top = m_scroll->verticalScrollBar()->value() - height;
-    const int bottom = m_scroll->verticalScrollBar()->value() + 2 * height;
-    for (int i = 0; i < int(m_slots.size()); ++i) {
-        const QRect box = m_slots[size_t(i)].label->geometry();
-        if (box.bottom() >= top && box.top() <= bottom)
-            drawPage(i);
-    }
+    // The view is not laid out yet while the sheet opens: it will be about as wide as the sheet.
+    m_view->setDocument(std::move(document), width());
 }
 
 bool ReportPreviewSheet::savePDF()
 {
-    return saveCopy(m_request.suggestedName, QStringLiteral("pdf"), QStringLiteral("PDF document"), QStringLiteral("PDF"),
-                    [this](const QString &path) {
-                        QFile source(m_request.pdfPath);
-                        return source.open(QIODevice::ReadOnly) && writeFileAtomically(path, source.readAll());
-                    });
+    const std::optional<QString> path =
+        chooseCopyPath(m_request.suggestedName, QStringLiteral("pdf"), QStringLiteral("PDF document"));
+    if (!path)
+        return false;
+    // A whole screenplay's PDF is megabytes: copied on a pool thread. The outcome comes while the
+    // writer may be typing elsewhere, so a failure is told in a notice, which takes no keys.
+    m_saving = true;
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(false);
+    const QString failure = copyFailure(QStringLiteral("PDF"), *path);
+    runExport<std::optional<QString>>(
+        this,
+        [source = m_request.pdfPath, target = *path](const ExportTicket &ticket) -> std::optional<QString> {
+            QFile file(source);
+            if (!file.open(QIODevice::ReadOnly))
+                return file.errorString();
+            const QByteArray bytes = file.readAll();
+            QString reason;
+            bool written = false;
+            if (!ticket.writeUnlessQuitting([&] { written = writeFileAtomically(target, bytes, &reason); }))
+                return std::nullopt;   // the application is quitting: nobody waits for the copy
+            return written ? std::nullopt : std::optional<QString>(reason);
+        },
+        [this, failure](const Outcome<std::optional<QString>> &outcome) {
+            m_saving = false;
+            for (QPushButton *button : std::as_const(m_buttons))
+                button->setEnabled(true);
+            if (outcome.ok() && !*outcome.value) {
+                emit dismissed();
+                return;
+            }
+            prompts().showNotice({failure, outcome.ok() ? **outcome.value : QString()});
+        });
+    return true;
 }
 
 void ReportPreviewSheet::storeInMaterials()

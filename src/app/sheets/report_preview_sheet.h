@@ -4,28 +4,23 @@
 
 #include "app/sheets/preview_sheet_frame.h"
 
+#include <QList>
 #include <QUuid>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tolvex {
 
-namespace pdf {
-class Pages;
-}
+class PdfPagesView;
 class UserPrompts;
 
 struct ReportPreviewRequest
 {
     QUuid id = QUuid::createUuid();
-    QString pdfPath;         ///< the rendered report, usually in the temporary folder
+    QString pdfPath;         ///< the rendered report, usually in the temporary folder; empty while it is drawn
     QString suggestedName;   ///< offered by the save panel, extension included
     QString title;           ///< the heading; also names the report in panels and alerts
 };
@@ -38,43 +33,44 @@ public:
     /// Receives the title and the PDF's bytes; the store button shows only with one.
     using StoreAction = std::function<void(const QString &title, const QByteArray &pdf)>;
 
+    /// Without a PDF in `request` the sheet says the report is being prepared, its buttons off,
+    /// until `showPdf`.
     ReportPreviewSheet(ReportPreviewRequest request, UserPrompts &prompts, StoreAction store,
                        QWidget *parent = nullptr);
     ~ReportPreviewSheet() override;
 
+    /// Shows the PDF drawn meanwhile and turns the buttons on.
+    void showPdf(const QString &path);
+    [[nodiscard]] bool isPreparing() const { return m_request.pdfPath.isEmpty(); }
+
     [[nodiscard]] const ReportPreviewRequest &request() const { return m_request; }
     /// Pages shown (0 when the file could not be read as a PDF).
-    [[nodiscard]] int pageCount() const { return m_pageCount; }
+    [[nodiscard]] int pageCount() const;
+    /// The pages, drawn as they come into sight.
+    [[nodiscard]] PdfPagesView *pagesView() const { return m_view; }
     [[nodiscard]] QPushButton *storeButton() const { return m_storeButton; }
 
-    /// Save panel, then an atomic copy of the PDF; dismisses on success, alerts and stays on failure.
+    /// Save panel, then an atomic copy of the PDF made on a pool thread, the buttons off
+    /// meanwhile: dismisses once written; on failure tells it in a notice and stays. False when
+    /// the panel was cancelled.
     bool savePDF();
+    /// Whether a copy is being written.
+    [[nodiscard]] bool isSaving() const { return m_saving; }
     /// Hands the title and bytes to the store action; the sheet stays. Nothing when unreadable.
     void storeInMaterials();
     /// The print dialog; prints every page on US Letter, portrait.
     bool printReport();
 
 private:
-    struct PageSlot
-    {
-        QLabel *label = nullptr;
-        double dpi = 0;
-        bool drawn = false;
-    };
-
     void loadPages();
-    void drawPage(int index);
-    /// Draws the pages in or near the visible part of the scroll area; the rest wait their turn.
-    void drawVisiblePages();
 
     ReportPreviewRequest m_request;
     StoreAction m_store;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_pages = nullptr;
+    QList<QPushButton *> m_buttons;
+    QLabel *m_preparing = nullptr;
+    bool m_saving = false;
+    PdfPagesView *m_view = nullptr;
     QPushButton *m_storeButton = nullptr;
-    int m_pageCount = 0;
-    std::unique_ptr<pdf::Pages> m_document;
-    std::vector<PageSlot> m_slots;
 };
 
 } // namespace tolvex

@@ -1,7 +1,7 @@
 #include "app/window/actions/export_file.h"
 
 #include "app/document/user_prompts.h"
-#include "app/kit/background_call.h"
+#include "app/kit/export_jobs.h"
 #include "core/atomic_file.h"
 
 #include <QFileInfo>
@@ -40,17 +40,21 @@ void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, 
 {
     // What failed, if anything: the reason to give.
     using Failure = std::optional<QString>;
-    auto made = [path, unmade, make = std::move(make)]() -> Failure {
+    auto made = [path, unmade, make = std::move(make)](const ExportTicket *ticket) -> Failure {
         const std::optional<QByteArray> bytes = make();
         if (!bytes && !unmade.isEmpty())
             return unmade;
         QString reason;
-        if (writeFileAtomically(path, bytes.value_or(QByteArray()), &reason))
-            return std::nullopt;
-        return reason;
+        bool written = false;
+        const auto write = [&] { written = writeFileAtomically(path, bytes.value_or(QByteArray()), &reason); };
+        if (!ticket)
+            write();
+        else if (!ticket->writeUnlessQuitting(write))
+            return std::nullopt;   // given up as the application quits: the file is as it was
+        return written ? Failure() : Failure(reason);
     };
     if (!elsewhere) {
-        if (const Failure failure = made())
+        if (const Failure failure = made(nullptr))
             showExportFailure(prompts, path, *failure);
         if (ended)
             ended();
@@ -58,14 +62,16 @@ void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, 
     }
     // The outcome comes while the writer may be typing: an alert taking the keyboard then would
     // take their keys, and a space or Return would close it unread.
-    runInBackground<Failure>(guard, std::move(made), [&prompts, path, ended](const Outcome<Failure> &outcome) {
-        if (!outcome.ok())
-            prompts.showNotice(exportFailure(path, {}));
-        else if (*outcome.value)
-            prompts.showNotice(exportFailure(path, **outcome.value));
-        if (ended)
-            ended();
-    });
+    runExport<Failure>(
+        guard, [made = std::move(made)](const ExportTicket &ticket) { return made(&ticket); },
+        [&prompts, path, ended](const Outcome<Failure> &outcome) {
+            if (!outcome.ok())
+                prompts.showNotice(exportFailure(path, {}));
+            else if (*outcome.value)
+                prompts.showNotice(exportFailure(path, **outcome.value));
+            if (ended)
+                ended();
+        });
 }
 
 } // namespace tolvex

@@ -86,13 +86,11 @@ void ScreenplayPdfActions::openSheet()
     w->present(sheet);
 }
 
-std::vector<PaginatedPage> ScreenplayPdfActions::pagesForExport(const ExportSelection &selection, bool titlePage,
-                                                                bool notes) const
+std::vector<FountainElement> ScreenplayPdfActions::elementsForExport(const ExportSelection &selection) const
 {
     const DerivedData &derived = window()->derived();
-    const std::optional<TitlePageInfo> title = titlePage ? std::optional(derived.parsed.titlePage) : std::nullopt;
     if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
-        return PaginationEngine::paginate(derived.parsed.elements, title, PageGeometry::standard(), notes);
+        return derived.parsed.elements;
     const auto ranges = PDFExportScope::sceneElementRanges(derived.parsed.elements);
     const auto indices = PDFExportScope::sceneIndices(selection, int(ranges.size()), derived.breakdownsWithOverrides,
                                                       CastAliasResolver(window()->document()->value().castProfiles));
@@ -103,7 +101,15 @@ std::vector<PaginatedPage> ScreenplayPdfActions::pagesForExport(const ExportSele
         const auto [from, to] = ranges[size_t(index)];
         elements.insert(elements.end(), derived.parsed.elements.begin() + from, derived.parsed.elements.begin() + to);
     }
-    return PaginationEngine::paginate(elements, title, PageGeometry::standard(), notes);
+    return elements;
+}
+
+std::vector<PaginatedPage> ScreenplayPdfActions::pagesForExport(const ExportSelection &selection, bool titlePage,
+                                                                bool notes) const
+{
+    const DerivedData &derived = window()->derived();
+    const std::optional<TitlePageInfo> title = titlePage ? std::optional(derived.parsed.titlePage) : std::nullopt;
+    return PaginationEngine::paginate(elementsForExport(selection), title, PageGeometry::standard(), notes);
 }
 
 std::optional<QString> ScreenplayPdfActions::scopeLabel(const ExportSelection &selection) const
@@ -135,8 +141,14 @@ bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
     WindowContext *w = window();
     QSettings().setValue(QLatin1String(includeNotesKey), m_options.includeNotes);
     const TolvexDocument &document = w->document()->value();
-    const std::vector<PaginatedPage> pages = pagesForExport(selection, m_options.includeTitlePage, m_options.includeNotes);
-    if (!UndrawableTextPrompt::confirm(w->prompts(), pages, QStringLiteral("Export")))
+    const DerivedData &derived = w->derived();
+    std::vector<FountainElement> elements = elementsForExport(selection);
+    const std::optional<TitlePageInfo> titlePage =
+        m_options.includeTitlePage ? std::optional(derived.parsed.titlePage) : std::nullopt;
+    // Asked now, at the command: the pages are laid out and drawn later, on another thread.
+    if (!UndrawableTextPrompt::confirm(w->prompts(),
+                                       UndrawableTextPrompt::undrawable(elements, titlePage, m_options.includeNotes),
+                                       QStringLiteral("Export")))
         return false;
 
     std::optional<PDFExporter::SidesHighlight> sides;
@@ -145,18 +157,28 @@ bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
         sides = PDFExporter::SidesHighlight{character->canonicalName, CastAliasResolver(document.castProfiles),
                                             toColor(highlightColor(document.sidesHighlightColorHex))};
 
-    QSet<QUuid> revised;
+    // The last draft is read again on the drawing's thread, against the script as it is now.
+    std::optional<QString> baseline;
+    std::vector<FountainElement> current;
     if (m_options.markRevisions && !document.draftHistory.entries.empty()) {
-        const auto baseline = FountainParser::parseBody(document.draftHistory.entries.back().text()).elements;
-        revised = RevisionMarks::changedElementIDs(baseline, w->derived().parsed.elements);
+        baseline = document.draftHistory.entries.back().text();
+        current = derived.parsed.elements;
     }
-    const std::optional<QString> label = scopeLabel(selection);
-    return ReportPresenter::of(w).presentReportPreview(
-        QStringLiteral("Screenplay"), w->derived().exportTitle(document), fileName(selection),
-        [&](const QString &path) {
-            return PDFExporter::export_(pages, path, PageGeometry::standard(), TitlePageLayout::standard(),
-                                        HeaderFooterStyle::standard(), sides, label, revised);
-        });
+    // Laying out and drawing every page of a long script takes seconds: done on a pool thread
+    // from these copies, while the window goes on taking keys.
+    auto make = [elements = std::move(elements), titlePage, notes = m_options.includeNotes, sides,
+                 label = scopeLabel(selection), baseline, current = std::move(current)] {
+        QSet<QUuid> revised;
+        if (baseline)
+            revised = RevisionMarks::changedElementIDs(FountainParser::parseBody(*baseline).elements, current);
+        const std::vector<PaginatedPage> pages =
+            PaginationEngine::paginate(elements, titlePage, PageGeometry::standard(), notes);
+        return PDFExporter::pdfBytes(pages, PageGeometry::standard(), TitlePageLayout::standard(),
+                                     HeaderFooterStyle::standard(), sides, label, revised);
+    };
+    ReportPresenter::of(w).presentReportPreviewMadeElsewhere(QStringLiteral("Screenplay"), derived.exportTitle(document),
+                                                             fileName(selection), std::move(make));
+    return true;
 }
 
 } // namespace tolvex

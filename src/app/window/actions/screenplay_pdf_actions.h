@@ -25,13 +25,16 @@ public:
     /// Seeds the scope (whole script, every scene in the range, the first character, highlight)
     /// and shows the sheet; the three check boxes keep their last values.
     void openSheet();
-    /// Renders the selection and shows it in the report preview.
+    /// Shows the report preview at once and draws the selection into it on a pool thread; false
+    /// when the writer chose not to go on.
     bool exportPDF(const ExportSelection &selection);
 
     [[nodiscard]] const PdfExportOptions &options() const { return m_options; }
     [[nodiscard]] PdfExportSheet *sheet() const { return m_sheet; }
     [[nodiscard]] std::vector<PaginatedPage> pagesForExport(const ExportSelection &selection, bool titlePage,
                                                             bool notes) const;
+    /// The elements of the script the selection prints, in order.
+    [[nodiscard]] std::vector<FountainElement> elementsForExport(const ExportSelection &selection) const;
     [[nodiscard]] std::optional<QString> scopeLabel(const ExportSelection &selection) const;
     [[nodiscard]] QString fileName(const ExportSelection &selection) const;
 

@@ -13,10 +13,23 @@ namespace tolvex {
 
 namespace {
 
+/// Adds the characters of `piece` beyond ASCII, which every body font draws: a long script is
+/// megabytes of text, of which only these few need a look, and copying it all would cost the
+/// window's thread more than the looking.
+void appendBeyondAscii(QString &text, QStringView piece)
+{
+    const qsizetype before = text.size();
+    for (const QChar c : piece) {
+        if (c.unicode() >= 0x80)
+            text += c;
+    }
+    if (text.size() != before)
+        text += u'\n';   // keeps a broken pair at one piece's end from joining the next piece's start
+}
+
 void appendElementText(QString &text, const FountainElement &element)
 {
-    text += element.text;
-    text += u'\n';
+    appendBeyondAscii(text, element.text);
     for (const auto *column : {&element.left, &element.right}) {
         if (*column) {
             for (const FountainElement &child : **column)
@@ -29,9 +42,11 @@ void appendTitlePageText(QString &text, const TitlePageInfo &title)
 {
     for (const QString *field : {&title.title, &title.credit, &title.author, &title.source, &title.contact,
                                  &title.draftDate, &title.copyright, &title.notes, &title.episode, &title.revision})
-        text += *field + u'\n';
-    for (const TitlePageField &field : title.customFields)
-        text += field.key + u' ' + field.value + u'\n';
+        appendBeyondAscii(text, *field);
+    for (const TitlePageField &field : title.customFields) {
+        appendBeyondAscii(text, field.key);
+        appendBeyondAscii(text, field.value);
+    }
 }
 
 } // namespace
@@ -44,6 +59,21 @@ std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vec
             appendTitlePageText(text, *page.titlePage);
         for (const PaginatedItem &item : page.items)
             appendElementText(text, item.element);
+    }
+    const PageGeometry geometry = PageGeometry::standard();
+    return UndrawableCharacters::find(text, PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize));
+}
+
+std::vector<UndrawableCharacter> UndrawableTextPrompt::undrawable(const std::vector<FountainElement> &elements,
+                                                                  const std::optional<TitlePageInfo> &titlePage,
+                                                                  bool notes)
+{
+    QString text;
+    if (titlePage)
+        appendTitlePageText(text, *titlePage);
+    for (const FountainElement &element : elements) {
+        if (notes || element.type != FountainElementType::note)
+            appendElementText(text, element);
     }
     const PageGeometry geometry = PageGeometry::standard();
     return UndrawableCharacters::find(text, PlatformFontResolver::font(geometry.bodyFontName, geometry.bodyFontSize));

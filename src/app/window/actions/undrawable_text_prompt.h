@@ -19,6 +19,11 @@ namespace UndrawableTextPrompt {
 /// columns included) that neither the body font nor any installed font can draw.
 [[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<PaginatedPage> &pages);
 
+/// As above, before the pages are laid out: the characters of `elements` (notes only when
+/// `notes`) and of `titlePage`, when it is printed.
+[[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<FountainElement> &elements,
+                                                          const std::optional<TitlePageInfo> &titlePage, bool notes);
+
 /// The distinct characters of the script's elements and its title that no installed font can
 /// draw: what a review copy, which sets the script in the system's font, would show as boxes.
 [[nodiscard]] std::vector<UndrawableCharacter> undrawable(const std::vector<FountainElement> &elements,

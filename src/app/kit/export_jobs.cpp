@@ -1,0 +1,81 @@
+#include "app/kit/export_jobs.h"
+
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace tolvex {
+
+namespace {
+
+/// How many quits have begun, and how many exports are writing: read and changed under `lock`.
+struct Quitting
+{
+    std::mutex lock;
+    std::condition_variable writesEnded;
+    quint64 quits = 0;
+    int writing = 0;
+};
+
+Quitting &quitting()
+{
+    static Quitting *state = new Quitting;   // lives as long as the pool's threads
+    return *state;
+}
+
+} // namespace
+
+QThreadPool &exportPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;   // lives as long as the application
+        p->setMaxThreadCount(4);
+        p->setExpiryTimeout(30'000);
+        // An export still drawing writes nothing once the quit has begun, and one writing ends
+        // its write (a matter of moments) before the process does: nothing is left cut.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+                Quitting &state = quitting();
+                std::unique_lock held(state.lock);
+                ++state.quits;
+                state.writesEnded.wait(held, [&state] { return state.writing == 0; });
+            });
+        return p;
+    }();
+    return *pool;
+}
+
+ExportTicket::ExportTicket()
+{
+    (void)exportPool();
+    Quitting &state = quitting();
+    const std::lock_guard held(state.lock);
+    m_quit = state.quits;
+}
+
+bool ExportTicket::writeUnlessQuitting(const std::function<void()> &write) const
+{
+    Quitting &state = quitting();
+    {
+        const std::lock_guard held(state.lock);
+        if (state.quits != m_quit)
+            return false;
+        ++state.writing;
+    }
+    // Ended however `write` leaves, or the quit would wait for ever.
+    struct Ending
+    {
+        Quitting &state;
+        ~Ending()
+        {
+            const std::lock_guard held(state.lock);
+            --state.writing;
+            state.writesEnded.notify_all();
+        }
+    } ending{state};
+    write();
+    return true;
+}
+
+} // namespace tolvex

@@ -1,0 +1,78 @@
+// Quitting while an export is being made: the process may end as soon as the quit is handled, so
+// from then on the export touches no file: the target keeps what it held, and no temporary file
+// of the export's is left beside it.
+#include "app/window/actions/export_file.h"
+
+#include "app_test_support.h"
+#include "wait_for.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSemaphore>
+#include <QTimer>
+
+namespace tolvex {
+namespace {
+
+using testing::AppTest;
+
+/// Runs the application's quit as the event loop ends it, then carries on as a test can.
+void quitApplication()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+class ExportAtQuitTest : public AppTest
+{
+};
+
+TEST_F(ExportAtQuitTest, AnExportStillBeingMadeAsTheApplicationQuitsLeavesTheFolderAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> before;   ///< the target's bytes before the export, if any
+    };
+    const Case cases[] = {
+        {"a new file", std::nullopt},
+        {"a file already there", QByteArray("the writer's own file")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Exported.fountain"));
+        if (c.before) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.before);
+        }
+        QSemaphore started;
+        QSemaphore proceed;
+        bool ended = false;
+        QObject guard;
+        writeExportFile(&guard, prompts, path, true,
+                        [&started, &proceed]() -> std::optional<QByteArray> {
+                            started.release();
+                            proceed.acquire();
+                            return QByteArray(1 << 20, 'x');
+                        },
+                        {}, [&ended] { ended = true; });
+        started.acquire();   // the export is being made
+        quitApplication();
+        proceed.release();   // and is done only once the quit has been handled
+        WAIT_FOR_TRUE(ended, 10000);
+
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.join(u' ').toStdString(), c.before ? "Exported.fountain" : "");
+        if (c.before) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().left(40).toStdString(), c.before->toStdString());
+        }
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
+} // namespace tolvex
