@@ -33,13 +33,13 @@ struct Outcome
 /// that outlives its panel, so that quitting never waits on it or leaves it running.
 void cancelWhenQuitting(const std::shared_ptr<std::atomic<bool>> &flag);
 
-/// Runs `work` on a pool thread and then calls `done` with its outcome on the interface thread,
-/// unless `guard` has been destroyed meanwhile: a closed panel never receives a late result.
+/// Runs `work` on `pool` and then calls `done` with its outcome on the interface thread, unless
+/// `guard` has been destroyed meanwhile: a closed panel never receives a late result.
 template <typename T>
-void runInBackground(QObject *guard, std::function<T()> work, std::function<void(Outcome<T>)> done)
+void runOnPool(QThreadPool &pool, QObject *guard, std::function<T()> work, std::function<void(Outcome<T>)> done)
 {
     QPointer<QObject> watched(guard);
-    requestPool().start([watched, work = std::move(work), done = std::move(done)] {
+    pool.start([watched, work = std::move(work), done = std::move(done)] {
         Outcome<T> outcome;
         try {
             outcome.value = work();
@@ -54,6 +54,13 @@ void runInBackground(QObject *guard, std::function<T()> work, std::function<void
             },
             Qt::QueuedConnection);
     });
+}
+
+/// Runs `work` on the requests' pool: see runOnPool.
+template <typename T>
+void runInBackground(QObject *guard, std::function<T()> work, std::function<void(Outcome<T>)> done)
+{
+    runOnPool<T>(requestPool(), guard, std::move(work), std::move(done));
 }
 
 } // namespace tolvex

@@ -34,22 +34,11 @@ private:
 template <typename T>
 void runExport(QObject *guard, std::function<T(const ExportTicket &)> work, std::function<void(Outcome<T>)> done)
 {
-    QPointer<QObject> watched(guard);
-    exportPool().start([watched, ticket = ExportTicket(), work = std::move(work), done = std::move(done)] {
-        Outcome<T> outcome;
-        try {
-            outcome.value = work(ticket);
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [watched, done, outcome] {
-                if (watched)
-                    done(outcome);
-            },
-            Qt::QueuedConnection);
-    });
+    // The ticket is taken here, at the command, so that a quit begun before the work starts
+    // still counts against it.
+    runOnPool<T>(
+        exportPool(), guard, [ticket = ExportTicket(), work = std::move(work)] { return work(ticket); },
+        std::move(done));
 }
 
 } // namespace tolvex
