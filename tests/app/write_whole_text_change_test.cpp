@@ -52,12 +52,6 @@ void expectSameStyles(const FountainTextEditor &changed, const QString &text, do
         EXPECT_TRUE(actual[i] == expected[i]) << name << ": line " << i << " \"" << actual[i].text.toStdString() << '"';
 }
 
-/// Whether every line has the types the pool found and the zones the lines above hand down.
-bool restyled(const FountainTextEditor &editor)
-{
-    return !editor.hasPendingRestyle() && !editor.hasLinesWaiting();
-}
-
 /// A mark on a line's formats that only a restyle of that line takes away.
 void markLine(const QTextBlock &block)
 {
@@ -152,7 +146,7 @@ TEST(WholeTextChangeTest, AScriptChangeThatRetypesLinesIsLaidOutInOnePass)
         EXPECT_EQ(editor.text(), text);
         expectSameStyles(editor, text, 14, text == draft ? "draft" : "back");
         // The types of every line, found on the pool, turn none the edits' pass left.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
         EXPECT_EQ(layoutPasses.count(), 1);
     }
 }
@@ -192,7 +186,7 @@ TEST(WholeTextChangeTest, LinesFarFromAChangeKeepTheirLooksUntilThePoolsTypesLan
         editor.setText(c.after, FountainTextEditor::TextSource::undoOrRedo);
         EXPECT_EQ(editor.text(), c.after) << c.name;
         EXPECT_EQ(FountainBlockHighlighter::lineType(farCue), typeBefore) << c.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000)) << c.name;
         EXPECT_NE(FountainBlockHighlighter::lineType(farCue), typeBefore) << c.name;
         expectSameStyles(editor, c.after, 14, c.name);
     }
@@ -209,14 +203,14 @@ TEST(WholeTextChangeTest, TypesFoundForAnEarlierTextNeverLand)
     editor.setText(opened, FountainTextEditor::TextSource::undoOrRedo);
     editor.setText(scenes, FountainTextEditor::TextSource::undoOrRedo);
     EXPECT_EQ(editor.text(), scenes);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
     expectSameStyles(editor, scenes, 14, "two steps");
     editor.setText(opened, FountainTextEditor::TextSource::undoOrRedo);
     QTextCursor end(editor.textView()->document());
     end.movePosition(QTextCursor::End);
     end.insertText(u"Rain."_qs);   // typed before the types land
     EXPECT_EQ(editor.text(), opened + u"Rain."_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
     expectSameStyles(editor, opened + u"Rain."_qs, 14, "a key after the step");
 
     // A long script takes its types a stretch at a time: a key typed between two stretches
@@ -233,7 +227,7 @@ TEST(WholeTextChangeTest, TypesFoundForAnEarlierTextNeverLand)
     EXPECT_EQ(FountainBlockHighlighter::lineType(late), lateBefore) << "the last stretch took its types in the first turn";
     QTextCursor top(tall.textView()->document());
     top.deleteChar();   // the boneyard's opening closed again: "*\n" stays
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(tall); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tall.hasPendingRestyle(); }, 10000));
     expectSameStyles(tall, tall.text(), 14, "a key between two stretches");
 }
 
@@ -266,7 +260,7 @@ TEST(WholeTextChangeTest, ReplaceAllStylesAsAFreshOpen)
         QString expected = longer;
         expected.replace(c.find, c.replacement);
         EXPECT_EQ(editor.text(), expected) << c.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000)) << c.name;
         expectSameStyles(editor, expected, 14, c.name);
     }
 }
