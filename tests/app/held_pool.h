@@ -1,8 +1,9 @@
-// Every thread of the pool the exports and requests run on, held until released: what is made
+// Every thread of the pools the exports and requests run on, held until released: what is made
 // there cannot be written before, so a test sees what the window does meanwhile.
 #pragma once
 
 #include "app/kit/background_call.h"
+#include "app/kit/export_jobs.h"
 
 #include <QSemaphore>
 
@@ -18,11 +19,13 @@ public:
     /// pool was still running before.
     HeldPool()
     {
-        for (int n = 0; n < m_threads; ++n)
-            requestPool().start([gate = m_gate] {
-                gate->holding.release();
-                gate->held.acquire();
-            });
+        for (QThreadPool *pool : {&requestPool(), &exportPool()}) {
+            for (int n = 0; n < pool->maxThreadCount(); ++n)
+                pool->start([gate = m_gate] {
+                    gate->holding.release();
+                    gate->held.acquire();
+                });
+        }
         if (!m_gate->holding.tryAcquire(m_threads, 60000))
             qFatal("the pool's earlier work never ended");
     }
@@ -44,7 +47,7 @@ private:
         QSemaphore held;
     };
     const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
-    const int m_threads = requestPool().maxThreadCount();
+    const int m_threads = requestPool().maxThreadCount() + exportPool().maxThreadCount();
     bool m_holding = true;
 };
 
