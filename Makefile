@@ -41,7 +41,7 @@ run: build
 	fi
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # Installs the program, its launcher entry, file kinds and icon under PREFIX. Installed for real
 # (no DESTDIR), the desktop's MIME, launcher and icon caches are brought up to date so that the

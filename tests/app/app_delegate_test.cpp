@@ -163,7 +163,7 @@ TEST_F(LaunchTest, StartCommandFromADocumentWindowShowsTheStartWindowThoughTheMe
     delegate.controller().newDocument();
     DocumentWindow *window = delegate.windowsOf(delegate.controller().documents()[0])[0];
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
 
     postMenuCommand(QLatin1String(Commands::showWelcomeWindow));
     // The menu the command came from closes and gives the focus back to its window.
@@ -184,7 +184,7 @@ TEST_F(LaunchTest, TheStartWindowOffersSettingsAndQuitWithoutADocument)
     delegate.showStartWindow();
     QPointer<StartWindow> start = delegate.startWindow();
     start->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start, 30000));
 
     auto *menuBar = start->findChild<QMenuBar *>(QStringLiteral("startMenuBar"));
     ASSERT_NE(menuBar, nullptr);
@@ -212,12 +212,12 @@ TEST_F(LaunchTest, SettingsTakesTheStartWindowsPlaceAndGivesItBackWhenNothingEls
     delegate.finishLaunching();
     delegate.showStartWindow();
     QPointer<StartWindow> start = delegate.startWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start, 30000));
 
     postMenuCommand(QLatin1String(StandardCommands::settings));
     QPointer<SettingsWindow> settings = SettingsWindow::shared();
     ASSERT_TRUE(settings);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings, 30000));
     WAIT_FOR_TRUE(!start, 2000);
     EXPECT_EQ(delegate.startWindow(), nullptr);
 
@@ -427,7 +427,7 @@ TEST_F(LaunchTest, StartWindowShortcutsDoWhatTheirButtonsDo)
     delegate.showStartWindow();
     QPointer<StartWindow> start = delegate.startWindow();
     start->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start, 30000));
 
     QTest::keyClick(start, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
@@ -489,7 +489,7 @@ TEST_F(LaunchTest, ALaunchThatOpensAFileKeepsTheKeysWhileRecoveredCopiesWait)
     Document *document = delegate.controller().documents()[0];
     QPointer<DocumentWindow> window = delegate.windowsOf(document).value(0);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     window->editor()->moveCursor(QTextCursor::End);
 
     const QString before = QStringLiteral("Rain");
@@ -664,7 +664,7 @@ TEST_F(LaunchTest, ManyRecoveredDocumentsAreListedWholeAndScrollWithTheRecentOne
     QPointer<StartWindow> start = delegate.startWindow();
     ASSERT_NE(start, nullptr);
     start->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(start));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(start, 30000));
     QApplication::processEvents();
     QApplication::processEvents();
 

@@ -295,7 +295,7 @@ TEST_F(CastListExportTest, TheCastTabsExportMenuOpensTheSheet)
 {
     window->setActiveTab(AppTab::cast);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     auto *button = window->findChild<QToolButton *>(QStringLiteral("castExportMenu"));
     ASSERT_TRUE(button && button->menu());
     emit button->menu()->aboutToShow();

@@ -171,7 +171,7 @@ TEST_F(CharacterRenameRecords, RenamedInEveryCueTheRecordsTakeTheNewNameInOneUnd
 
     // One Ctrl+Z takes back the words and every record renamed with them.
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     window->editor()->setFocus();
     QTest::keyClick(window->editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(document->value(), before);

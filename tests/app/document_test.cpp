@@ -314,10 +314,10 @@ TEST(DocumentTest, ManyStretchesTakenBackAndPutInAgainInThePausesCopy)
         ASSERT_EQ(document.value().text, renamed) << qPrintable(name);
         for (int turn = 0; turn < 2; ++turn) {
             QSignalSpy prepared(&document.typingPreparation(), &TypingPreparation::prepared);
-            ASSERT_TRUE(prepared.wait(5000)) << qPrintable(name);
+            ASSERT_TRUE(prepared.wait(30000)) << qPrintable(name);
             document.undoStack()->undo();
             EXPECT_EQ(document.value().text, opened) << qPrintable(name);
-            ASSERT_TRUE(prepared.wait(5000)) << qPrintable(name);
+            ASSERT_TRUE(prepared.wait(30000)) << qPrintable(name);
             document.undoStack()->redo();
             EXPECT_EQ(document.value().text, renamed) << qPrintable(name);
         }

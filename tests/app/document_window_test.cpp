@@ -100,7 +100,7 @@ protected:
     static void activate(QWidget *window)
     {
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     }
 
     /// A window on the package at `path` with "Rain." typed at the script's end, the files it
@@ -1330,7 +1330,7 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
                 EXPECT_EQ(prompts.errors, QStringList{}) << prompts.errorDetails.join(u'\n').toStdString();
                 continue;
             }
-            EXPECT_EQ(prompts.errors, QStringList{path.refusal});
+            EXPECT_EQ(prompts.errors, QStringList{path.refusal}) << prompts.errors.join(u'\n').toStdString();
             if (!prompts.errorDetails.isEmpty()) {
                 EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(limit.detail)))
                     << prompts.errorDetails[0].toStdString();

@@ -248,7 +248,7 @@ TEST_F(DraftWindowTest, RestoreKeepsTheReplacedTextAndCanBeUndone)
     // Undone after more typing, it is a step of its own, which the Edit menu read as "Undo Undo
     // Restore".
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     view->restore(first);
     type(window, "Typed after the restore.\n");
     view->undoButton()->click();

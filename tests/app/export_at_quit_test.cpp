@@ -9,7 +9,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSemaphore>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <memory>
 
 namespace tolvex {
 namespace {
@@ -47,20 +50,23 @@ TEST_F(ExportAtQuitTest, AnExportStillBeingMadeAsTheApplicationQuitsLeavesTheFol
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*c.before);
         }
-        QSemaphore started;
-        QSemaphore proceed;
+        // Shared with the export, which is let go however the test ends: left waiting, it would
+        // keep its pool, and the process's exit, waiting for ever.
+        const auto started = std::make_shared<QSemaphore>();
+        const auto proceed = std::make_shared<QSemaphore>();
+        const auto letGo = qScopeGuard([proceed] { proceed->release(); });
         bool ended = false;
         QObject guard;
         writeExportFile(&guard, prompts, path, true,
-                        [&started, &proceed]() -> std::optional<QByteArray> {
-                            started.release();
-                            proceed.acquire();
+                        [started, proceed]() -> std::optional<QByteArray> {
+                            started->release();
+                            proceed->acquire();
                             return QByteArray(1 << 20, 'x');
                         },
                         {}, [&ended] { ended = true; });
-        started.acquire();   // the export is being made
+        ASSERT_TRUE(started->tryAcquire(1, 60000)) << "the export never started";
         quitApplication();
-        proceed.release();   // and is done only once the quit has been handled
+        proceed->release();   // the export is done only once the quit has been handled
         WAIT_FOR_TRUE(ended, 10000);
 
         const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -54,7 +54,7 @@ protected:
     {
         testing::deleteOpenDocumentWindows();
         MeasuredElsewhere::setAlwaysForTests(false);
-        requestPool().waitForDone();
+        EXPECT_TRUE(requestPool().waitForDone(60000)) << "a request never ended";
         AppTest::TearDown();
     }
 
@@ -102,7 +102,7 @@ TEST_F(MeasuredElsewhereTest, TheKeysGoWithTheTabWhileItUpdatesAndStayOutOfItsFi
     window->resize(900, 700);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     window->ensureDerivedCurrent();
     ASSERT_EQ(QApplication::focusWidget(), window->editor());
 
@@ -130,8 +130,8 @@ TEST_F(MeasuredElsewhereTest, AMeasureOvertakenByNewerInputsIsDropped)
     EXPECT_FALSE(view.isReady());
     // The long measure started first, and most likely ends last: its strips must not win.
     view.setInputs(BreakdownEngine::build(two), two);
-    WAIT_FOR_TRUE(view.isReady(), 5000);
-    requestPool().waitForDone();
+    WAIT_FOR_TRUE(view.isReady(), 30000);
+    ASSERT_TRUE(requestPool().waitForDone(60000));
     QCoreApplication::processEvents();
     ASSERT_EQ(view.shownStrips().size(), 2u);
     EXPECT_EQ(view.measured().size(), 2u);

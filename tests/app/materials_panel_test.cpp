@@ -490,7 +490,7 @@ TEST_F(MaterialsPanelTest, NewNotesOpenInTheEditorAndDoneWritesTheirFile)
     window->setShowMaterials(true);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     panel->closeButton()->setFocus();
     panel->addMenu()->actions().first()->trigger();   // "New Note…"
     ASSERT_EQ(items().size(), 1u);

@@ -3,10 +3,10 @@
 // copies all of it on the window's thread.
 #include "app/kit/own_copy.h"
 
+#include "held_threads.h"
 #include "wait_for.h"
 
 #include <QMutex>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -21,10 +21,7 @@ TEST(OwnCopyTest, TheScriptIsLetGoWhileTheWorkStillWaitsForThePool)
     QString script = QStringLiteral("INT. HOUSE - DAY\n\nThe rain goes on.\n\n").repeated(5000);
     const QString asHanded(script.constData(), script.size());
     // Every thread of the pool busy with work that outlasts the copy.
-    QThreadPool &pool = *QThreadPool::globalInstance();
-    QSemaphore release;
-    for (int i = 0; i < pool.maxThreadCount(); ++i)
-        pool.start([&release] { release.acquire(); });
+    testing::HeldThreads held({QThreadPool::globalInstance()});
 
     QMutex lock;
     QString read;
@@ -38,7 +35,7 @@ TEST(OwnCopyTest, TheScriptIsLetGoWhileTheWorkStillWaitsForThePool)
     EXPECT_FALSE(ran) << "the work itself still waits its turn";
     script[0] = u'E';   // a key, in place
 
-    release.release(pool.maxThreadCount());
+    held.release();
     WAIT_FOR_TRUE(ran, 10000);
     const QMutexLocker locked(&lock);
     EXPECT_EQ(read, asHanded) << "the work reads the script as it was handed";

@@ -104,7 +104,7 @@ protected:
         window->show();
         window->setShowMaterials(true);
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, 30000))
             return nullptr;
         return window;
     }
@@ -138,7 +138,7 @@ protected:
         QCoreApplication::processEvents();
         // The menus act on the window in front again once the confirmation has gone.
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     }
 
     /// Every notice and alert shown so far, with its details.

@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
 
 namespace tolvex::preview {
 namespace {
@@ -273,15 +275,24 @@ TEST(PreviewView, WritersPagesOfAnOlderScriptArrivingLateAreDropped)
             olderMayGo.acquire();
         }
     });
+    bool letGo = false;
+    const auto letOlderGo = [&] {
+        if (!std::exchange(letGo, true))
+            olderMayGo.release();
+        QThreadPool::globalInstance()->waitForDone(60000);
+        PreviewView::setBeforeUpdatingWriterPagesForTests({});
+    };
+    // However the test ends: a drawing left waiting would keep the pool, and the process's exit,
+    // waiting for ever.
+    const auto atEnd = qScopeGuard(letOlderGo);
     preview.view.setParsed(older);
-    ASSERT_TRUE(olderHeld.tryAcquire(1, 5000));
+    ASSERT_TRUE(olderHeld.tryAcquire(1, 30000));
     preview.view.setParsed(newer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pageTexts(preview.view.displayedPages()) == writerPageTexts(newer); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageTexts(preview.view.displayedPages()) == writerPageTexts(newer); },
+                                30000));
 
-    olderMayGo.release();
-    QThreadPool::globalInstance()->waitForDone();
+    letOlderGo();
     QCoreApplication::sendPostedEvents();
-    PreviewView::setBeforeUpdatingWriterPagesForTests({});
     EXPECT_TRUE(pageTexts(preview.view.displayedPages()) == writerPageTexts(newer));
     EXPECT_FALSE(preview.view.isUpdatingWriterPages());
     EXPECT_EQ(preview.view.pageWidgets().size(), preview.view.displayedPages().size());

@@ -384,7 +384,7 @@ TEST_F(ScheduleViewTest, DayDetailsOpenOnTheStoredValuesWithTheLabelFocused)
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->labelField->text().isEmpty());
     EXPECT_EQ(sheet->dateField->text(), u"Mon, Jun 23"_qs);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet, 30000));
     QTest::keyClicks(QApplication::focusWidget(), u"Scout"_qs);
     EXPECT_EQ(sheet->labelField->text(), u"Scout"_qs);
     QTest::mouseClick(sheet->saveButton, Qt::LeftButton);

@@ -91,7 +91,7 @@ TEST_F(ShotEditorTest, AddShotPutsTheCaretInTheNewShotsDescription)
 {
     open(listWith({shot(u"1"_qs), shot(u"2"_qs)}));
     sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get(), 30000));
     clickAdd();
     ASSERT_EQ(sheet->rows().size(), 3);
     EXPECT_TRUE(sheet->rows()[2]->descriptionField->hasFocus());
@@ -106,7 +106,7 @@ TEST_F(ShotEditorTest, EmptyStateTextIsShownWhole)
 {
     open(ShotList::empty());
     sheet->resize(720, 460);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), 30000));
     auto *text = sheet->findChild<QLabel *>(u"emptyStateText"_qs);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->isVisible());

@@ -22,10 +22,26 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace tolvex {
 namespace {
+
+/// Sends `signal` to the session alone. A session that has already ended has no process id left
+/// (0), and a signal to 0 goes to every process of this one's group: the test runner's and the
+/// build's with it.
+::testing::AssertionResult signalSession(QProcess &child, int signal)
+{
+    const qint64 pid = child.processId();
+    if (child.state() != QProcess::Running || pid <= 0)
+        return ::testing::AssertionFailure() << "the session had already ended (exit code " << child.exitCode()
+                                             << "): " << child.readAllStandardError().toStdString();
+    if (::kill(pid_t(pid), signal) != 0)
+        return ::testing::AssertionFailure() << "kill: " << std::strerror(errno);
+    return ::testing::AssertionSuccess();
+}
 
 class RecoveryKillTest : public testing::AppTest
 {
@@ -75,7 +91,7 @@ TEST_F(RecoveryKillTest, KilledWhileTypingTheNextLaunchRestoresEverythingUpToThe
         readCopies();
     }
     ASSERT_GE(copies, 4) << child.readAllStandardError().toStdString();
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGKILL), 0);
+    ASSERT_TRUE(signalSession(child, SIGKILL));
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     readCopies();   // copies written before the signal arrived count too
@@ -124,7 +140,7 @@ TEST_F(RecoveryKillTest, StoppedWithSigtermItKeepsTheWorkAndLeavesNoPrivateFolde
     ASSERT_TRUE(QFileInfo(folder).isDir());
     QTest::qWait(300);   // some typing, not yet in a copy
 
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    ASSERT_TRUE(signalSession(child, SIGTERM));
     ASSERT_TRUE(child.waitForFinished(20000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.exitCode(), 0);
@@ -164,7 +180,7 @@ TEST_F(RecoveryKillTest, StoppedWhileAnAlertOfTheLaunchWaitsItStillEnds)
         }
         ASSERT_TRUE(alert && copies > 0) << child.readAllStandardError().toStdString();
 
-        ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
+        ASSERT_TRUE(signalSession(child, signal));
         ASSERT_TRUE(child.waitForFinished(20000)) << "the session went on after the signal";
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0);

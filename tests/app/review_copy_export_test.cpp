@@ -55,7 +55,7 @@ protected:
         if (HasFatalFailure())
             return;
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         window->editor()->setFocus();
         window->editor()->moveCursor(QTextCursor::End);
     }

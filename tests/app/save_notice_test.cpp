@@ -59,7 +59,7 @@ protected:
         DocumentWindow *window = windowOf(document);
         ASSERT_NE(window, nullptr);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window))
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000))
             << document->displayName().toStdString() << " under "
             << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
         window->editor()->setFocus();

@@ -74,7 +74,7 @@ TEST_F(ScreenplayPdfPreviewTest, APreviewClosedBeforeItsPagesAreDrawnLeavesNoFil
     ReportPresenter &presenter = ReportPresenter::of(window);
     ASSERT_TRUE(actions->exportPDF(ExportSelection::wholeScript()));
     presenter.dismissReportPreview();
-    exportPool().waitForDone();
+    ASSERT_TRUE(exportPool().waitForDone(60000));
     QApplication::processEvents();   // the drawing's end is told on the interface thread
     EXPECT_EQ(reportFiles(), before);
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();

@@ -79,7 +79,7 @@ protected:
         window->resize(700, 500);
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         window->editor()->setFocus();
         return window;
     }

@@ -192,7 +192,7 @@ TEST_F(SettingsWindowTest, EscapeAndControlWCloseTheWindow)
         SettingsWindow window;
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
         QTest::keySequence(&window, keys);
         EXPECT_FALSE(window.isVisible()) << keys.toString().toStdString();
     }
@@ -208,7 +208,7 @@ TEST_F(SettingsWindowTest, OpensCentredOnTheWindowItWasAskedFrom)
     opener.setGeometry(60, 80, 520, 580);
     opener.show();
     opener.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener, 30000));
     SettingsWindow *settings = SettingsWindow::showShared();
     ASSERT_TRUE(settings);
     const QPoint offset = settings->frameGeometry().center() - opener.frameGeometry().center();

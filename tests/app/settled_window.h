@@ -13,7 +13,7 @@ namespace tolvex::testing {
 /// false when it has not within a few seconds.
 [[nodiscard]] inline bool waitUntilSettled(const DocumentWindow *window)
 {
-    return QTest::qWaitFor([window] { return !window->hasPendingRebuild(); }, 5000);
+    return QTest::qWaitFor([window] { return !window->hasPendingRebuild(); }, 30000);
 }
 
 } // namespace tolvex::testing

@@ -207,8 +207,9 @@ TEST_F(SheetAtTheCommandTest, CancellingTheSheetOpenedAtTheCommandOrClosingItsWi
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
         QCoreApplication::processEvents();
-        if (window)
+        if (window) {
             ASSERT_TRUE(settles());
+        }
         QCoreApplication::processEvents();
         const QWidgetList widgets = QApplication::allWidgets();
         const auto isPdfSheet = [](QWidget *w) { return qobject_cast<PdfExportSheet *>(w) != nullptr; };

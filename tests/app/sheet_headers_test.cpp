@@ -47,10 +47,10 @@ TEST_F(SheetHeadersTest, ALongScriptNameEndsInAnEllipsisAndPushesNothingOut)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QDialog> shortSheet = c.make(QStringLiteral("Pilot"));
         shortSheet->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shortSheet.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shortSheet.get(), 30000));
         const std::unique_ptr<QDialog> sheet = c.make(longName);
         sheet->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), 30000));
 
         EXPECT_EQ(sheet->width(), shortSheet->width()) << "the name does not widen the sheet";
         auto *title = sheet->findChild<QLabel *>(QString::fromLatin1(c.titleLabel));

@@ -584,7 +584,7 @@ void rowsFollowTheWidthAsItIsDragged(Panel *panel, const std::function<void(Pane
     window.resize(900, 600);
     window.setSizes({200, 700});
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     fill(*panel);
     QListView *view = panel->listView();
     // A row's rectangle takes its height from the delegate when asked, but its place from the

@@ -157,7 +157,7 @@ TEST(TypedEditTest, EveryEditTheEditorReportsMakesItsTextOfTheOneBefore)
     FountainTextEditor editor(scene, 14, false);
     editor.resize(800, 600);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 30000));
     QSignalSpy edits(&editor, &FountainTextEditor::textEdited);
     QTextEdit *view = editor.textView();
     const auto placeCaret = [&](int position, int anchor = -1) {

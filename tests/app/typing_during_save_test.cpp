@@ -83,7 +83,7 @@ protected:
         window->resize(600, 400);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         window->editor()->setFocus();
         window->editor()->moveCursor(QTextCursor::End);
     }

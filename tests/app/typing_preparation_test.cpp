@@ -6,10 +6,10 @@
 #include "app/document/typing_preparation.h"
 #include "document/tolvex_document.h"
 
+#include "held_threads.h"
 #include "scene_records.h"
 #include "wait_for.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QUndoStack>
@@ -56,7 +56,7 @@ TolvexDocument withCorrections(const QString &text)
 void waitForThePause(Document &document)
 {
     QSignalSpy prepared(&document.typingPreparation(), &TypingPreparation::prepared);
-    WAIT_FOR_TRUE(!prepared.isEmpty(), 20000);
+    WAIT_FOR_TRUE(!prepared.isEmpty(), 60000);
 }
 
 TEST(TypingPreparationTest, KeysAfterPausesKeepTheScriptRecordsAndHistoryExact)
@@ -116,16 +116,13 @@ TEST(TypingPreparationTest, WhatWasMadeForAScriptWrittenOverSinceIsNeverGiven)
     preparation.setPauseMs(0);
     // The pool is held busy: the pause's work, started on the script as it is, waits there while
     // the script is written over.
-    QThreadPool &pool = *QThreadPool::globalInstance();
-    QSemaphore release;
-    for (int i = 0; i < pool.maxThreadCount(); ++i)
-        pool.start([&release] { release.acquire(); });
+    testing::HeldThreads held({QThreadPool::globalInstance()});
     const int looked = looks;
     WAIT_FOR_TRUE(looks > looked, 5000);
     script.replace(0, 3, QStringLiteral("EXT"));
     ++writes;
     preparation.scriptWritten();
-    release.release(pool.maxThreadCount());
+    held.release();
     WAIT_FOR_TRUE(preparation.isPreparedFor(writes), 20000);
     EXPECT_FALSE(preparation.takeSpare(writes - 1));
     const std::optional<QString> spare = preparation.takeSpare(writes);

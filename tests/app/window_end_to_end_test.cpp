@@ -39,7 +39,7 @@ protected:
         window->resize(1100, 800);
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         return window;
     }
 

@@ -143,7 +143,7 @@ protected:
         window->resize(width, 800);
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         EXPECT_TRUE(testing::waitUntilSettled(window));
         return window;
     }

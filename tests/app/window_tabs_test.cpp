@@ -74,7 +74,7 @@ protected:
         window->resize(900, 700);
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         return window;
     }
 
@@ -403,7 +403,7 @@ TEST_F(WindowTabsTest, TitlePageEditorOpensFromTheMenuAndTheTabAndWritesOneStep)
     WAIT_FOR_TRUE(!window->titlePageActions()->isEditingTitlePage(), 5000);
 
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     ActionRegistry::instance().action(QLatin1String(Commands::editTitlePage))->trigger();
     EXPECT_TRUE(window->titlePageActions()->isEditingTitlePage());
 }

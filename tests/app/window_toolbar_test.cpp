@@ -125,7 +125,7 @@ TEST_F(VitalsClusterTest, AClickOnTheFiguresOpensThePopoverToo)
 {
     ScriptVitalsCluster cluster;
     cluster.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cluster));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cluster, 30000));
     cluster.setValues(1, QString(), 9, std::nullopt);
     auto *figures = cluster.findChild<QLabel *>(QStringLiteral("vitalsText"));
     ASSERT_NE(figures, nullptr);

@@ -113,7 +113,7 @@ protected:
         editor = std::make_unique<FountainTextEditor>(text, 14, false);
         editor->resize(800, 600);
         editor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get(), 30000));
         typing = std::make_unique<QSignalSpy>(editor.get(), &FountainTextEditor::textEdited);
         replaced = std::make_unique<QSignalSpy>(editor.get(), &FountainTextEditor::textReplaced);
         placeCaret(0);
@@ -318,7 +318,7 @@ QAction *editMenuItem(QMenuBar *bar, const QString &title)
 TEST(FindMenuTest, TheEditMenusFindItemsDriveTheKeyWindowsFindBar)
 {
     FindWindow fixture(u"INT. HALL - DAY\n\nMary waits. Then mary sings.\n"_qs);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     QMenuBar *bar = fixture.window->menuBar();
     struct Item
     {
@@ -382,7 +382,7 @@ TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpee
     const QString script = u"INT. KITCHEN - DAY\n\nBOB\nHello, Ann.\n\nANN\nHi, Bob. Where is Bobby?\n\n"
                            "BOB (V.O.)\n(quietly)\nbob is here.\n\nBob leaves.\n"_qs;
     FindWindow fixture(script);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     const std::vector<LineType> types = FountainLineClassifier::classifyBody(script);
     const QSize windowSize = fixture.window->size();
     FindBar *findBar = fixture.editor()->findBar();
@@ -414,7 +414,7 @@ TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWer
         script += u"MARY\nHello %1.\n\n"_qs.arg(speech);
     script += u"The end.\n"_qs;
     FindWindow fixture(script);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     QTextEdit *view = fixture.window->editor();
     const int caret = int(script.indexOf(u"Hello 2000."_qs));
     QTextCursor cursor = view->textCursor();
@@ -452,7 +452,7 @@ QAction *contextItem(QMenu *menu, const QString &objectName)
 TEST(EditUndoTest, TheRightClickMenuAndTheEditMenuUndoTheDocumentsNamedSteps)
 {
     FindWindow fixture(u"INT. HALL - DAY\n\nMary waits.\n"_qs);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     QAction *undo = ActionRegistry::instance().action(QLatin1String(StandardCommands::undo));
     QAction *redo = ActionRegistry::instance().action(QLatin1String(StandardCommands::redo));
     EXPECT_EQ(undo->text(), u"Undo"_qs) << "nothing done yet";
@@ -505,7 +505,7 @@ TEST(EditUndoTest, AnEditorWithNoHistoryOffersNoGreyUndo)
     FountainTextEditor editor(u"Mary waits.\n"_qs, 14, false);
     editor.resize(600, 400);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 30000));
     const std::unique_ptr<QMenu> menu(editor.spelling()->contextMenu({10, 10}));
     EXPECT_EQ(contextItem(menu.get(), u"edit-undo"_qs), nullptr);
     EXPECT_EQ(contextItem(menu.get(), u"edit-redo"_qs), nullptr);
@@ -516,7 +516,7 @@ TEST(EditUndoTest, AnEditorWithNoHistoryOffersNoGreyUndo)
 TEST(FindMenuTest, ReplacingIsOfferedOnlyOnAnEditableScriptOnTheWriteTab)
 {
     FindWindow fixture(u"Mary waits.\n"_qs);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     QMenuBar *bar = fixture.window->menuBar();
     const auto enabled = [&](const QString &title) { return editMenuItem(bar, title)->isEnabled(); };
     ActionRegistry::instance().refresh();

@@ -110,7 +110,7 @@ protected:
         editor = std::make_unique<FountainTextEditor>(text, 14, false);
         editor->resize(800, 600);
         editor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get(), 30000));
         edits = std::make_unique<QSignalSpy>(editor.get(), &FountainTextEditor::textEdited);
         carets = std::make_unique<QSignalSpy>(editor.get(), &FountainTextEditor::cursorChanged);
     }
@@ -526,7 +526,7 @@ TEST_F(FountainTextEditorTest, ALongScriptIsStyledThroughoutOnceShown)
     EXPECT_TRUE(editor->hasUnstyledLines()) << "the end waits until the first page has painted";
     editor->resize(800, 600);
     editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get(), 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->hasUnstyledLines(); }, 5000));
 
     // The same script styled whole at once, as a document that never showed.

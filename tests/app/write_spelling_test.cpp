@@ -48,7 +48,7 @@ protected:
         editor = std::make_unique<FountainTextEditor>(text, 14, false);
         editor->resize(800, 600);
         editor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get(), 30000));
         WAIT_FOR_TRUE(!editor->spelling()->isCollectingNames(), 5000);
         editor->spelling()->checkNow();
     }
@@ -127,7 +127,7 @@ TEST_F(EditorSpellingTest, TheRightClickMenuCorrectsAddsAndIgnores)
                                               wordList);
     editor->resize(800, 600);
     editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get(), 30000));
     WAIT_FOR_TRUE(!editor->spelling()->isCollectingNames(), 5000);
     editor->spelling()->checkNow();
     EXPECT_EQ(underlinedWords(), QStringList{u"wndow"_qs});

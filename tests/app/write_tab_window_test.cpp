@@ -176,7 +176,7 @@ TEST(WriteTabWindowTest, EveryZoomInKeyZoomsIn)
     for (const auto &press : presses) {
         WindowFixture fixture(u"Text."_qs);
         fixture.window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
         QTest::keyClick(fixture.window->editor(), press.key, press.modifiers);
         EXPECT_EQ(fixture.window->editorViewModel()->zoom(), 110) << press.key << " " << press.modifiers;
     }

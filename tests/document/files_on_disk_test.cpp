@@ -221,7 +221,7 @@ TEST(FilesOnDisk, OnlyTheBytesOfAFileRewrittenAtItsSizeAreReadAndThenOnAPoolThre
         });
         if (!waited)
             held.release();
-        pool->waitForDone();
+        ASSERT_TRUE(pool->waitForDone(60000));
         pool->setMaxThreadCount(threads);
 
         EXPECT_EQ(waited, c.readThrough);
