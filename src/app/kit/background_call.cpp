@@ -16,25 +16,28 @@ std::vector<std::weak_ptr<std::atomic<bool>>> &quitFlags()
 
 } // namespace
 
+QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> atQuit)
+{
+    auto *pool = new QThreadPool;   // lives as long as the application
+    pool->setMaxThreadCount(maxThreads);
+    pool->setExpiryTimeout(30'000);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                         [pool, atQuit = std::move(atQuit)] { atQuit(*pool); });
+    return pool;
+}
+
 QThreadPool &requestPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;   // lives as long as the application
-        p->setMaxThreadCount(8);
-        p->setExpiryTimeout(30'000);
-        // Requests whose panels have closed are cancelled and end within moments; so are those
-        // kept past their panel, here. Let them end before the application object they report
-        // to goes away.
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [p] {
-                for (const auto &weak : quitFlags()) {
-                    if (const auto flag = weak.lock())
-                        flag->store(true);
-                }
-                p->waitForDone(5000);
-            });
-        return p;
-    }();
+    // Requests whose panels have closed are cancelled and end within moments; so are those kept
+    // past their panel, here. Let them end before the application object they report to goes away.
+    static QThreadPool *pool = applicationPool(8, [](QThreadPool &p) {
+        for (const auto &weak : quitFlags()) {
+            if (const auto flag = weak.lock())
+                flag->store(true);
+        }
+        p.waitForDone(5000);
+    });
     return *pool;
 }
 

@@ -25,6 +25,11 @@ struct Outcome
     [[nodiscard]] bool ok() const { return value.has_value(); }
 };
 
+/// A pool kept as long as the application, its idle threads let go after 30 s, that calls
+/// `atQuit` with itself as the application begins to quit: the place to end or wait for its
+/// work before the objects that work reports to go away.
+[[nodiscard]] QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> atQuit);
+
 /// The pool the reader panels' requests run on; apart from the global pool so that long
 /// requests never hold up other background work.
 [[nodiscard]] QThreadPool &requestPool();

@@ -1,7 +1,5 @@
 #include "app/kit/export_jobs.h"
 
-#include <QCoreApplication>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -28,21 +26,14 @@ Quitting &quitting()
 
 QThreadPool &exportPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;   // lives as long as the application
-        p->setMaxThreadCount(4);
-        p->setExpiryTimeout(30'000);
-        // An export still drawing writes nothing once the quit has begun, and one writing ends
-        // its write (a matter of moments) before the process does: nothing is left cut.
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
-                Quitting &state = quitting();
-                std::unique_lock held(state.lock);
-                ++state.quits;
-                state.writesEnded.wait(held, [&state] { return state.writing == 0; });
-            });
-        return p;
-    }();
+    // An export still drawing writes nothing once the quit has begun, and one writing ends its
+    // write (a matter of moments) before the process does: nothing is left cut.
+    static QThreadPool *pool = applicationPool(4, [](QThreadPool &) {
+        Quitting &state = quitting();
+        std::unique_lock held(state.lock);
+        ++state.quits;
+        state.writesEnded.wait(held, [&state] { return state.writing == 0; });
+    });
     return *pool;
 }
 
