@@ -120,16 +120,18 @@ struct PreviewWindow
         presenter.dismissReportPreview();
         bench::settle();
         const int failed = prompts.failures;
+        // Drawn once its file is there; a preview that cannot show its pages then ends the stage
+        // rather than the wait.
+        const auto drawn = [&] { return presenter.reportPreview() && !presenter.reportPreview()->pdfPath.isEmpty(); };
         const double stall = bench::timeStalls([&] {
                                  ask();
-                                 const auto shown = [&] {
-                                     return presenter.reportSheet() && presenter.reportSheet()->pageCount() > 0;
-                                 };
-                                 while (!shown() && prompts.failures == failed)
+                                 while (!drawn() && prompts.failures == failed)
                                      pauseFor(5);
                              }).longestStall;
         if (prompts.failures != failed)
             qFatal("report preview: the preview failed");
+        if (!presenter.reportSheet() || presenter.reportSheet()->pageCount() == 0)
+            qFatal("report preview: the preview shows no pages (is the PDF module beside the program?)");
         presenter.dismissReportPreview();
         bench::settle();
         return stall;
