@@ -560,8 +560,10 @@ double BackgroundBreakdownPDFLayout::headerHeight(const QList<BackgroundBucket> 
     return makeHeaderBlock(buckets, titlePage, date).height;
 }
 
-bool BackgroundBreakdownPDFExporter::exportPDF(const QList<BackgroundBucket> &buckets, const TitlePageInfo &titlePage,
-                                               const QDateTime &date, bool groupByDay, const QString &filePath)
+namespace {
+
+QList<PDFContextWriter::Page> sheetPages(const QList<BackgroundBucket> &buckets, const TitlePageInfo &titlePage,
+                                         const QDateTime &date, bool groupByDay)
 {
     const auto header = std::make_shared<HeaderBlock>(makeHeaderBlock(buckets, titlePage, date));
     const auto rows = std::make_shared<QList<Row>>(makeRows(buckets, groupByDay));
@@ -578,7 +580,22 @@ bool BackgroundBreakdownPDFExporter::exportPDF(const QList<BackgroundBucket> &bu
                           drawPage(painter, index, *header, *rows, page);
                       }});
     }
-    return PDFContextWriter::write(filePath, pages);
+    return pages;
+}
+
+} // namespace
+
+bool BackgroundBreakdownPDFExporter::exportPDF(const QList<BackgroundBucket> &buckets, const TitlePageInfo &titlePage,
+                                               const QDateTime &date, bool groupByDay, const QString &filePath)
+{
+    return PDFContextWriter::write(filePath, sheetPages(buckets, titlePage, date, groupByDay));
+}
+
+std::optional<QByteArray> BackgroundBreakdownPDFExporter::pdfBytes(const QList<BackgroundBucket> &buckets,
+                                                                   const TitlePageInfo &titlePage,
+                                                                   const QDateTime &date, bool groupByDay)
+{
+    return PDFContextWriter::bytes(sheetPages(buckets, titlePage, date, groupByDay));
 }
 
 } // namespace tolvex

@@ -5,6 +5,7 @@
 #include "core/title_page_info.h"
 #include "production/background_data.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -22,6 +23,11 @@ public:
     /// when the file cannot be created.
     [[nodiscard]] static bool exportPDF(const QList<BackgroundBucket> &buckets, const TitlePageInfo &titlePage,
                                         const QDateTime &date, bool groupByDay, const QString &filePath);
+    /// The PDF `exportPDF` would write, in memory, for a caller that draws it on another thread.
+    /// Nothing when the drawing failed.
+    [[nodiscard]] static std::optional<QByteArray> pdfBytes(const QList<BackgroundBucket> &buckets,
+                                                            const TitlePageInfo &titlePage, const QDateTime &date,
+                                                            bool groupByDay);
 };
 
 /// The measuring and page-breaking rules of the sheet, apart so that they can be checked

@@ -411,12 +411,12 @@ QList<QList<RowSlice>> paginate(const QList<RowLines> &rows, double headerHeight
     return pages;
 }
 
-bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows, qsizetype flexColumnIndex,
-               bool boldsFirstColumn, const QString &title, const std::optional<QString> &subtitle,
-               const QString &filePath)
+namespace {
+
+QList<PDFContextWriter::Page> gridPages(const QStringList &headers, const std::vector<QStringList> &rows,
+                                        qsizetype flexColumnIndex, bool boldsFirstColumn, const QString &title,
+                                        const std::optional<QString> &subtitle)
 {
-    if (headers.isEmpty())
-        return false;
     auto grid = std::make_shared<Grid>();
     grid->headers = headers;
     grid->rows = rows;
@@ -439,7 +439,28 @@ bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows,
                           drawPage(painter, *grid, index, page);
                       }});
     }
-    return PDFContextWriter::write(filePath, pages);
+    return pages;
+}
+
+} // namespace
+
+bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows, qsizetype flexColumnIndex,
+               bool boldsFirstColumn, const QString &title, const std::optional<QString> &subtitle,
+               const QString &filePath)
+{
+    if (headers.isEmpty())
+        return false;
+    return PDFContextWriter::write(filePath,
+                                   gridPages(headers, rows, flexColumnIndex, boldsFirstColumn, title, subtitle));
+}
+
+std::optional<QByteArray> pdfBytes(const QStringList &headers, const std::vector<QStringList> &rows,
+                                   qsizetype flexColumnIndex, bool boldsFirstColumn, const QString &title,
+                                   const std::optional<QString> &subtitle)
+{
+    if (headers.isEmpty())
+        return std::nullopt;
+    return PDFContextWriter::bytes(gridPages(headers, rows, flexColumnIndex, boldsFirstColumn, title, subtitle));
 }
 
 } // namespace tolvex::CastGridPDFExporter

@@ -1,6 +1,7 @@
 // Draws a cast report table as a paged grid on landscape Letter pages.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,11 @@ inline constexpr double bottomLimit = 576;
 [[nodiscard]] bool exportPdf(const QStringList &headers, const std::vector<QStringList> &rows,
                              qsizetype flexColumnIndex, bool boldsFirstColumn, const QString &title,
                              const std::optional<QString> &subtitle, const QString &filePath);
+/// The PDF `exportPdf` would write, in memory, for a caller that draws it on another thread.
+/// Nothing when there are no headers or the drawing failed.
+[[nodiscard]] std::optional<QByteArray> pdfBytes(const QStringList &headers, const std::vector<QStringList> &rows,
+                                                 qsizetype flexColumnIndex, bool boldsFirstColumn,
+                                                 const QString &title, const std::optional<QString> &subtitle);
 
 /// Every column but the flex one as wide as its widest single-line text plus 10, at most 180
 /// (10 when empty); scaled down to share 600 when less than 120 would remain; the flex column

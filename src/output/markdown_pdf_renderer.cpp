@@ -590,4 +590,9 @@ bool MarkdownPDFRenderer::render(const QString &markdown, const QString &filePat
     return PDFContextWriter::write(filePath, pages(markdown, theme));
 }
 
+std::optional<QByteArray> MarkdownPDFRenderer::pdfBytes(const QString &markdown, const ReportTheme &theme)
+{
+    return PDFContextWriter::bytes(pages(markdown, theme));
+}
+
 } // namespace tolvex

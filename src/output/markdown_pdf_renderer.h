@@ -3,8 +3,11 @@
 
 #include "output/pdf_page_writer.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace tolvex {
 
@@ -23,6 +26,10 @@ public:
     /// page. Returns false only when the file could not be written.
     [[nodiscard]] static bool render(const QString &markdown, const QString &filePath,
                                      const ReportTheme &theme);
+
+    /// The PDF `render` would write, in memory: for a caller that draws on one thread and writes
+    /// the file elsewhere. Nothing when the drawing failed.
+    [[nodiscard]] static std::optional<QByteArray> pdfBytes(const QString &markdown, const ReportTheme &theme);
 
     /// The pages `render` writes, for callers that print or preview without a file.
     [[nodiscard]] static QList<PDFContextWriter::Page> pages(const QString &markdown,

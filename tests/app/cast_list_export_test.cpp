@@ -178,6 +178,7 @@ TEST_F(CastListExportTest, EachFormatWritesItsFile)
         EXPECT_FALSE(actions().sheet() && actions().sheet()->isVisible());
         switch (c.format) {
         case CastListFormat::pdf:
+            ASSERT_TRUE(testing::reportPreviewShown(presenter));
             ASSERT_TRUE(presenter.reportSheet());
             EXPECT_EQ(presenter.reportPreview()->suggestedName, QString::fromUtf8(c.fileName));
             ASSERT_TRUE(presenter.reportSheet()->savePDF());

@@ -90,7 +90,7 @@ TEST_F(ExportReportTest, EveryReportPreviewsAndSavesItsFile)
             EXPECT_EQ(readAll(target), csv.toUtf8());
             EXPECT_FALSE(presenter.csvPreview());
         } else {
-            ASSERT_TRUE(presenter.reportPreview());
+            ASSERT_TRUE(testing::reportPreviewShown(presenter));
             const ReportPreviewRequest request = *presenter.reportPreview();
             EXPECT_EQ(request.title, QString::fromUtf8(c.title));
             EXPECT_EQ(request.suggestedName, QString::fromUtf8(c.fileName));
@@ -134,7 +134,7 @@ TEST_F(ExportReportTest, CallSheetsNameTheDayOnEveryPageInTheFormOfItsScenes)
 
     ReportPresenter &presenter = ReportPresenter::of(window);
     ASSERT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
-    ASSERT_TRUE(presenter.reportPreview());
+    ASSERT_TRUE(testing::reportPreviewShown(presenter));
     const auto pdf = testing::loadPdf(presenter.reportPreview()->pdfPath);
     ASSERT_TRUE(pdf);
     ASSERT_GE(pdf->numPages(), 3) << "the yard day takes more than a page";
@@ -206,7 +206,7 @@ TEST_F(ExportReportTest, EveryPaperThatListsScenesNamesTheSceneAgainOnEachPageIt
         window->ensureDerivedCurrent();
 
         ASSERT_TRUE(window->handleCommand(QString::fromLatin1(c.command)));
-        ASSERT_TRUE(presenter.reportPreview());
+        ASSERT_TRUE(testing::reportPreviewShown(presenter));
         const auto pdf = testing::loadPdf(presenter.reportPreview()->pdfPath);
         ASSERT_TRUE(pdf);
         ASSERT_GE(pdf->numPages(), 2) << "the section takes more than a page";
@@ -223,7 +223,7 @@ TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
 {
     ReportPresenter &presenter = ReportPresenter::of(window);
     window->handleCommand(QString::fromLatin1(Commands::exportLocationListPDF));
-    ASSERT_TRUE(presenter.reportPreview());
+    ASSERT_TRUE(testing::reportPreviewShown(presenter));
     const QString missing = path(QStringLiteral("no/such/folder/list.pdf"));
     prompts.exportLocations.push_back(missing);
     ASSERT_TRUE(presenter.reportSheet()->savePDF());
@@ -238,15 +238,16 @@ TEST_F(ExportReportTest, AFailedSaveKeepsThePreviewAndAFailedRenderShowsNone)
     EXPECT_NE(document->value().attachments, attachmentsBefore);
     EXPECT_TRUE(presenter.reportPreview());
 
+    // A report asked for next replaces the preview at once, file and all; one that cannot be
+    // drawn then closes its sheet and says so.
     const QString previous = presenter.reportPreview()->pdfPath;
     prompts.errors.clear();
-    EXPECT_FALSE(presenter.presentReportPreview(QStringLiteral("Shot List"), QStringLiteral("Shot List"), std::nullopt,
-                                                [](const QString &) { return false; }));
-    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not render the Shot List preview.")});
-    EXPECT_EQ(presenter.reportPreview()->pdfPath, previous);
-
-    presenter.dismissReportPreview();
+    presenter.presentReportPreview(QStringLiteral("Shot List"), QStringLiteral("Shot List"), std::nullopt,
+                                   [] { return std::optional<QByteArray>(); });
     EXPECT_FALSE(QFile::exists(previous));
+    WAIT_FOR_TRUE(!presenter.reportPreview(), 60000);
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Could not render the Shot List preview.")});
+    EXPECT_FALSE(presenter.reportSheet());
 }
 
 // A Letter or a landscape Legal page shows whole in the preview's column, and the sheet fits a

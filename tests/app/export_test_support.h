@@ -9,6 +9,7 @@
 #include "app/window/document_window.h"
 
 #include "app_test_support.h"
+#include "report_preview_wait.h"
 #include "../output/pdf_reading.h"
 
 #include <QApplication>
@@ -100,7 +101,7 @@ protected:
     {
         ReportPresenter &presenter = ReportPresenter::of(window);
         EXPECT_TRUE(window->handleCommand(QString::fromLatin1(Commands::exportCallSheets)));
-        if (!presenter.reportPreview())
+        if (!reportPreviewShown(presenter))
             return {};
         // Poppler breaks lines where the page does: the words are what is printed.
         return testing::pdfText(presenter.reportPreview()->pdfPath).simplified();

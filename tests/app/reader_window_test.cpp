@@ -12,6 +12,7 @@
 #include "app/sheets/report_presenter.h"
 #include "app/window/sheet_presenter.h"
 #include "reader_test_support.h"
+#include "report_preview_wait.h"
 
 #include "../grounding/local_http_server.h"
 #include "wait_for.h"
@@ -235,6 +236,7 @@ TEST_F(ReaderWindowTest, AnalysisExportsOpenTheReportPreviewBeforeAnySavePanel)
         EXPECT_EQ(window->sheets()->current(), presenter.reportSheet());
         EXPECT_EQ(presenter.reportPreview()->title, c.title);
         EXPECT_EQ(presenter.reportPreview()->suggestedName, exportTitle + QStringLiteral(" - ") + c.title + QStringLiteral(".pdf"));
+        ASSERT_TRUE(tolvex::testing::reportPreviewShown(presenter));
         EXPECT_GT(presenter.reportSheet()->pageCount(), 0);
         EXPECT_TRUE(prompts.exportPanels.empty());
         ASSERT_NE(presenter.reportSheet()->storeButton(), nullptr);

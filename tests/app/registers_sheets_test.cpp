@@ -14,6 +14,7 @@
 
 #include "app_test_support.h"
 #include "open_document_windows.h"
+#include "report_preview_wait.h"
 #include "wait_for.h"
 
 #include <QApplication>
@@ -714,6 +715,7 @@ TEST_F(RegisterActionsTest, ExportsOpenInThePreviewsAndAreWrittenWhereTheUserCho
     group->exportMusicCues(MusicCueExportFormat::pdf);
     ASSERT_NE(presenter.reportSheet(), nullptr);
     EXPECT_EQ(presenter.reportPreview()->title, QStringLiteral("Music Cues"));
+    ASSERT_TRUE(testing::reportPreviewShown(presenter));
     EXPECT_GT(presenter.reportSheet()->pageCount(), 0);
     ASSERT_TRUE(presenter.reportSheet()->savePDF());
     WAIT_FOR_TRUE(!presenter.reportPreview(), 10000);   // copied on a pool thread

@@ -114,10 +114,9 @@ std::optional<QString> CastListExportActions::subtitle(const CastReportSpec &spe
     return parts.join(QStringLiteral(" · "));
 }
 
-QString CastListExportActions::markdown(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec,
-                                        const std::optional<QString> &note) const
+QString CastListExportActions::markdown(const std::vector<CastBreakdownRow> &rows, const TitlePageInfo &titlePage,
+                                        const CastReportSpec &spec, const std::optional<QString> &note)
 {
-    const TitlePageInfo &titlePage = window()->derived().parsed.titlePage;
     if (spec.isStandard())
         return CastExporter::markdown(rows, titlePage, CastingBreakdownVariant::castAsMarkdown, note);
     return CastExporter::markdown(rows, titlePage, spec, note);
@@ -134,7 +133,7 @@ bool CastListExportActions::exportCastList(const ExportSelection &selection, Cas
     CastReportPresetStore::saveLastSpec(spec);
     CastReportPresetStore::saveLayout(layout);
 
-    const std::vector<CastBreakdownRow> castRows = rows(selection);
+    std::vector<CastBreakdownRow> castRows = rows(selection);
     const QString listTitle = title(selection);
     const QString exportTitle = w->derived().exportTitle(w->document()->value());
     const QString fileName = ExportNaming::fileName(exportTitle, listTitle, fileExtension(format));
@@ -148,16 +147,21 @@ bool CastListExportActions::exportCastList(const ExportSelection &selection, Cas
                                          fileName, listTitle + QStringLiteral(" (CSV)"));
         return true;
     case CastListFormat::pdf:
-        return presenter.presentReportPreview(
-            listTitle, listTitle, std::nullopt, [&](const QString &path) {
+        // Every speaking part of a long script runs to hundreds of pages: laid out and drawn on
+        // a pool thread from these copies.
+        presenter.presentReportPreview(
+            listTitle, listTitle, std::nullopt,
+            [castRows = std::move(castRows), titlePage = w->derived().parsed.titlePage, spec, layout, exportTitle,
+             sub, note] {
                 if (layout == CastReportLayout::grid) {
                     const CastReportTable table = CastExporter::table(castRows, spec);
-                    return CastGridPDFExporter::exportPdf(table.headers, table.rows, table.flexColumnIndex,
-                                                          table.boldsFirstColumn, exportTitle, sub, path);
+                    return CastGridPDFExporter::pdfBytes(table.headers, table.rows, table.flexColumnIndex,
+                                                         table.boldsFirstColumn, exportTitle, sub);
                 }
                 // Always the report theme, whatever the Markdown theme of the editor is.
-                return MarkdownPDFRenderer::render(markdown(castRows, spec, note), path, ReportTheme::report());
+                return MarkdownPDFRenderer::pdfBytes(markdown(castRows, titlePage, spec, note), ReportTheme::report());
             });
+        return true;
     case CastListFormat::markdown:
     case CastListFormat::docx:
         return saveFile(format, fileName, castRows, spec, note);
@@ -187,7 +191,7 @@ bool CastListExportActions::saveFile(CastListFormat format, const QString &fileN
                                                     table.boldsFirstColumn, title, below, path);
         };
     } else {
-        write = [bytes = markdown(rows, spec, note).toUtf8(), path](QString *reason) {
+        write = [bytes = markdown(rows, w->derived().parsed.titlePage, spec, note).toUtf8(), path](QString *reason) {
             return writeFileAtomically(path, bytes, reason);
         };
     }

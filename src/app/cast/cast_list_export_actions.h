@@ -5,6 +5,7 @@
 #include "app/cast/cast_list_export_sheet.h"
 #include "app/workspace/window_action_group.h"
 #include "core/cast_breakdown_row.h"
+#include "core/title_page_info.h"
 
 #include <QPointer>
 
@@ -41,8 +42,9 @@ public:
     [[nodiscard]] CastListExportSheet *sheet() const { return m_sheet; }
 
 private:
-    [[nodiscard]] QString markdown(const std::vector<CastBreakdownRow> &rows, const CastReportSpec &spec,
-                                   const std::optional<QString> &note) const;
+    /// The list as Markdown; a static so that a pool thread can write it from copies.
+    [[nodiscard]] static QString markdown(const std::vector<CastBreakdownRow> &rows, const TitlePageInfo &titlePage,
+                                          const CastReportSpec &spec, const std::optional<QString> &note);
     /// The save panel, then the file made and written on a pool thread; false when cancelled.
     bool saveFile(CastListFormat format, const QString &fileName, const std::vector<CastBreakdownRow> &rows,
                   const CastReportSpec &spec, const std::optional<QString> &note);

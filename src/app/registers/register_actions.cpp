@@ -182,13 +182,12 @@ void RegisterActions::refreshSheets()
 
 void RegisterActions::exportBackground(bool groupByDay)
 {
-    const QList<BackgroundBucket> buckets = window()->document()->value().background.buckets;
-    const TitlePageInfo titlePage = window()->derived().parsed.titlePage;
+    // Drawn on a pool thread from these copies: the dated sheet is the one asked for.
     ReportPresenter::of(window()).presentReportPreview(
         QStringLiteral("Background Breakdown"), QStringLiteral("Background Breakdown"), std::nullopt,
-        [&](const QString &path) {
-            return BackgroundBreakdownPDFExporter::exportPDF(buckets, titlePage, QDateTime::currentDateTime(), groupByDay,
-                                                             path);
+        [buckets = window()->document()->value().background.buckets, titlePage = window()->derived().parsed.titlePage,
+         date = QDateTime::currentDateTime(), groupByDay] {
+            return BackgroundBreakdownPDFExporter::pdfBytes(buckets, titlePage, date, groupByDay);
         });
 }
 
@@ -201,7 +200,9 @@ void RegisterActions::exportMusicCues(MusicCueExportFormat format)
                                     QStringLiteral("Music Cues (CSV)"));
     else
         presenter.presentMarkdownReport(QStringLiteral("Music Cues"), QStringLiteral("Music Cues"),
-                                        MusicCueExporter::markdown(cues, window()->derived().parsed.titlePage));
+                                        [cues, titlePage = window()->derived().parsed.titlePage] {
+                                            return MusicCueExporter::markdown(cues, titlePage);
+                                        });
 }
 
 void RegisterActions::exportFlags(ProductionFlagExportTarget target)
@@ -214,14 +215,18 @@ void RegisterActions::exportFlags(ProductionFlagExportTarget target)
     const QString riskName = QStringLiteral("Risk Register");
     switch (target) {
     case ProductionFlagExportTarget::stuntVFXPDF:
-        presenter.presentMarkdownReport(stuntSuffix, stuntTitle, ProductionFlagExporter::stuntVFXMarkdown(flags, titlePage));
+        presenter.presentMarkdownReport(stuntSuffix, stuntTitle, [flags, titlePage] {
+            return ProductionFlagExporter::stuntVFXMarkdown(flags, titlePage);
+        });
         return;
     case ProductionFlagExportTarget::stuntVFXCSV:
         presenter.presentCSVPreview(ProductionFlagExporter::stuntVFXCSV(flags), stuntSuffix,
                                     stuntTitle + QStringLiteral(" (CSV)"));
         return;
     case ProductionFlagExportTarget::riskPDF:
-        presenter.presentMarkdownReport(riskName, riskName, ProductionFlagExporter::riskRegisterMarkdown(flags, titlePage));
+        presenter.presentMarkdownReport(riskName, riskName, [flags, titlePage] {
+            return ProductionFlagExporter::riskRegisterMarkdown(flags, titlePage);
+        });
         return;
     case ProductionFlagExportTarget::riskCSV:
         presenter.presentCSVPreview(ProductionFlagExporter::riskRegisterCSV(flags), riskName,

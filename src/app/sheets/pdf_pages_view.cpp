@@ -1,5 +1,6 @@
 #include "app/sheets/pdf_pages_view.h"
 
+#include "app/sheets/measured_pdf.h"
 #include "output/pdf_backend.h"
 
 #include <QPainter>
@@ -36,20 +37,19 @@ PdfPagesView::PdfPagesView(QWidget *parent)
 
 PdfPagesView::~PdfPagesView() = default;
 
-void PdfPagesView::setDocument(std::unique_ptr<pdf::Pages> document, int width)
+void PdfPagesView::setDocument(MeasuredPdf measured, int width)
 {
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int column = width - 2 * frameWidth() - scrollBar - 2 * kMargin - 2 * kBox;
-    m_document = std::move(document);
+    m_document = std::move(measured.document);
     m_pages.clear();
     m_drawn.clear();
     m_width = 0;
     int top = kMargin;
-    const int count = m_document ? m_document->count() : 0;
+    const int count = m_document ? int(measured.pageSizes.size()) : 0;
     m_pages.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        // A page that cannot be read keeps a Letter page's room, and stays empty.
-        const QSizeF points = m_document->size(i).value_or(QSizeF(612, 792));
+        const QSizeF points = measured.pageSizes[size_t(i)];
         const double inches = points.width() / 72.0;
         // A page wider than the column is drawn smaller, so its right edge is never cut off.
         const double dpi = inches > 0 ? std::min(kPreviewDpi, column / inches) : kPreviewDpi;

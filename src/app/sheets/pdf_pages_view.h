@@ -12,6 +12,8 @@
 
 namespace tolvex {
 
+struct MeasuredPdf;
+
 namespace pdf {
 class Pages;
 }
@@ -24,9 +26,10 @@ public:
     explicit PdfPagesView(QWidget *parent = nullptr);
     ~PdfPagesView() override;
 
-    /// Shows `document`'s pages, none for nullptr, each drawn small enough to show whole across
-    /// a view `width` pixels wide with its scroll bar.
-    void setDocument(std::unique_ptr<pdf::Pages> document, int width);
+    /// Shows the measured pages, none without a document, each drawn small enough to show whole
+    /// across a view `width` pixels wide with its scroll bar. Only the pages in sight are ever
+    /// read: the measuring was done where the PDF was opened.
+    void setDocument(MeasuredPdf measured, int width);
 
     [[nodiscard]] int pageCount() const { return int(m_pages.size()); }
     /// The page's place, its one-pixel box included, in the whole column of pages; the view's
@@ -63,7 +66,7 @@ private:
     void scheduleDrawing();
     void drawNextPage();
 
-    std::unique_ptr<pdf::Pages> m_document;
+    std::shared_ptr<pdf::Pages> m_document;
     std::vector<Page> m_pages;
     std::map<int, QImage> m_drawn;   ///< only pages near the sight are kept
     int m_height = 0;

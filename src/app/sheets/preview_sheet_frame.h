@@ -40,6 +40,7 @@ protected:
     /// The sheet's column; the preview goes below the divider.
     [[nodiscard]] QVBoxLayout *frameLayout() const { return m_layout; }
     [[nodiscard]] UserPrompts &prompts() const { return m_prompts; }
+    [[nodiscard]] QPushButton *doneButton() const { return m_done; }
 
     /// The save panel ("Export <title>"), then `write` to the chosen path. Dismisses on success;
     /// on failure alerts "Could not write the <title> <kind> to <path>." and stays.

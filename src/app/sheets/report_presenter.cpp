@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/kit/export_jobs.h"
+#include "app/sheets/measured_pdf.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
 #include "core/atomic_file.h"
@@ -33,22 +34,6 @@ ReportPresenter &ReportPresenter::of(WindowContext *window)
 QString ReportPresenter::temporaryReportPath()
 {
     return PrivateTemporaryFolder::newFilePath(QStringLiteral("TolvexReport-"), QStringLiteral(".pdf"));
-}
-
-bool ReportPresenter::presentReportPreview(const QString &reportName, const QString &title,
-                                           const std::optional<QString> &suggestedName, const RenderStep &render)
-{
-    const QString path = temporaryReportPath();
-    if (!render(path)) {
-        m_window->prompts().showError(QStringLiteral("Could not render the %1 preview.").arg(reportName));
-        return false;
-    }
-    ReportPreviewRequest request;
-    request.pdfPath = path;
-    request.suggestedName = suggestedReportName(reportName, suggestedName);
-    request.title = title;
-    openReportSheet(request);
-    return true;
 }
 
 QString ReportPresenter::suggestedReportName(const QString &reportName, const std::optional<QString> &given) const
@@ -86,8 +71,8 @@ void ReportPresenter::openReportSheet(const ReportPreviewRequest &request)
     emit reportPreviewShown();
 }
 
-void ReportPresenter::presentReportPreviewMadeElsewhere(const QString &reportName, const QString &title,
-                                                        const std::optional<QString> &suggestedName, MakePdf make)
+void ReportPresenter::presentReportPreview(const QString &reportName, const QString &title,
+                                           const std::optional<QString> &suggestedName, MakePdf make)
 {
     ReportPreviewRequest request;
     request.suggestedName = suggestedReportName(reportName, suggestedName);
@@ -95,43 +80,54 @@ void ReportPresenter::presentReportPreviewMadeElsewhere(const QString &reportNam
     openReportSheet(request);
     const QUuid id = request.id;
     const QString path = temporaryReportPath();
-    auto drawn = [make = std::move(make), path](const ExportTicket &ticket) {
+    // Reading back and measuring thousands of pages takes the PDF library as long as a keystroke
+    // may wait: done here too, so that the window's thread only lays the pages out.
+    auto drawn = [make = std::move(make), path](const ExportTicket &ticket) -> std::optional<MeasuredPdf> {
         const std::optional<QByteArray> bytes = make();
         bool written = false;
         // A quit meanwhile leaves no file: the drawing is given up with the process.
         if (bytes && !path.isEmpty())
             (void)ticket.writeUnlessQuitting([&] { written = writeFileAtomically(path, *bytes); });
-        return written;
+        if (!written)
+            return std::nullopt;
+        return MeasuredPdf::open(path);
     };
     // Told on the application, not the window: a preview closed or replaced meanwhile still has
     // its file removed.
     QPointer<ReportPresenter> self(this);
-    runExport<bool>(QCoreApplication::instance(), std::move(drawn),
-                    [self, id, path, reportName](const Outcome<bool> &outcome) {
-                        const bool made = outcome.ok() && *outcome.value;
-                        if (!self || !self->m_report || self->m_report->id != id) {
-                            if (made)
-                                QFile::remove(path);
-                            return;
-                        }
-                        if (!made) {
-                            self->dismissReportPreview();
-                            self->m_window->prompts().showNotice(
-                                {QStringLiteral("Could not render the %1 preview.").arg(reportName), {}});
-                            return;
-                        }
-                        self->m_report->pdfPath = path;
-                        if (self->m_reportSheet)
-                            self->m_reportSheet->showPdf(path);
-                        emit self->reportPreviewReady();
-                    });
+    runExport<std::optional<MeasuredPdf>>(
+        QCoreApplication::instance(), std::move(drawn),
+        [self, id, path, reportName](const Outcome<std::optional<MeasuredPdf>> &outcome) {
+            const bool made = outcome.ok() && outcome.value->has_value();
+            if (!self || !self->m_report || self->m_report->id != id) {
+                if (made)
+                    QFile::remove(path);
+                return;
+            }
+            if (!made) {
+                self->dismissReportPreview();
+                self->m_window->prompts().showNotice(
+                    {QStringLiteral("Could not render the %1 preview.").arg(reportName), {}});
+                return;
+            }
+            self->m_report->pdfPath = path;
+            if (self->m_reportSheet)
+                self->m_reportSheet->showPdf(path, **outcome.value);
+            emit self->reportPreviewReady();
+        });
 }
 
-bool ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
+void ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
                                             const ReportTheme &theme)
 {
-    return presentReportPreview(reportName, title, std::nullopt, [&markdown, theme](const QString &path) {
-        return MarkdownPDFRenderer::render(markdown, path, theme);
+    presentMarkdownReport(reportName, title, MakeMarkdown([markdown] { return markdown; }), theme);
+}
+
+void ReportPresenter::presentMarkdownReport(const QString &reportName, const QString &title, MakeMarkdown markdown,
+                                            const ReportTheme &theme)
+{
+    presentReportPreview(reportName, title, std::nullopt, [markdown = std::move(markdown), theme] {
+        return MarkdownPDFRenderer::pdfBytes(markdown(), theme);
     });
 }
 
@@ -160,7 +156,8 @@ void ReportPresenter::presentCSVPreviewNamed(const QString &csv, const QString &
 
 void ReportPresenter::dismissReportPreview()
 {
-    if (m_report)
+    // A preview still being drawn has no file yet: the drawing removes its own when it ends.
+    if (m_report && !m_report->pdfPath.isEmpty())
         QFile::remove(m_report->pdfPath);   // a file that cannot be removed is left to the system
     m_report.reset();
     if (QPointer<ReportPreviewSheet> sheet = m_reportSheet) {

@@ -22,28 +22,27 @@ class ReportPresenter : public QObject
     Q_OBJECT
 
 public:
-    /// Writes the PDF to the path it is given; false when it could not.
-    using RenderStep = std::function<bool(const QString &path)>;
+    /// Makes a PDF's bytes on a pool thread, from nothing but what it holds.
+    using MakePdf = std::function<std::optional<QByteArray>()>;
+    /// Writes a report's Markdown on a pool thread, from nothing but what it holds.
+    using MakeMarkdown = std::function<QString()>;
 
     /// The window's presenter, made on first use.
     [[nodiscard]] static ReportPresenter &of(WindowContext *window);
 
-    /// Renders into a fresh temporary file and shows it. `reportName` names the file (after the
-    /// export title) and the failure alert; `suggestedName`, when given, replaces that name.
-    /// False, with the alert "Could not render the <name> preview.", when rendering failed.
-    bool presentReportPreview(const QString &reportName, const QString &title,
-                              const std::optional<QString> &suggestedName, const RenderStep &render);
-    /// Makes a PDF's bytes on a pool thread, from nothing but what it holds.
-    using MakePdf = std::function<std::optional<QByteArray>()>;
-
-    /// For a report that takes seconds to draw (a whole screenplay): the sheet opens at once,
-    /// saying the report is being prepared, while `make` draws it on a pool thread and the window
-    /// stays live; the pages show once it is done. A report that could not be drawn closes the
-    /// sheet and is told in a notice, which takes no keys.
-    void presentReportPreviewMadeElsewhere(const QString &reportName, const QString &title,
-                                           const std::optional<QString> &suggestedName, MakePdf make);
-    /// A Markdown report drawn in the fixed report theme.
-    bool presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
+    /// Every report is drawn off the window's thread, whatever its length: the sheet opens at
+    /// once, saying the report is being prepared, while `make` draws it on a pool thread and the
+    /// PDF is opened and measured there too; the pages show once it is done (reportPreviewReady).
+    /// `reportName` names the file (after the export title) and the failure; `suggestedName`,
+    /// when given, replaces that name. A report that could not be drawn closes the sheet and is
+    /// told in a notice, "Could not render the <name> preview.", which takes no keys.
+    void presentReportPreview(const QString &reportName, const QString &title,
+                              const std::optional<QString> &suggestedName, MakePdf make);
+    /// A Markdown report drawn in `theme`, the fixed report theme unless told.
+    void presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
+                               const ReportTheme &theme = ReportTheme::report());
+    /// As above, the Markdown itself written on the pool thread too.
+    void presentMarkdownReport(const QString &reportName, const QString &title, MakeMarkdown markdown,
                                const ReportTheme &theme = ReportTheme::report());
     /// Shows CSV text; the file is named after the export title and `suffix`.
     void presentCSVPreview(const QString &csv, const QString &suffix, const QString &title);

@@ -2,6 +2,7 @@
 
 #include "app/document/user_prompts.h"
 #include "app/kit/export_jobs.h"
+#include "app/sheets/measured_pdf.h"
 #include "app/sheets/pdf_pages_view.h"
 #include "core/atomic_file.h"
 #include "output/pdf_backend.h"
@@ -83,12 +84,14 @@ ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts
     if (m_storeButton)
         m_buttons.append(m_storeButton);
     if (!isPreparing()) {
-        loadPages();
+        loadPages(MeasuredPdf::open(m_request.pdfPath));
         return;
     }
-    // Nothing to print or save yet: a key typed meanwhile presses no button.
+    // Nothing to print or save yet: a key typed meanwhile presses no button. "Done" stays for
+    // the mouse (and Escape), but a space typed on would close the sheet unread.
     for (QPushButton *button : std::as_const(m_buttons))
         button->setEnabled(false);
+    doneButton()->setFocusPolicy(Qt::NoFocus);
     m_view->hide();
     m_preparing = new QLabel(QStringLiteral("Preparing %1…").arg(m_request.title), this);
     m_preparing->setObjectName(QStringLiteral("preparingLabel"));
@@ -96,7 +99,7 @@ ReportPreviewSheet::ReportPreviewSheet(ReportPreviewRequest request, UserPrompts
     layout->addWidget(m_preparing, 1);
 }
 
-void ReportPreviewSheet::showPdf(const QString &path)
+void ReportPreviewSheet::showPdf(const QString &path, MeasuredPdf measured)
 {
     if (!isPreparing())
         return;
@@ -105,8 +108,9 @@ void ReportPreviewSheet::showPdf(const QString &path)
     m_preparing = nullptr;
     for (QPushButton *button : std::as_const(m_buttons))
         button->setEnabled(true);
+    doneButton()->setFocusPolicy(Qt::StrongFocus);
     m_view->show();
-    loadPages();
+    loadPages(std::move(measured));
 }
 
 ReportPreviewSheet::~ReportPreviewSheet() = default;
@@ -116,13 +120,11 @@ int ReportPreviewSheet::pageCount() const
     return m_view->pageCount();
 }
 
-void ReportPreviewSheet::loadPages()
+void ReportPreviewSheet::loadPages(MeasuredPdf measured)
 {
-    QString unavailable;
-    std::unique_ptr<pdf::Pages> document = openPdf(m_request.pdfPath, &unavailable);
-    if (!document) {
-        if (!unavailable.isEmpty()) {
-            auto *why = new QLabel(unavailable, this);
+    if (!measured.document) {
+        if (!measured.unavailable.isEmpty()) {
+            auto *why = new QLabel(measured.unavailable, this);
             why->setObjectName(QStringLiteral("pdfUnavailable"));
             why->setWordWrap(true);
             frameLayout()->insertWidget(frameLayout()->indexOf(m_view), why);
@@ -130,7 +132,7 @@ void ReportPreviewSheet::loadPages()
         return;
     }
     // The view is not laid out yet while the sheet opens: it will be about as wide as the sheet.
-    m_view->setDocument(std::move(document), width());
+    m_view->setDocument(std::move(measured), width());
 }
 
 bool ReportPreviewSheet::savePDF()

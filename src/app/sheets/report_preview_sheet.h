@@ -15,6 +15,7 @@ class QPushButton;
 namespace tolvex {
 
 class PdfPagesView;
+struct MeasuredPdf;
 class UserPrompts;
 
 struct ReportPreviewRequest
@@ -39,8 +40,9 @@ public:
                        QWidget *parent = nullptr);
     ~ReportPreviewSheet() override;
 
-    /// Shows the PDF drawn meanwhile and turns the buttons on.
-    void showPdf(const QString &path);
+    /// Shows the PDF drawn meanwhile at `path`, opened and measured as `measured`, and turns the
+    /// buttons on.
+    void showPdf(const QString &path, MeasuredPdf measured);
     [[nodiscard]] bool isPreparing() const { return m_request.pdfPath.isEmpty(); }
 
     [[nodiscard]] const ReportPreviewRequest &request() const { return m_request; }
@@ -62,7 +64,7 @@ public:
     bool printReport();
 
 private:
-    void loadPages();
+    void loadPages(MeasuredPdf measured);
 
     ReportPreviewRequest m_request;
     StoreAction m_store;

@@ -16,7 +16,6 @@
 #include "app/window/document_window.h"
 #include "app/workspace/window_context.h"
 #include "grounding/coverage_renderer.h"
-#include "output/markdown_pdf_renderer.h"
 #include "output/report_theme.h"
 
 #include <QSettings>
@@ -88,9 +87,7 @@ void AnalysisActions::exportAfterClosing(QDialog *sheet, const QString &markdown
     QTimer::singleShot(0, this, [target, markdown, title, themeId] {
         if (!target)
             return;
-        ReportPresenter::of(target).presentReportPreview(title, title, std::nullopt, [&](const QString &path) {
-            return MarkdownPDFRenderer::render(markdown, path, ReportTheme::named(themeId));
-        });
+        ReportPresenter::of(target).presentMarkdownReport(title, title, markdown, ReportTheme::named(themeId));
     });
 }
 

@@ -176,8 +176,8 @@ bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
         return PDFExporter::pdfBytes(pages, PageGeometry::standard(), TitlePageLayout::standard(),
                                      HeaderFooterStyle::standard(), sides, label, revised);
     };
-    ReportPresenter::of(w).presentReportPreviewMadeElsewhere(QStringLiteral("Screenplay"), derived.exportTitle(document),
-                                                             fileName(selection), std::move(make));
+    ReportPresenter::of(w).presentReportPreview(QStringLiteral("Screenplay"), derived.exportTitle(document),
+                                                fileName(selection), std::move(make));
     return true;
 }
 
