@@ -8,6 +8,7 @@
 #include "core/regex.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPlainTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -117,6 +118,54 @@ TEST(FountainHighlighterTest, AnEditRestylesItsLineAtOnceAndLineTypesAfterTheRes
     styled.highlighter.restyle();
     EXPECT_TRUE(isBold(formatAt(document, heading)));
     EXPECT_EQ(formatAt(document, 9).foreground().color(), EditorPalette::forAppearance(false).text);
+}
+
+/// A layout that counts the passes the document asks of it.
+class CountingLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    int passes = 0;
+
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        ++passes;
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+};
+
+// Lines that take a new type with the look they had (action read as a boneyard's when a mark
+// closes above them) are restyled in one pass of the layout: laid out one by one, each walked
+// every line of the document again, and a mark over a few hundred lines of a long script held
+// the window for half a second. Lines far apart are still laid out each on its own.
+TEST(FountainHighlighterTest, LinesRetypedTogetherAreLaidOutInOnePass)
+{
+    constexpr int lines = 300;
+    const QString script = u"Rain on the **glass**, and on the roof.\n"_qs.repeated(lines).chopped(1);
+    QString text = script;
+    QTextDocument document;
+    auto *layout = new CountingLayout(&document);
+    document.setDocumentLayout(layout);
+    document.setPlainText(script);
+    FountainBlockHighlighter highlighter(&document, &text, false, 12);
+    highlighter.restyle();
+
+    std::vector<LineType> types(lines, LineType::boneyard);
+    layout->passes = 0;
+    highlighter.retype(0, types);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document.lastBlock()), LineType::boneyard);
+    EXPECT_EQ(layout->passes, 1);
+    EXPECT_TRUE(isBold(formatAt(document, int(script.lastIndexOf(u"glass")))))
+        << "the lines are styled again in that pass";
+
+    // Two lines at either end: the lines between them are not laid out for them.
+    types.assign(lines, LineType::boneyard);
+    types.front() = types.back() = LineType::note;
+    layout->passes = 0;
+    highlighter.retype(0, types);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(document.lastBlock()), LineType::note);
+    EXPECT_EQ(layout->passes, 2);
 }
 
 TEST(FountainHighlighterTest, NotesAndBoneyardAreStyledAcrossLines)

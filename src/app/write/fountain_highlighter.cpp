@@ -528,6 +528,16 @@ void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QText
     inOneLayoutPass([&] {
         for (const ParagraphChange &change : paragraphs)
             QTextCursor(change.block).setBlockFormat(change.format);
+        // Lines restyled outside a report of the document are laid out each on its own, and
+        // each layout walks every line below: a mark that turns a few hundred lines held the
+        // window for half a second. Their two ends set as they are make the document report
+        // the span once, and the lines are restyled while it does; only where they stand close
+        // together, as a mark's lines do, for the report lays out every line between them.
+        const qsizetype spanned = stale.empty() ? 0 : stale.back().blockNumber() - stale.front().blockNumber() + 1;
+        if (paragraphs.empty() && stale.size() > 1 && qsizetype(stale.size()) * 2 >= spanned) {
+            for (const QTextBlock &endBlock : {stale.front(), stale.back()})
+                QTextCursor(endBlock).setBlockFormat(endBlock.blockFormat());
+        }
         for (const ParagraphChange &change : paragraphs)
             restyleRange(change.block.position(), change.block.position());
         for (const QTextBlock &block : stale)
