@@ -110,8 +110,13 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
         FileLimits::checkLongLine(FileLimits::measureLines(body, FileLimits::maximumDocumentLineLength), documentName,
                                   FileLimits::maximumDocumentLineLength);
         if (counted) {
-            const ScriptCounts passed =
-                FileLimits::checkScriptBodyCounts(body, documentName, FileLimits::maximumDocumentCounts, true);
+            // Counted off its lines, as if nothing were hidden, the script holds no fewer than it
+            // does: far from every limit that answers at a fraction of a parse, which held the
+            // window for a tenth of a second at the largest scripts. Read whole only near one.
+            const ScriptCounts ceiling = ScriptCounts::ceiling(body);
+            const ScriptCounts passed = nearCountLimits(ceiling)
+                ? FileLimits::checkScriptBodyCounts(body, documentName, FileLimits::maximumDocumentCounts, true)
+                : ceiling;
             if (counts)
                 *counts = passed;
         }

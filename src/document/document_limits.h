@@ -52,8 +52,9 @@ enum class Reach {
 
 /// Why a script body the editor is about to hold would make its document refused on the next
 /// open: its size and lines (as `measure`d, measureProblem), the length of a line, or (when
-/// `counted`) its scenes, notes and speaking characters, which are then put in `counts` when it
-/// passes. Nothing when it would open.
+/// `counted`) its scenes, notes and speaking characters; when it passes, `counts` takes no fewer
+/// of each than it holds (its lines' ceiling while that is far from every limit). Nothing when it
+/// would open.
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const ScriptMeasure &measure,
                                                    const QString &documentName, bool counted,
                                                    ScriptCounts *counts = nullptr,

@@ -491,6 +491,68 @@ TEST_F(FountainTextEditorTest, EachLineTakesTheDirectionItsLettersGiveIt)
     }
 }
 
+// Letters that join or combine are shaped through the font however they came in (opened, typed,
+// put back by Undo, brought in by Replace All): a line of Arabic is as wide as the font's shaping
+// makes it, as a page set in the editor's face lays it out, not a row of letters standing apart.
+TEST_F(FountainTextEditorTest, LettersThatJoinAreShapedHoweverTheyCameIn)
+{
+    const QString latin = u"INT. HOUSE - DAY\n\nRain on the roof.\n"_qs;
+    const QString arabic = u"\u0645\u0631\u062d\u0628\u0627 \u0628\u0643\u0645"_qs;
+    struct Case
+    {
+        const char *name;
+        QString opened;
+        std::function<void(FountainTextEditor &)> change;
+    };
+    const Case cases[] = {
+        {"a script opened with a line of Arabic", latin + u"\n"_qs + arabic + u"\n"_qs, [](FountainTextEditor &) {}},
+        {"Arabic typed at the end",
+         latin,
+         [&](FountainTextEditor &e) {
+             e.textView()->moveCursor(QTextCursor::End);
+             QTest::keyClick(e.textView(), Qt::Key_Return);
+             for (const QChar letter : arabic)
+                 QTest::sendKeyEvent(QTest::Click, e.textView(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+         }},
+        {"Arabic put back by Undo",
+         latin,
+         [&](FountainTextEditor &e) {
+             e.setText(latin + u"\n"_qs + arabic, FountainTextEditor::TextSource::undoOrRedo);
+         }},
+        {"Arabic brought in by Replace All",
+         latin,
+         [&](FountainTextEditor &e) {
+             e.openReplaceBar();
+             e.findBar()->field()->setText(u"Rain on the roof."_qs);
+             e.findBar()->replaceField()->setText(arabic);
+             EXPECT_EQ(e.replaceAll(), 1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.opened);
+        c.change(*editor);
+        QTextDocument *shown = editor->textView()->document();
+        shown->size();   // every line laid out
+        QTextDocument reference;
+        reference.setDefaultFont(EditorFonts::forSize(editor->fontSize()).regular);
+        reference.setPlainText(shown->toPlainText());
+        ASSERT_EQ(reference.blockCount(), shown->blockCount());
+        int joined = 0;
+        for (QTextBlock block = shown->begin(), expected = reference.begin(); block.isValid();
+             block = block.next(), expected = expected.next()) {
+            if (!block.text().contains(arabic))
+                continue;
+            ++joined;
+            reference.documentLayout()->blockBoundingRect(expected);
+            ASSERT_GT(block.layout()->lineCount(), 0);
+            ASSERT_GT(expected.layout()->lineCount(), 0);
+            EXPECT_DOUBLE_EQ(block.layout()->lineAt(0).naturalTextWidth(), expected.layout()->lineAt(0).naturalTextWidth());
+        }
+        EXPECT_EQ(joined, 1) << "the line of Arabic is there";
+    }
+}
+
 // Showing a long script laid all of it out before the first page could paint: the page's
 // height was asked of the whole text at once.
 TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOut)

@@ -260,3 +260,41 @@ TEST(DocumentLimits, AMarkKeystrokeFarFromTheLimitsIsCountedFromTheLinesAroundIt
         EXPECT_EQ(*recounted, ScriptCounts::ceiling(after));
     }
 }
+
+// A whole script put in at once (a Replace All, a paste) is refused as a parse of it would refuse
+// it, whether its lines alone stay far from the limits or only what they hide keeps it within
+// them; the counts it passes with are never fewer than it holds, so that the keys typed after
+// it are judged as near a limit as the script is.
+TEST(DocumentLimits, AWholeScriptIsHeldToTheCountsItsParseGives)
+{
+    const qsizetype limit = FileLimits::maximumDocumentCounts.scenes;
+    const QString heading = QStringLiteral("INT. A - DAY\n\n");
+    struct Case
+    {
+        const char *name;
+        QString body;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a short script", QStringLiteral("INT. A - DAY\n\nBOB\nHi.\n\nANN\nNo. [[later]]\n"), false},
+        {"as many scenes as a document holds", heading.repeated(limit), false},
+        {"one scene more", heading.repeated(limit + 1), true},
+        {"its lines past the limit, the boneyard hiding them",
+         QStringLiteral("Rain.\n\n/*\n") + heading.repeated(limit + 1) + QStringLiteral("*/\n"), false},
+        {"a dialogue line under every cue, far from the limit",
+         QStringLiteral("BOB\nHi.\nThere.\n\n").repeated(200), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptCounts counts;
+        const auto problem =
+            DocumentLimits::scriptProblem(c.body, ScriptMeasure::of(c.body), QStringLiteral("Notes.qndl"), true, &counts);
+        EXPECT_EQ(problem.has_value(), c.refused) << (problem ? problem->toStdString() : std::string());
+        if (problem)
+            continue;
+        const ScriptCounts held = ScriptCounts::of(FountainParser::parseBody(c.body));
+        EXPECT_GE(counts.scenes, held.scenes);
+        EXPECT_GE(counts.notes, held.notes);
+        EXPECT_GE(counts.characters, held.characters);
+    }
+}

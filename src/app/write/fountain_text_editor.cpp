@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -84,6 +85,39 @@ bool holdsRightToLeft(QStringView text)
             code = QChar::surrogateToUcs4(char16_t(code), text[++i].unicode());
         const QChar::Direction direction = QChar::direction(code);
         if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+/// Whether `text` holds a character the font's shaping is needed for: letters that join or
+/// combine (Arabic, Hebrew points, the scripts of India, marks set over a letter, Hangul jamo),
+/// emoji sequences, and the controls that steer them. The letters, dashes, quotes and symbols of
+/// Latin, Greek, Cyrillic, Chinese, Japanese and Korean writing need none: their glyphs stand
+/// side by side as the font draws each.
+bool holdsShapedLetters(QStringView text)
+{
+    struct Range
+    {
+        char16_t first;
+        char16_t last;
+    };
+    static constexpr Range unshaped[] = {
+        {0x0370, 0x0482}, {0x048A, 0x052F},   // Greek and Cyrillic, not Cyrillic's combining marks
+        {0x1E00, 0x1FFF},                     // accented Latin and Greek, each letter one character
+        {0x2010, 0x2027}, {0x2030, 0x205E},   // dashes, quotes, ellipses; not the joiners and direction marks
+        {0x20A0, 0x20CF}, {0x2100, 0x21FF},   // currency, letterlike symbols, number forms, arrows
+        {0x2E80, 0x2FDF}, {0x3000, 0x3029}, {0x3030, 0x303F},   // radicals, ideographic punctuation
+        {0x3041, 0x3098}, {0x309B, 0x30FF},   // kana, not the combining sound marks
+        {0x3100, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},   // bopomofo, Han ideographs
+        {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFF01, 0xFFEF},   // Hangul syllables, full- and half-width forms
+    };
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x0300)
+            continue;   // Latin and its symbols
+        if (!std::any_of(std::begin(unshaped), std::end(unshaped),
+                         [code](const Range &range) { return code >= range.first && code <= range.last; }))
             return true;
     }
     return false;
@@ -185,12 +219,12 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_findBar, &FindBar::replaceAllRequested, this, [this] { (void)replaceAll(); });
     connect(m_findBar, &FindBar::closed, this, [this] { m_textView->setFocus(Qt::OtherFocusReason); });
 
-    m_textView->setFont(EditorFonts::forSize(m_fontSize).regular);
+    m_textView->setFont(pageFont(m_fontSize));
     applyPageGeometry();
     applyColours();
     m_textView->setScriptText(&m_text);
     {
-        // Left to right until a line written right to left comes in (followTextDirection):
+        // Left to right until a line written right to left comes in (followLetters):
         // left to find out, the layout reads every line below an edit for its direction at
         // every keystroke, and finds the same answer for a script without such a line.
         QTextDocument *document = m_textView->document();
@@ -247,7 +281,7 @@ std::vector<TextRange> FountainTextEditor::hiddenMarkerRanges() const
 
 void FountainTextEditor::loadText(const QString &text)
 {
-    followTextDirection(text);
+    followLetters(text);
     m_text = text;
     m_ignoreContentChanges = true;
     m_textView->setPlainText(ShownText::of(text));
@@ -314,7 +348,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     const std::vector<TextEdit> edits =
         knownEdits && editsFit(*knownEdits, m_text.size(), text.size()) ? *knownEdits : TextEdits::between(m_text, text);
     for (const TextEdit &edit : edits)
-        followTextDirection(edit.inserted);
+        followLetters(edit.inserted);
     const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
     m_ignoreContentChanges = true;
     m_highlighter->inOneLayoutPass([&] {
@@ -355,7 +389,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
 
 void FountainTextEditor::setFontSize(double fontSize)
 {
-    const QFont font = EditorFonts::forSize(fontSize).regular;
+    const QFont font = pageFont(fontSize);
     m_fontSize = fontSize;
     if (qFuzzyCompare(m_textView->font().pointSizeF(), font.pointSizeF()))
         return;
@@ -546,7 +580,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     span.setPosition(int(from + come), QTextCursor::KeepAnchor);
     QString inserted = span.selectedText();
     inserted.replace(QChar::ParagraphSeparator, u'\n');
-    followTextDirection(inserted);
+    followLetters(inserted);
     if (gone == come && ShownText::of(QStringView(m_text).mid(from, gone)) == inserted)
         return;   // formats only
     // What the view shows in place of a character goes into the script as that character.
@@ -573,7 +607,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
                 ShownText::scriptOf(QStringView(shown).mid(prefix, shown.size() - suffix - prefix),
                                     QStringView(m_text).mid(prefix, removedHere), incoming)};
         m_text.replace(edit.from, edit.removed, edit.inserted);
-        followTextDirection(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
+        followLetters(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
     }
     // The line being edited is styled with the caret where the edit leaves it.
     m_highlighter->setSelectionQuietly({from + come, 0});
@@ -583,8 +617,13 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     m_restyleTimer.start();
 }
 
-void FountainTextEditor::followTextDirection(QStringView added)
+void FountainTextEditor::followLetters(QStringView added)
 {
+    if (!m_shapingShown && holdsShapedLetters(added)) {
+        // From now on every line is shaped, as it is laid out again.
+        m_shapingShown = true;
+        m_textView->setFont(pageFont(m_fontSize));
+    }
     if (m_rightToLeftShown || !holdsRightToLeft(added))
         return;
     // From now on each line takes the direction its letters give it, as it is laid out again.
@@ -593,6 +632,17 @@ void FountainTextEditor::followTextDirection(QStringView added)
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(Qt::LayoutDirectionAuto);
     document->setDefaultTextOption(option);
+}
+
+QFont FountainTextEditor::pageFont(double fontSize) const
+{
+    QFont font = EditorFonts::forSize(fontSize).regular;
+    // Shaping each line through the font held a Replace All over the largest script for most of
+    // a second more, and changes nothing on a page of Courier set in Latin letters, which has
+    // neither kerning nor ligatures: it is left out until the script holds letters it shapes.
+    if (!m_shapingShown)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }
 
 void FountainTextEditor::flushPendingRestyle()
@@ -748,7 +798,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
     if (refused)
         return false;
     for (const TextEdit &edit : edits)
-        followTextDirection(edit.inserted);
+        followLetters(edit.inserted);
     {
         const UpdatingScope updating(m_isUpdating);
         m_ignoreContentChanges = true;
@@ -807,7 +857,7 @@ bool FountainTextEditor::insertTab()
     {
         const UpdatingScope updating(m_isUpdating);
         // The script takes the rewritten line exactly; the view shows it.
-        followTextDirection(*rewritten);
+        followLetters(*rewritten);
         m_ignoreContentChanges = true;
         QTextCursor line(block);
         // The line takes its new type at once, and so do the lines its type turns (a name

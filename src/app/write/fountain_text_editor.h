@@ -9,6 +9,7 @@
 #include "app/write/inline_markup.h"
 #include "core/line_shapes/heading_case_evidence.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QStringList>
 #include <QTextEdit>
@@ -163,9 +164,11 @@ private:
     void contentsChanged(int position, int removed, int added);
     void selectionChanged();
     void loadText(const QString &text);
-    /// Lets the lines take the direction their letters give them once `added`, text coming into
-    /// the script, holds letters written right to left.
-    void followTextDirection(QStringView added);
+    /// Lets the lines take the direction and the shaping their letters need once `added`, text
+    /// coming into the script, holds letters written right to left or letters the font shapes.
+    void followLetters(QStringView added);
+    /// The page's font at `fontSize`: unshaped while the script holds no letters the font shapes.
+    [[nodiscard]] QFont pageFont(double fontSize) const;
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
@@ -242,6 +245,8 @@ private:
     bool m_replacing = false;
     /// The script has held letters written right to left: lines take their direction from them.
     bool m_rightToLeftShown = false;
+    /// The script has held letters the font shapes: every line is shaped.
+    bool m_shapingShown = false;
     QStringList m_replaceNotes;
     std::vector<TextEdit> m_replacedEdits;   ///< while textReplaced is emitted
     int m_containerWidth = 432;
