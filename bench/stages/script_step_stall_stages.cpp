@@ -5,7 +5,8 @@
 // again, `replace-all-8mb-stall` renames a character throughout and back again by turns,
 // `replace-all-undo-8mb-stall` and `replace-all-redo-8mb-stall` take such a rename back and put it in again,
 // `tab-key-8mb-stall` turns a cue into a parenthetical with Tab (taken back after the timing),
-// `find-count-8mb-stall` types a name into the find bar until the bar shows how many times the
+// `open-mark-key-8mb-stall` types a boneyard's "/*" at the start of the middle scene heading and
+// its "*/" at the start of the next one (taken out after the timing), `find-count-8mb-stall` types a name into the find bar until the bar shows how many times the
 // script holds it.
 #include "bench_stage.h"
 #include "largest_documents.h"
@@ -162,6 +163,36 @@ const bench::Registration tabKeyStall = stallStage(QStringLiteral("tab-key-8mb-s
     bench::placeCaret(view, cuePlace(*view->document()));
     const double stall = open->stall([&] { bench::press(view, Qt::Key_Tab); });
     open->undo();
+    pauseFor(pauseMs);
+    return stall;
+});
+
+const bench::Registration openMarkKeyStall = stallStage(QStringLiteral("open-mark-key-8mb-stall"), 230, [](const auto &open) {
+    QTextEdit *view = open->textView();
+    const std::vector<int> &headings = open->window->derived().sceneBoundaries;
+    if (headings.size() < 2)
+        qFatal("the script has too few scene headings");
+    const int opening = headings[headings.size() / 2];
+    const int closing = headings[headings.size() / 2 + 1] + 2;
+    const auto type = [&](int at, QChar first, QChar second) {
+        bench::placeCaret(view, at);
+        bench::press(view, first == u'*' ? Qt::Key_Asterisk : Qt::Key_Slash, QString(first));
+        pauseFor(keyGapMs);
+        bench::press(view, second == u'*' ? Qt::Key_Asterisk : Qt::Key_Slash, QString(second));
+    };
+    // Every line below the opening mark hides, then every line below the closing one comes back.
+    const double stall = open->stall([&] {
+        type(opening, u'/', u'*');
+        if (!view->document()->findBlock(opening).text().startsWith(QStringLiteral("/*")))
+            qFatal("the mark went in elsewhere than at a scene heading's start");
+        pauseFor(pauseMs);
+        type(closing, u'*', u'/');
+    });
+    for (const int at : {closing + 2, opening + 2}) {
+        bench::placeCaret(view, at);
+        bench::press(view, Qt::Key_Backspace);
+        bench::press(view, Qt::Key_Backspace);
+    }
     pauseFor(pauseMs);
     return stall;
 });

@@ -2,6 +2,8 @@
 // document, caret reports, outside text, scroll requests and the page it is drawn on.
 #include "app/write/fountain_text_editor.h"
 
+#include "boneyard_looks.h"
+
 #include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_highlighter.h"
@@ -373,6 +375,83 @@ TEST_F(FountainTextEditorTest, ANoteOpenedByAnEditStopsAtTheBlankLine)
     editor->flushPendingRestyle();
     EXPECT_FALSE(painted(u"[[check"_qs)) << "the opener without its partner is text";
     EXPECT_FALSE(painted(u"this"_qs));
+}
+
+// A "/*" opening a line hides every line below it on the page, closed or not; the editor drew
+// those lines as script until a "*/" came. Each way the mark comes and goes is drawn as the page
+// reads it, at once and after the pause.
+TEST_F(FountainTextEditorTest, AMarkOpeningALineDrawsWhatItHidesAsThePageReadsIt)
+{
+    const QString script = u"INT. HOUSE - DAY\n\nMary waits.\n\nBOB\nHello there.\n\nEXT. ROAD - NIGHT\n\nThey run.\n"_qs;
+    open(script);
+    const qsizetype cue = script.indexOf(u"BOB");
+    const auto expectDrawnAsRead = [&](const char *step) {
+        const QTextDocument &document = *editor->textView()->document();
+        EXPECT_EQ(boneyard_looks::linesDrawnAgainstTheReading(document, editor->text(), false), std::vector<int>{})
+            << step << " (as typed)";
+        editor->flushPendingRestyle();
+        EXPECT_EQ(boneyard_looks::linesDrawnAgainstTheReading(document, editor->text(), false), std::vector<int>{})
+            << step << " (after the pause)";
+    };
+
+    placeCaret(int(cue));
+    QTest::keyClicks(editor->textView(), u"/*"_qs);
+    QTest::keyClick(editor->textView(), Qt::Key_Return);
+    ASSERT_EQ(editor->text(), QString(script).insert(cue, u"/*\n"_qs));
+    expectDrawnAsRead("typed");
+
+    // Closed further down, the lines below the mark print again in their own looks.
+    placeCaret(int(editor->text().indexOf(u"there.") + 6));
+    QTest::keyClick(editor->textView(), Qt::Key_Return);
+    QTest::keyClicks(editor->textView(), u"*/"_qs);
+    expectDrawnAsRead("closed");
+    QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+    QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+    QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+    expectDrawnAsRead("opened again");
+
+    // Taken out, the mark gives back everything it hid; an undo hides it again.
+    const QString marked = editor->text();
+    placeCaret(int(cue) + 2);
+    QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+    QTest::keyClick(editor->textView(), Qt::Key_Backspace);
+    ASSERT_EQ(editor->text(), QString(script).insert(cue, u"\n"_qs));
+    expectDrawnAsRead("taken out");
+    editor->setText(marked, FountainTextEditor::TextSource::undoOrRedo);
+    expectDrawnAsRead("undone");
+
+    editor->setText(script, FountainTextEditor::TextSource::undoOrRedo);
+    expectDrawnAsRead("undone again");
+    auto *data = new QMimeData;
+    data->setText(u"/*\n"_qs);
+    QGuiApplication::clipboard()->setMimeData(data);
+    placeCaret(int(cue));
+    editor->textView()->paste();
+    ASSERT_EQ(editor->text(), QString(script).insert(cue, u"/*\n"_qs));
+    expectDrawnAsRead("pasted");
+
+    // Opened with the mark in it.
+    open(editor->text());
+    expectDrawnAsRead("opened");
+}
+
+// The lines around a Tab or a key are read again at once, on their own: deep in a boneyard they
+// read as the script they hide, and a name made a cue there took a cue's indent.
+TEST_F(FountainTextEditorTest, LinesReadAgainDeepInABoneyardKeepItsLook)
+{
+    open(u"/*\n\nA.\n\nB.\n\nC.\n\nbob\nHello.\n\nEnd.\n"_qs);
+    QTextDocument *document = editor->textView()->document();
+    const QTextBlock cue = document->findBlockByNumber(8);
+    placeCaret(cue.position() + 1);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(cue.text(), u"BOB"_qs);
+    const LineLook hidden = FountainHighlighter::lineLook(LineType::boneyard, 14);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(cue), LineType::boneyard);
+    EXPECT_NEAR(cue.blockFormat().leftMargin(), hidden.leftIndent, 0.01);
+    QTest::keyClicks(editor->textView(), u"BY"_qs);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(cue), LineType::boneyard);
+    EXPECT_EQ(FountainBlockHighlighter::lineType(cue.next()), LineType::boneyard);
+    EXPECT_NEAR(cue.blockFormat().leftMargin(), hidden.leftIndent, 0.01);
 }
 
 TEST_F(FountainTextEditorTest, ReadOnlyEditorTakesNoTabOrReturn)

@@ -1,6 +1,7 @@
 // The editor's block highlighter: line looks, zones, emphasis and hidden markers as drawn.
 #include "app/write/fountain_highlighter.h"
 
+#include "boneyard_looks.h"
 #include "../support/inline_markup_cases.h"
 #include "../support/real_script_shapes.h"
 #include "core/fountain_inline_formatter.h"
@@ -193,6 +194,28 @@ TEST(FountainHighlighterTest, NotesAndBoneyardAreStyledAcrossLines)
         EXPECT_EQ(format.foreground().color(), palette.boneyard) << index;
     }
     EXPECT_FALSE(formatAt(document, 0).fontStrikeOut());
+}
+
+// A "/*" that opens a line hides every line below it on the page, closed or not, and a boneyard
+// put around one that holds a cut already ends only with its own mark. The editor drew such lines
+// as script, so the writer saw text that would never print.
+TEST(FountainHighlighterTest, BoneyardIsDrawnOverTheLinesThePageHides)
+{
+    const std::vector<std::pair<const char *, QString>> cases{
+        {"a mark alone on its line", u"INT. HOUSE - DAY\n\nMary waits.\n\n/*\n\nBOB\nHello there.\n\nEXT. ROAD - NIGHT\n"_qs},
+        {"indented, words after it", u"Mary waits.\n\n  /* the rest is cut\nBOB\nHi.\n"_qs},
+        {"inside a speech", u"BOB\nHello.\n/*\nMore words.\n\nShe goes.\n"_qs},
+        {"above a cut closed on its line", u"/*\nA.\n\n/* old cut */\n\nB.\n"_qs},
+        {"around a cut closed further down", u"/*\nA.\n/* old\ncut */\nB.\n*/\nC.\n"_qs},
+        {"a mark inside a line that nothing closes", u"Ratio 2/*3.\nNext line.\n"_qs},
+        {"a mark left open after a cut that leads its line", u"/* cut */ She runs. /* on\nA.\n\nB. */ C.\n"_qs},
+        {"a mark left open after a boneyard closes", u"/*\nA.\n*/ She runs. /* on\nB.\n\nC. */ D.\n"_qs},
+    };
+    for (const auto &[name, script] : cases) {
+        Styled styled(script, false, {0, 0});
+        EXPECT_EQ(boneyard_looks::linesDrawnAgainstTheReading(styled.document, script, false), std::vector<int>{})
+            << name;
+    }
 }
 
 TEST(FountainHighlighterTest, MarkersAreClearAwayFromTheCaretAndVisibleBesideIt)

@@ -7,6 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +52,12 @@ void expectSameStyles(const FountainTextEditor &changed, const QString &text, do
     ASSERT_EQ(actual.size(), expected.size()) << name;
     for (size_t i = 0; i < actual.size(); ++i)
         EXPECT_TRUE(actual[i] == expected[i]) << name << ": line " << i << " \"" << actual[i].text.toStdString() << '"';
+}
+
+/// Whether every line has the types the pool found and the zones the lines above hand down.
+bool restyled(const FountainTextEditor &editor)
+{
+    return !editor.hasPendingRestyle() && !editor.hasLinesWaiting();
 }
 
 /// A mark on a line's formats that only a restyle of that line takes away.
@@ -146,7 +154,7 @@ TEST(WholeTextChangeTest, AScriptChangeThatRetypesLinesIsLaidOutInOnePass)
         EXPECT_EQ(editor.text(), text);
         expectSameStyles(editor, text, 14, text == draft ? "draft" : "back");
         // The types of every line, found on the pool, turn none the edits' pass left.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000));
         EXPECT_EQ(layoutPasses.count(), 1);
     }
 }
@@ -186,10 +194,71 @@ TEST(WholeTextChangeTest, LinesFarFromAChangeKeepTheirLooksUntilThePoolsTypesLan
         editor.setText(c.after, FountainTextEditor::TextSource::undoOrRedo);
         EXPECT_EQ(editor.text(), c.after) << c.name;
         EXPECT_EQ(FountainBlockHighlighter::lineType(farCue), typeBefore) << c.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000)) << c.name;
         EXPECT_NE(FountainBlockHighlighter::lineType(farCue), typeBefore) << c.name;
         expectSameStyles(editor, c.after, 14, c.name);
     }
+}
+
+/// Each line's look as far as a boneyard turns it: the type it takes and whether its first
+/// character is drawn hidden.
+std::vector<std::pair<std::optional<LineType>, bool>> boneyardLooks(const FountainTextEditor &editor)
+{
+    const EditorPalette palette = EditorPalette::forAppearance(editor.isDarkMode());
+    const QTextDocument &document = *editor.textView()->document();
+    std::vector<std::pair<std::optional<LineType>, bool>> looks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextCharFormat format = FountainBlockHighlighter::formatAt(document, block.position());
+        looks.emplace_back(FountainBlockHighlighter::lineType(block),
+                           format.fontStrikeOut() && format.foreground().color() == palette.boneyard);
+    }
+    return looks;
+}
+
+/// The characters on the lines whose look differs between `before` and `after`.
+qsizetype charactersTurned(const QTextDocument &document, const std::vector<std::pair<std::optional<LineType>, bool>> &before,
+                           const std::vector<std::pair<std::optional<LineType>, bool>> &after)
+{
+    qsizetype turned = 0;
+    int line = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++line) {
+        if (size_t(line) >= before.size() || size_t(line) >= after.size() || before[size_t(line)] != after[size_t(line)])
+            turned += block.length();
+    }
+    return turned;
+}
+
+// A "/*" typed at the top of a long script turns every line below it, its look and its type.
+// Styled and laid out in one go, or a number of lines a turn, a script of long paragraphs held
+// the window for hundreds of milliseconds: each turn of the event loop turns a short stretch of
+// it, and in the end every line is drawn as the page reads it.
+TEST(WholeTextChangeTest, AMarkOpeningALongScriptTurnsItsLinesAStretchPerTurn)
+{
+    QString paragraphs;
+    for (int i = 0; i < 400; ++i)
+        paragraphs += u"Anna waits by the door and counts the cars that pass. "_qs.repeated(10) + u"\n\n"_qs;
+    FountainTextEditor editor(paragraphs, 14, false);
+    editor.flushPendingRestyle();
+    const QTextDocument &document = *editor.textView()->document();
+    auto shown = boneyardLooks(editor);
+    QTextCursor top(editor.textView()->document());
+    top.insertText(u"/*"_qs);
+    ASSERT_EQ(editor.text(), u"/*"_qs + paragraphs);
+
+    const qsizetype share = paragraphs.size() / 8;
+    auto now = boneyardLooks(editor);
+    EXPECT_LE(charactersTurned(document, shown, now), share) << "with the key";
+    shown = now;
+    QElapsedTimer waited;
+    waited.start();
+    for (int turn = 1; !restyled(editor) && waited.elapsed() < 30000; ++turn) {
+        QCoreApplication::processEvents();
+        now = boneyardLooks(editor);
+        EXPECT_LE(charactersTurned(document, shown, now), share) << "turn " << turn;
+        shown = now;
+    }
+    ASSERT_TRUE(restyled(editor));
+    expectSameStyles(editor, editor.text(), 14, "every line turned");
 }
 
 // What the pool finds for one text never lands on another: a change made while the types of
@@ -203,14 +272,14 @@ TEST(WholeTextChangeTest, TypesFoundForAnEarlierTextNeverLand)
     editor.setText(opened, FountainTextEditor::TextSource::undoOrRedo);
     editor.setText(scenes, FountainTextEditor::TextSource::undoOrRedo);
     EXPECT_EQ(editor.text(), scenes);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000));
     expectSameStyles(editor, scenes, 14, "two steps");
     editor.setText(opened, FountainTextEditor::TextSource::undoOrRedo);
     QTextCursor end(editor.textView()->document());
     end.movePosition(QTextCursor::End);
     end.insertText(u"Rain."_qs);   // typed before the types land
     EXPECT_EQ(editor.text(), opened + u"Rain."_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000));
     expectSameStyles(editor, opened + u"Rain."_qs, 14, "a key after the step");
 
     // A long script takes its types a stretch at a time: a key typed between two stretches
@@ -227,7 +296,7 @@ TEST(WholeTextChangeTest, TypesFoundForAnEarlierTextNeverLand)
     EXPECT_EQ(FountainBlockHighlighter::lineType(late), lateBefore) << "the last stretch took its types in the first turn";
     QTextCursor top(tall.textView()->document());
     top.deleteChar();   // the boneyard's opening closed again: "*\n" stays
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tall.hasPendingRestyle(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(tall); }, 10000));
     expectSameStyles(tall, tall.text(), 14, "a key between two stretches");
 }
 
@@ -260,7 +329,7 @@ TEST(WholeTextChangeTest, ReplaceAllStylesAsAFreshOpen)
         QString expected = longer;
         expected.replace(c.find, c.replacement);
         EXPECT_EQ(editor.text(), expected) << c.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.hasPendingRestyle(); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000)) << c.name;
         expectSameStyles(editor, expected, 14, c.name);
     }
 }

@@ -2,12 +2,17 @@
 #include "app/write/fountain_highlighter.h"
 
 #include "core/fountain_notes.h"
+#include "core/line_shapes/boneyard_marks.h"
+#include "core/line_shapes/boneyard_shape.h"
+#include "core/text.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -34,9 +39,14 @@ public:
     bool styled = true;
 };
 
-// Block state: which zones are still open at the end of the line.
+/// The characters styled in one turn of the window before a change running down the script
+/// waits for the next turn: a few milliseconds of styling and layout.
+constexpr qsizetype stylingShare = 16 * 1024;
+
+// Block state: whether a note is still open at the end of the line, and how many boneyards are
+// (one put around another that holds a cut already ends only with its own mark).
 constexpr int noteOpenBit = 1;
-constexpr int boneyardOpenBit = 2;
+constexpr int boneyardDepthShift = 1;
 
 /// The part of a note or boneyard that lies on one line, in line offsets.
 struct ZonePiece
@@ -48,17 +58,9 @@ struct ZonePiece
     bool hasClose = false;   ///< the closing marker is on this line, ending at `end`
 };
 
-/// Whether a zone of `kind` whose content starts at `from` (an offset in the whole text) closes.
-using CloserSearch = std::function<bool(InlineZoneRun::Kind kind, qsizetype from)>;
-
-/// Whether a zone opened just before `from` in `text` closes: a note by the notes rule (before
-/// another "[[" or a blank line), a boneyard at the next "*/" anywhere after it.
-bool zoneCloses(QStringView text, InlineZoneRun::Kind kind, qsizetype from)
-{
-    if (kind == InlineZoneRun::Kind::note)
-        return FountainNotes::closes(text, from);
-    return text.indexOf(u"*/", from) >= 0;
-}
+/// Whether what follows `from` (an offset in the whole text) closes a zone of `kind` open there,
+/// `depth` boneyards deep for a boneyard.
+using CloserSearch = std::function<bool(InlineZoneRun::Kind kind, qsizetype from, int depth)>;
 
 /// An empty line, which no note runs across (a line of spaces is no such line).
 bool isEmptyLine(QStringView line)
@@ -66,22 +68,23 @@ bool isEmptyLine(QStringView line)
     return line.isEmpty() || line == u"\r";
 }
 
-/// Follows one kind of zone through a line, as the whole-text search for notes and boneyard
-/// would: a zone opens only where it closes, and closes at the first closing marker. Returns
-/// whether the zone is still open at the end of the line.
-bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun::Kind kind, QStringView opener,
-              QStringView closer, const CloserSearch &closerFollows, std::vector<ZonePiece> *pieces)
+/// Follows notes through a line, as the whole-text search for them would: a note opens only
+/// where it closes, and closes at the first closing marker. Returns whether one is still open
+/// at the end of the line.
+bool scanNotes(QStringView line, qsizetype linePosition, bool open, const CloserSearch &closerFollows,
+               std::vector<ZonePiece> *pieces)
 {
+    constexpr auto kind = InlineZoneRun::Kind::note;
     // A note never runs past an empty line: an edit that took away a note's closing marker
     // leaves the opener's line open until the restyle, but no further than its paragraph.
-    if (open && kind == InlineZoneRun::Kind::note && isEmptyLine(line))
+    if (open && isEmptyLine(line))
         return false;
     qsizetype index = 0;
     qsizetype pieceStart = 0;
     bool pieceHasOpen = false;
     for (;;) {
         if (open) {
-            const qsizetype close = line.indexOf(closer, index);
+            const qsizetype close = line.indexOf(u"]]", index);
             if (close < 0) {
                 if (pieces)
                     pieces->push_back({kind, pieceStart, line.size(), pieceHasOpen, false});
@@ -93,25 +96,63 @@ bool scanZone(QStringView line, qsizetype linePosition, bool open, InlineZoneRun
             open = false;
             continue;
         }
-        const qsizetype start =
-            kind == InlineZoneRun::Kind::note ? FountainNotes::nextOpening(line, index) : line.indexOf(opener, index);
+        const qsizetype start = FountainNotes::nextOpening(line, index);
         if (start < 0)
             return false;
         const qsizetype contentStart = start + 2;
-        if (kind == InlineZoneRun::Kind::note) {
-            // A stray "[[" is text; a later one on the line may still open a note.
-            if (!closerFollows(kind, linePosition + contentStart)) {
-                index = start + 1;
-                continue;
-            }
-        } else if (line.indexOf(closer, contentStart) < 0 && !closerFollows(kind, linePosition + contentStart)) {
-            // Without a closing marker after this opener there is none after any later one either.
-            return false;
+        // A stray "[[" is text; a later one on the line may still open a note.
+        if (!closerFollows(kind, linePosition + contentStart, 0)) {
+            index = start + 1;
+            continue;
         }
         open = true;
         pieceStart = start;
         pieceHasOpen = true;
         index = contentStart;
+    }
+}
+
+/// Follows boneyards through a line as the page reads them: each "/*" opens one more and each
+/// "*/" closes one. A "/*" that opens the line hides what follows it whether or not anything
+/// closes it; one further in is text unless the text below closes it. Returns how many are
+/// still open at the end of the line.
+int scanBoneyards(QStringView line, qsizetype linePosition, int depth, const CloserSearch &closerFollows,
+                  std::vector<ZonePiece> *pieces)
+{
+    constexpr auto kind = InlineZoneRun::Kind::boneyard;
+    // What follows a mark that leads the line (its own, or one closing a boneyard from above) is
+    // read as a line of its own: a mark further in that it leaves open is text there.
+    const bool ledByMark = depth > 0 || line_shapes::opensWithBoneyardMark(text::trimmedView(line));
+    qsizetype index = 0;
+    if (depth > 0) {
+        const qsizetype end = line_shapes::boneyardEnd(line, 0, depth);
+        if (end < 0) {
+            if (pieces)
+                pieces->push_back({kind, 0, line.size(), false, false});
+            return depth;
+        }
+        if (pieces)
+            pieces->push_back({kind, 0, end, false, true});
+        index = end;
+    }
+    for (;;) {
+        const qsizetype start = line.indexOf(u"/*", index);
+        if (start < 0)
+            return 0;
+        int inner = 1;
+        const qsizetype end = line_shapes::boneyardEnd(line, start + 2, inner);
+        if (end >= 0) {
+            if (pieces)
+                pieces->push_back({kind, start, end, true, true});
+            index = end;
+            continue;
+        }
+        const bool opensLine = index == 0 && text::trimmedView(line.first(start)).isEmpty();
+        if (!opensLine && (ledByMark || !closerFollows(kind, linePosition + line.size(), inner)))
+            return 0;   // every later mark on the line lies inside this one, text as it is
+        if (pieces)
+            pieces->push_back({kind, start, line.size(), true, false});
+        return inner;
     }
 }
 
@@ -127,12 +168,10 @@ int scanZones(QStringView line, qsizetype linePosition, int stateIn, const Close
     if (stateIn == 0 && !mayOpenZone(line))
         return 0;
     int state = 0;
-    if (scanZone(line, linePosition, stateIn & noteOpenBit, InlineZoneRun::Kind::note, u"[[", u"]]", closerFollows,
-                 pieces))
+    if (scanNotes(line, linePosition, stateIn & noteOpenBit, closerFollows, pieces))
         state |= noteOpenBit;
-    if (scanZone(line, linePosition, stateIn & boneyardOpenBit, InlineZoneRun::Kind::boneyard, u"/*", u"*/",
-                 closerFollows, pieces))
-        state |= boneyardOpenBit;
+    state |= scanBoneyards(line, linePosition, stateIn >> boneyardDepthShift, closerFollows, pieces)
+             << boneyardDepthShift;
     return state;
 }
 
@@ -262,6 +301,8 @@ FountainBlockHighlighter::FountainBlockHighlighter(QTextDocument *document, cons
 {
     setParent(document);
     m_attachedEmpty = document->isEmpty();
+    // Told before the highlighter's own handler, which may ask what closes below the line it styles.
+    connect(document, &QTextDocument::contentsChange, this, [this] { m_boneyardMarks.reset(); });
     setDocument(document);
 }
 
@@ -333,6 +374,7 @@ void FountainBlockHighlighter::inOneLayoutPass(const std::function<void()> &chan
         return;
     }
     m_inLayoutPass = true;
+    m_boneyardMarks.reset();   // the change may edit the script before the document reports it
     // Deaf to the document's own report while the change runs: the report spans everything
     // between the first and the last edit and would restyle every line in it. The lines the
     // change asked for are restyled while the document reports, where their restyling joins the
@@ -377,8 +419,8 @@ void FountainBlockHighlighter::setSelection(const TextRange &selection)
     const TextRange old = std::exchange(m_selection, selection);
     if (old == selection || !document())
         return;
-    const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from) {
-        return zoneCloses(scriptText(), kind, from);
+    const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from, int depth) {
+        return zoneCloses(scriptText(), kind, from, depth);
     };
     const auto rehighlightWhereMarkersChange = [&](const TextRange &span) {
         QTextBlock block = document()->findBlock(int(span.location));
@@ -418,24 +460,30 @@ void FountainBlockHighlighter::restyle(const std::vector<LineType> &types)
         restyleLines(document()->begin(), QTextBlock(), types);
 }
 
-void FountainBlockHighlighter::retype(qsizetype firstLine, std::span<const LineType> types)
+qsizetype FountainBlockHighlighter::retype(qsizetype firstLine, std::span<const LineType> types, qsizetype mostLaidOut)
 {
     QTextDocument *doc = document();
     if (!doc || !m_styledOnce || types.empty())
-        return;
+        return qsizetype(types.size());
     const QTextBlock first = doc->findBlockByNumber(int(firstLine));
-    if (first.isValid())
-        restyleLines(first, doc->findBlockByNumber(int(firstLine + qsizetype(types.size()))), types);
+    if (!first.isValid())
+        return qsizetype(types.size());
+    // The lines styled earlier in this turn (those below a mark, a share a turn) were laid out
+    // in it too: the stretch is what is left of the turn's share.
+    const qsizetype room = mostLaidOut - std::max<qsizetype>(0, m_styledThisTurn);
+    if (room <= 0)
+        return 0;
+    return restyleLines(first, doc->findBlockByNumber(int(firstLine + qsizetype(types.size()))), types, room);
 }
 
-void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QTextBlock &end,
-                                           std::span<const LineType> types)
+qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QTextBlock &end,
+                                                 std::span<const LineType> types, qsizetype mostLaidOut)
 {
     QTextDocument *doc = document();
     const QString fallback = m_text ? QString() : scriptText();
     const QString &text = m_text ? *m_text : fallback;
-    const CloserSearch closerFollows = [&text](InlineZoneRun::Kind kind, qsizetype from) {
-        return zoneCloses(text, kind, from);
+    const CloserSearch closerFollows = [this, &text](InlineZoneRun::Kind kind, qsizetype from, int depth) {
+        return zoneCloses(text, kind, from, depth);
     };
 
     struct ParagraphChange
@@ -452,12 +500,17 @@ void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QText
     size_t line = 0;
     // The lines follow one another: each starts where the one before it ended.
     qsizetype start = first.position();
+    // Where the first line to restyle starts: the layout pass lays out everything from there to
+    // the last one, whether each line between them changed or not.
+    qsizetype laidOutFrom = -1;
     // Most lines hold neither "[" nor "/", and only such a line opens a note or a boneyard: where
     // the next of each stands is searched for once for all the lines before it.
     qsizetype nextBracket = text.indexOf(u'[', std::min(start, text.size()));
     qsizetype nextSlash = text.indexOf(u'/', std::min(start, text.size()));
     for (QTextBlock block = first; block.isValid() && block != end;
          start += block.length(), block = block.next(), ++line) {
+        if (laidOutFrom >= 0 && start - laidOutFrom >= mostLaidOut)
+            break;
         const LineType type = line < types.size() ? types[line] : LineType::blank;
         auto *data = static_cast<LineData *>(block.userData());
         bool restyleLine = false;
@@ -486,6 +539,8 @@ void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QText
             block.setUserState(state);   // so that styling a line stops at its end
         if (restyleLine)
             stale.push_back(block);
+        if (laidOutFrom < 0 && (restyleLine || (!paragraphs.empty() && paragraphs.back().block == block)))
+            laidOutFrom = start;
     }
 
     // The first styling restyles every line once. Later the changed paragraphs and lines are
@@ -508,7 +563,7 @@ void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QText
             static_cast<LineData *>(block.userData())->styled = false;
         m_hasUnstyledLines = true;
         styleLines(doc->begin(), doc->findBlockByNumber(m_firstStylingReach - 1));
-        return;
+        return qsizetype(line);
     }
     if (!m_styledOnce) {
         m_styledOnce = true;
@@ -521,10 +576,10 @@ void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QText
         bracket.endEditBlock();
         setDocument(doc);
         rehighlight();
-        return;
+        return qsizetype(line);
     }
     if (paragraphs.empty() && stale.empty())
-        return;
+        return qsizetype(line);
     inOneLayoutPass([&] {
         for (const ParagraphChange &change : paragraphs)
             QTextCursor(change.block).setBlockFormat(change.format);
@@ -543,6 +598,7 @@ void FountainBlockHighlighter::restyleLines(const QTextBlock &first, const QText
         for (const QTextBlock &block : stale)
             restyleRange(block.position(), block.position());
     });
+    return qsizetype(line);
 }
 
 void FountainBlockHighlighter::styleLines(const QTextBlock &first, const QTextBlock &last)
@@ -577,11 +633,12 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     const qsizetype position = block.position();
     if (auto *line = static_cast<LineData *>(currentBlockUserData()))
         line->styled = true;
-    const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from) {
-        return zoneCloses(scriptText(), kind, from);
+    const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from, int depth) {
+        return zoneCloses(scriptText(), kind, from, depth);
     };
     std::vector<ZonePiece> pieces;
-    setCurrentBlockState(scanZones(text, position, std::max(0, previousBlockState()), closerFollows, &pieces));
+    const int state = scanZones(text, position, std::max(0, previousBlockState()), closerFollows, &pieces);
+    setCurrentBlockState(stateHandedDown(block, state, text.size()));
     if (text.isEmpty())
         return;
 
@@ -592,9 +649,24 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     lineFormat.setForeground(FountainHighlighter::lineColour(look.colour, m_palette));
     std::vector<QTextCharFormat> formats(size_t(text.size()), lineFormat);
     bool hidesMarkers = false;
+    // Neighbouring characters mostly share a format, so each change is made once per run of equal
+    // formats and the result shared: changed character by character, a long line in a boneyard
+    // held a Replace All over the longest scripts for seconds.
     const auto over = [&](qsizetype from, qsizetype to, auto &&change) {
-        for (qsizetype i = std::max<qsizetype>(0, from); i < std::min<qsizetype>(to, text.size()); ++i)
-            change(formats[size_t(i)]);
+        QTextCharFormat before;
+        QTextCharFormat after;
+        bool known = false;
+        for (qsizetype i = std::max<qsizetype>(0, from); i < std::min<qsizetype>(to, text.size()); ++i) {
+            QTextCharFormat &f = formats[size_t(i)];
+            if (known && f == before) {
+                f = after;
+                continue;
+            }
+            before = f;
+            change(f);
+            after = f;
+            known = true;
+        }
     };
 
     for (const ZonePiece &piece : pieces) {
@@ -675,6 +747,55 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     }
 }
 
+int FountainBlockHighlighter::stateHandedDown(const QTextBlock &block, int state, qsizetype length)
+{
+    // A "/*" typed at the top of a long script turns every line below it, each restyled and laid
+    // out again before the window saw its next event: seconds on the longest scripts. Each turn
+    // of the window styles a share of them; the line that ends a share is drawn as it should be,
+    // from the line above it, and keeps the state it had so that the styling stops after it.
+    if (m_styledThisTurn < 0) {
+        m_styledThisTurn = 0;
+        QTimer::singleShot(0, this, [this] { m_styledThisTurn = -1; });
+    }
+    m_styledThisTurn += length + 1;
+    const int shown = block.userState();
+    if (m_styleWholeRun || m_styledThisTurn <= stylingShare || shown == -1 || shown == state)
+        return state;
+    m_waitingLines.emplace_back(block);
+    if (m_waitingLines.size() == 1)
+        QTimer::singleShot(0, this, &FountainBlockHighlighter::goOnStyling);
+    return shown;
+}
+
+void FountainBlockHighlighter::goOnStyling()
+{
+    if (m_waitingLines.empty())
+        return;
+    if (m_styledThisTurn >= 0) {
+        // Lines were styled this turn already (a key came first): the next turn goes on.
+        QTimer::singleShot(0, this, &FountainBlockHighlighter::goOnStyling);
+        return;
+    }
+    styleFirstWaiting();
+    if (!m_waitingLines.empty())
+        QTimer::singleShot(0, this, &FountainBlockHighlighter::goOnStyling);
+}
+
+void FountainBlockHighlighter::styleFirstWaiting()
+{
+    const QTextBlock block = m_waitingLines.front().block();
+    m_waitingLines.erase(m_waitingLines.begin());
+    if (block.isValid() && block.document() == document())
+        styleLines(block, block);
+}
+
+void FountainBlockHighlighter::styleLinesWaiting()
+{
+    const QScopedValueRollback whole(m_styleWholeRun, true);
+    while (!m_waitingLines.empty())
+        styleFirstWaiting();
+}
+
 QString FountainBlockHighlighter::scriptText() const
 {
     if (m_text)
@@ -682,6 +803,23 @@ QString FountainBlockHighlighter::scriptText() const
     QString shown = document()->toRawText();
     shown.replace(QChar::ParagraphSeparator, u'\n');
     return shown;
+}
+
+bool FountainBlockHighlighter::zoneCloses(QStringView text, InlineZoneRun::Kind kind, qsizetype from, int depth) const
+{
+    if (kind == InlineZoneRun::Kind::note)
+        return FountainNotes::closes(text, from);
+    // Read from the line on, each line that leaves a mark open read the rest of the script
+    // again: a long script with many such lines held the window for seconds.
+    if (!m_boneyardMarks)
+        m_boneyardMarks.emplace(text);
+    return m_boneyardMarks->close(from, depth);
+}
+
+int FountainBlockHighlighter::boneyardsOpenAbove(qsizetype line) const
+{
+    const QTextBlock above = document() ? document()->findBlockByNumber(int(line) - 1) : QTextBlock();
+    return above.isValid() ? std::max(0, above.userState()) >> boneyardDepthShift : 0;
 }
 
 std::optional<LineType> FountainBlockHighlighter::lineType(const QTextBlock &block)

@@ -6,11 +6,13 @@
 #include "app/write/editor_look.h"
 #include "app/write/inline_markup.h"
 #include "core/fountain_line_classifier.h"
+#include "core/line_shapes/boneyard_marks.h"
 
 #include <QColor>
 #include <QFont>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <functional>
 #include <limits>
@@ -60,11 +62,18 @@ public:
     void restyle(const std::vector<LineType> &types);
     /// As `restyle` for the lines from `firstLine` on only, as many as `types` holds: their types
     /// as a reading of their own stretch of the script gives them (inside `inOneLayoutPass`, the
-    /// lines it turns are restyled in that pass). Nothing before the first styling.
-    void retype(qsizetype firstLine, std::span<const LineType> types);
+    /// lines it turns are restyled in that pass). Nothing before the first styling. Stops before
+    /// the line that starts `mostLaidOut` characters or more past the start of the first line it
+    /// restyles, less the characters styled since the window last turned to its events, which
+    /// bounds the layout pass; returns how many lines took their types (none when the turn has
+    /// styled that many already).
+    qsizetype retype(qsizetype firstLine, std::span<const LineType> types,
+                     qsizetype mostLaidOut = std::numeric_limits<qsizetype>::max());
     /// Restyles the lines from the one holding `from` to the one holding `to` (inside
     /// `inOneLayoutPass`, when the change is done; offsets are those of the changed text).
     void restyleRange(qsizetype from, qsizetype to);
+    /// How many boneyards the styled lines leave open above line `line` (counted from 0).
+    [[nodiscard]] int boneyardsOpenAbove(qsizetype line) const;
     /// Runs `change` (edits, paragraph looks, restyled lines) as one edit of the document, laid
     /// out once; the lines it edits are not restyled unless it restyles them itself.
     void inOneLayoutPass(const std::function<void()> &change);
@@ -80,6 +89,12 @@ public:
     [[nodiscard]] bool hasUnstyledLines() const { return m_hasUnstyledLines; }
     /// Styles every line still waiting, in one layout pass.
     void styleWaitingLines();
+
+    /// Whether lines far down a long script wait for a later turn of the window to take the
+    /// notes or boneyards a change opened or closed above them.
+    [[nodiscard]] bool hasLinesWaiting() const { return !m_waitingLines.empty(); }
+    /// Styles those lines now, all of them.
+    void styleLinesWaiting();
 
     /// The format a character is drawn with: the block's own format under the highlighter's.
     [[nodiscard]] static QTextCharFormat formatAt(const QTextDocument &document, qsizetype index);
@@ -97,13 +112,28 @@ private:
     void applyParagraphLooks();
     /// The script the document shows (shared with the editor, no copy while it has one).
     [[nodiscard]] QString scriptText() const;
+    /// Whether a zone of `kind` open just before `from` closes in `text`, the script: a note by
+    /// the notes rule (before another "[[" or a blank line), boneyards `depth` deep where as many
+    /// "*/" follow as they need.
+    [[nodiscard]] bool zoneCloses(QStringView text, InlineZoneRun::Kind kind, qsizetype from, int depth) const;
 
     /// Gives the lines from `first` up to `end` (the end of the document when none) the `types`
     /// from the first on, and restyles those whose type, paragraph look or zones changed.
-    void restyleLines(const QTextBlock &first, const QTextBlock &end, std::span<const LineType> types);
+    /// Stops before the line that starts `mostLaidOut` characters or more past the first line to
+    /// restyle; returns how many lines it went through.
+    qsizetype restyleLines(const QTextBlock &first, const QTextBlock &end, std::span<const LineType> types,
+                           qsizetype mostLaidOut = std::numeric_limits<qsizetype>::max());
     void restyleQueuedLines();
     /// Styles the lines from `first` to `last` in one layout pass.
     void styleLines(const QTextBlock &first, const QTextBlock &last);
+    /// The state line `block` hands down, `state`, unless the lines styled since the window last
+    /// turned to its events are past their share: then the line keeps the state it had, which
+    /// stops the highlighter after it, and the lines from it on go on in a later turn.
+    [[nodiscard]] int stateHandedDown(const QTextBlock &block, int state, qsizetype length);
+    /// Goes on with the first of the lines left waiting by `stateHandedDown`, in a turn of its own.
+    void goOnStyling();
+    /// Styles the first line left waiting, and the lines below it its new state turns.
+    void styleFirstWaiting();
 
     const QString *m_text = nullptr;
     /// Lines to restyle once the change in progress is done.
@@ -118,6 +148,15 @@ private:
     bool m_attachedEmpty = false;
     bool m_hasUnstyledLines = false;
     int m_firstStylingReach = std::numeric_limits<int>::max();
+    /// Characters styled since the window last turned to its events (-1: none yet).
+    qsizetype m_styledThisTurn = -1;
+    /// Where a change of zones running down the script stopped for a later turn, in the order
+    /// it stopped: each line's start, kept through the edits made meanwhile.
+    std::vector<QTextCursor> m_waitingLines;
+    /// Styling runs down the script to its end in this turn, whatever it costs.
+    bool m_styleWholeRun = false;
+    /// The script's boneyard marks, gathered at the first question after a change.
+    mutable std::optional<line_shapes::BoneyardMarks> m_boneyardMarks;
 };
 
 } // namespace tolvex

@@ -38,8 +38,15 @@ namespace tolvex {
 namespace {
 
 constexpr int restyleDelayMs = 150;
+/// A boneyard deeper than this above an edit is read as this deep: only as many closing marks
+/// in the lines read again could tell the difference.
+constexpr int mostMarksReadAbove = 64;
 /// Lines that take the types the pool found in one turn of the event loop: some milliseconds.
 constexpr qsizetype linesRetypedAtOnce = 10000;
+/// The stretch of script laid out again in one turn as its lines take new types: a few
+/// milliseconds of layout. A boneyard opened high in a long script turns every line below it,
+/// and a count of lines let a turn lay out megabytes of long paragraphs.
+constexpr qsizetype charactersLaidOutAtOnce = 16 * 1024;
 /// Lines styled before a script first shows: several pages, more than any screen holds. The
 /// rest are styled on the turn after the first paint, before anything can scroll to them.
 constexpr int firstStyledLines = 300;
@@ -652,6 +659,12 @@ void FountainTextEditor::flushPendingRestyle()
         const UpdatingScope updating(m_isUpdating);
         restyleAll();
     }
+    m_highlighter->styleLinesWaiting();
+}
+
+bool FountainTextEditor::hasLinesWaiting() const
+{
+    return m_highlighter->hasLinesWaiting();
 }
 
 void FountainTextEditor::dropPendingRestyle()
@@ -689,7 +702,13 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
     QTextDocument *document = m_textView->document();
     for (const TextRange &stretch : around) {
         const int firstLine = document->findBlock(int(stretch.location)).blockNumber();
-        m_highlighter->retype(firstLine, FountainLineClassifier::classifyBody(m_text.sliced(stretch.location, stretch.length)));
+        // A stretch deep in a boneyard is read under the marks that opened it above, or its
+        // lines would take the looks of the script they hide.
+        const int open = std::min(m_highlighter->boneyardsOpenAbove(firstLine), mostMarksReadAbove);
+        std::vector<LineType> types =
+            FountainLineClassifier::classifyBody(u"/*\n"_qs.repeated(open) + m_text.sliced(stretch.location, stretch.length));
+        types.erase(types.begin(), types.begin() + std::min<qsizetype>(open, qsizetype(types.size())));
+        m_highlighter->retype(firstLine, types);
     }
 }
 
@@ -746,15 +765,17 @@ void FountainTextEditor::restyleClassified(quint64 round, std::shared_ptr<const 
     // the window for tens of milliseconds: the lines take them a stretch at a time, the window
     // turning to its events between two stretches.
     const std::span<const LineType> types(classified->types);
-    const qsizetype count = std::min<qsizetype>(linesRetypedAtOnce, qsizetype(types.size()) - firstLine);
+    qsizetype count = std::min<qsizetype>(linesRetypedAtOnce, qsizetype(types.size()) - firstLine);
     {
         const UpdatingScope updating(m_isUpdating);
         m_ignoreContentChanges = true;
-        m_highlighter->retype(firstLine, types.subspan(size_t(firstLine), size_t(std::max<qsizetype>(0, count))));
+        count = m_highlighter->retype(firstLine, types.subspan(size_t(firstLine), size_t(std::max<qsizetype>(0, count))),
+                                      charactersLaidOutAtOnce);
         m_ignoreContentChanges = false;
     }
+    // No line took its type when the turn had styled its share already: the next turn goes on.
     const qsizetype next = firstLine + count;
-    if (count <= 0 || next >= qsizetype(types.size())) {
+    if (next >= qsizetype(types.size())) {
         m_classifying = false;
         return letGo(std::move(classified));
     }

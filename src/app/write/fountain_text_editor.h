@@ -99,6 +99,9 @@ public:
     [[nodiscard]] int readableWidth() const;
     /// Whether a full restyle is waiting for the pause in typing, or for the lines' types.
     [[nodiscard]] bool hasPendingRestyle() const { return m_restyleTimer.isActive() || m_classifying; }
+    /// Whether lines far down a long script wait for a later turn of the window to take the
+    /// notes or boneyards a change opened or closed above them.
+    [[nodiscard]] bool hasLinesWaiting() const;
     /// Runs the styling that waits (for the pause in typing, or for a long script's first
     /// paint) now, if any does.
     void flushPendingRestyle();

@@ -40,19 +40,25 @@ qsizetype nextMarkCharacter(const char16_t *data, qsizetype from, qsizetype size
 
 } // namespace
 
-qsizetype boneyardEnd(QStringView text, qsizetype from, int &depth)
+qsizetype nextBoneyardMark(QStringView text, qsizetype from)
 {
     const char16_t *data = text.utf16();
     // A mark starts before the text's last unit.
     const qsizetype last = text.size() - 1;
     for (qsizetype at = nextMarkCharacter(data, from, last); at < last; at = nextMarkCharacter(data, at + 1, last)) {
-        if (data[at] == u'/' && data[at + 1] == u'*') {
+        if ((data[at] == u'/' && data[at + 1] == u'*') || (data[at] == u'*' && data[at + 1] == u'/'))
+            return at;
+    }
+    return -1;
+}
+
+qsizetype boneyardEnd(QStringView text, qsizetype from, int &depth)
+{
+    for (qsizetype at = nextBoneyardMark(text, from); at >= 0; at = nextBoneyardMark(text, at + 2)) {
+        if (text[at] == u'/') {
             ++depth;
-            ++at;
-        } else if (data[at] == u'*' && data[at + 1] == u'/') {
-            ++at;
-            if (--depth == 0)
-                return at + 1;
+        } else if (--depth == 0) {
+            return at + 2;
         }
     }
     return -1;

@@ -11,6 +11,11 @@ namespace tolvex::line_shapes {
 /// so what it hides never prints with them.
 [[nodiscard]] bool opensWithBoneyardMark(QStringView trimmed);
 
+/// Where the first boneyard mark ("/*" or "*/") at or after `from` starts in `text`, the marks
+/// read from `from` on as `boneyardEnd` reads them ("/*/" is one opening mark and a slash); -1
+/// when none does.
+[[nodiscard]] qsizetype nextBoneyardMark(QStringView text, qsizetype from);
+
 /// Follows a boneyard `depth` marks deep (at least one) through `text` from `from` on: each "/*"
 /// opens one more, each "*/" closes one, so a boneyard put around one that holds text already
 /// ends with its own mark ("/* a /* b */ c */"). Returns the index just after the mark that
