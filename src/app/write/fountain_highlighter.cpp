@@ -580,6 +580,9 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
     }
     if (paragraphs.empty() && stale.empty())
         return qsizetype(line);
+    // Inside an edit's own pass the lines join its report; a report of their own would come to
+    // the editor as another edit of the script.
+    const bool ownPass = !m_inLayoutPass;
     inOneLayoutPass([&] {
         for (const ParagraphChange &change : paragraphs)
             QTextCursor(change.block).setBlockFormat(change.format);
@@ -589,7 +592,7 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
         // the span once, and the lines are restyled while it does; only where they stand close
         // together, as a mark's lines do, for the report lays out every line between them.
         const qsizetype spanned = stale.empty() ? 0 : stale.back().blockNumber() - stale.front().blockNumber() + 1;
-        if (paragraphs.empty() && stale.size() > 1 && qsizetype(stale.size()) * 2 >= spanned) {
+        if (ownPass && paragraphs.empty() && stale.size() > 1 && qsizetype(stale.size()) * 2 >= spanned) {
             for (const QTextBlock &endBlock : {stale.front(), stale.back()})
                 QTextCursor(endBlock).setBlockFormat(endBlock.blockFormat());
         }
