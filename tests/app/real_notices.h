@@ -24,6 +24,20 @@ public:
     }
 };
 
+/// As RealNotices, with every alert that would take the keyboard counted: a failure that should
+/// come as a notice is caught coming as an alert.
+class AlertCountingNotices : public RealNotices
+{
+public:
+    int modalAlerts = 0;
+
+    void showError(const QString &message, const QString &details) override
+    {
+        ++modalAlerts;
+        ScriptedPrompts::showError(message, details);
+    }
+};
+
 /// The notices on screen, the oldest first.
 inline QList<QMessageBox *> shownNotices()
 {

@@ -36,20 +36,7 @@ Group &group(DocumentWindow &window)
     return *found;
 }
 
-/// Notices shown as the application shows them; an alert that would take the keyboard counted.
-class PreviewPrompts : public testing::RealNotices
-{
-public:
-    int modalAlerts = 0;
-
-    void showError(const QString &message, const QString &details) override
-    {
-        ++modalAlerts;
-        ScriptedPrompts::showError(message, details);
-    }
-};
-
-class ReportPreviewDrawnElsewhereTest : public testing::SampleWindowWith<PreviewPrompts>
+class ReportPreviewDrawnElsewhereTest : public testing::SampleWindowWith<testing::AlertCountingNotices>
 {
 protected:
     void SetUp() override

@@ -33,20 +33,7 @@ namespace {
 using testing::HeldPool;
 using testing::typeWhileBusy;
 
-/// Notices shown as the application shows them; an alert that would take the keyboard counted.
-class ReviewPrompts : public testing::RealNotices
-{
-public:
-    int modalAlerts = 0;
-
-    void showError(const QString &message, const QString &details) override
-    {
-        ++modalAlerts;
-        ScriptedPrompts::showError(message, details);
-    }
-};
-
-class ReviewCopyExportTest : public testing::SampleWindowWith<ReviewPrompts>
+class ReviewCopyExportTest : public testing::SampleWindowWith<testing::AlertCountingNotices>
 {
 protected:
     void SetUp() override
