@@ -13,6 +13,7 @@
 #include "export_test_support.h"
 #include "held_pool.h"
 #include "keys_from_the_window_system.h"
+#include "notice_window_test.h"
 #include "real_notices.h"
 #include "wait_for.h"
 
@@ -36,7 +37,7 @@ Group &group(DocumentWindow &window)
     return *found;
 }
 
-class ReportPreviewDrawnElsewhereTest : public testing::SampleWindowWith<testing::AlertCountingNotices>
+class ReportPreviewDrawnElsewhereTest : public testing::NoticeWindowTest
 {
 protected:
     void SetUp() override
@@ -59,15 +60,7 @@ protected:
         value.productionFlags.flags << flag;
         document->setValue(value);
         window->ensureDerivedCurrent();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
-        window->editor()->setFocus();
-        window->editor()->moveCursor(QTextCursor::End);
-    }
-    void TearDown() override
-    {
-        testing::closeNotices();
-        SampleWindowWith::TearDown();
+        giveTheEditorTheKeys();
     }
 
 };

@@ -15,6 +15,7 @@
 #include "export_test_support.h"
 #include "held_pool.h"
 #include "keys_from_the_window_system.h"
+#include "notice_window_test.h"
 #include "real_notices.h"
 #include "../output/pdf_reading.h"
 #include "../output/review_pdf_fixture.h"
@@ -33,7 +34,7 @@ namespace {
 using testing::HeldPool;
 using testing::typeWhileBusy;
 
-class ReviewCopyExportTest : public testing::SampleWindowWith<testing::AlertCountingNotices>
+class ReviewCopyExportTest : public testing::NoticeWindowTest
 {
 protected:
     void SetUp() override
@@ -41,15 +42,7 @@ protected:
         SampleWindowWith::SetUp();
         if (HasFatalFailure())
             return;
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
-        window->editor()->setFocus();
-        window->editor()->moveCursor(QTextCursor::End);
-    }
-    void TearDown() override
-    {
-        testing::closeNotices();
-        SampleWindowWith::TearDown();
+        giveTheEditorTheKeys();
     }
 
     [[nodiscard]] QList<SceneKey> sceneKeys() const
