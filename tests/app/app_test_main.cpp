@@ -1,5 +1,7 @@
 // Entry point of the application tests: a QApplication on the offscreen platform, with settings
 // and temporary files kept in a scratch folder so that no test reads or changes the user's own.
+#include "app/kit/export_jobs.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,33 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+/// Ends each test only once the exports and previews it began have ended. A preview still drawing
+/// when the test's window goes would otherwise run on into the next test, or past the end of the
+/// process, drawing with fonts and a PDF library already torn down.
+class ExportsEndWithTheirTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo &test) override
+    {
+        if (tolvex::exportPool().waitForDone(120'000))
+            return;
+        std::fprintf(stderr, "%s.%s: an export it began was still running two minutes after it ended\n",
+                     test.test_suite_name(), test.name());
+        m_overran = true;
+    }
+
+    [[nodiscard]] bool overran() const { return m_overran; }
+
+private:
+    bool m_overran = false;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,5 +58,8 @@ int main(int argc, char **argv)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto *exports = new ExportsEndWithTheirTest;   // owned by the listeners
+    ::testing::UnitTest::GetInstance()->listeners().Append(exports);
+    const int failed = RUN_ALL_TESTS();
+    return failed != 0 || exports->overran() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // the command line. When Tolvex already runs, the files go to that instance and this one ends.
 #include "app/dialogs/dialog_prompts.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/export_jobs.h"
 #include "app/kit/freed_memory.h"
 #include "app/kit/theme_style.h"
 #include "app/shell/app_delegate.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -28,18 +31,9 @@ QIcon applicationIcon()
     return QIcon::fromTheme(QLatin1String(applicationId), QIcon(QStringLiteral(":/icons/tolvex.png")));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+/// Everything the application does between its start and its quit; returns the exit code.
+int run()
 {
-    tolvex::FreedMemory::keepForReuse();
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tolvex"));
-    QApplication::setApplicationName(QStringLiteral("Tolvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tolvex"));
-    QApplication::setApplicationVersion(QStringLiteral(TOLVEX_VERSION));
-    QGuiApplication::setDesktopFileName(QLatin1String(applicationId));
-
     QStringList files;
     for (const QString &argument : QApplication::arguments().mid(1))
         files << tolvex::SingleInstance::absoluteArgumentPath(argument);
@@ -86,4 +80,28 @@ int main(int argc, char **argv)
     // launch's path.
     QTimer::singleShot(std::chrono::seconds(2), &delegate, [] { tolvex::PrivateTemporaryFolder::removeStaleFolders(); });
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tolvex::FreedMemory::keepForReuse();
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tolvex"));
+    QApplication::setApplicationName(QStringLiteral("Tolvex"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tolvex"));
+    QApplication::setApplicationVersion(QStringLiteral(TOLVEX_VERSION));
+    QGuiApplication::setDesktopFileName(QLatin1String(applicationId));
+
+    const int code = run();
+    // An export or preview still drawing was given up as the quit began, and any file it was
+    // writing is complete: the process ends now rather than tear the fonts and painters it draws
+    // with from under it. The private folder it drew into goes with the next launch, as a killed
+    // run's does.
+    if (!tolvex::exportPool().waitForDone(0)) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
