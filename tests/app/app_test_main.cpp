@@ -1,6 +1,6 @@
 // Entry point of the application tests: a QApplication on the offscreen platform, with settings
 // and temporary files kept in a scratch folder so that no test reads or changes the user's own.
-#include "app/kit/export_jobs.h"
+#include "app/kit/background_call.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,17 +15,17 @@
 
 namespace {
 
-/// Ends each test only once the exports and previews it began have ended. A preview still drawing
-/// when the test's window goes would otherwise run on into the next test, or past the end of the
+/// Ends each test only once the background work it began has ended. A preview still drawing when
+/// the test's window goes would otherwise run on into the next test, or past the end of the
 /// process, drawing with fonts and a PDF library already torn down.
-class ExportsEndWithTheirTest : public ::testing::EmptyTestEventListener
+class WorkEndsWithItsTest : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        if (tolvex::exportPool().waitForDone(120'000))
+        if (tolvex::applicationPoolsDone(120'000))
             return;
-        std::fprintf(stderr, "%s.%s: an export it began was still running two minutes after it ended\n",
+        std::fprintf(stderr, "%s.%s: work it began was still running two minutes after it ended\n",
                      test.test_suite_name(), test.name());
         m_overran = true;
     }
@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);
-    auto *exports = new ExportsEndWithTheirTest;   // owned by the listeners
-    ::testing::UnitTest::GetInstance()->listeners().Append(exports);
+    auto *work = new WorkEndsWithItsTest;   // owned by the listeners
+    ::testing::UnitTest::GetInstance()->listeners().Append(work);
     const int failed = RUN_ALL_TESTS();
-    return failed != 0 || exports->overran() ? 1 : 0;
+    return failed != 0 || work->overran() ? 1 : 0;
 }

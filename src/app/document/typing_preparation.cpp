@@ -1,5 +1,6 @@
 #include "app/document/typing_preparation.h"
 
+#include "app/kit/background_call.h"
 #include "core/text.h"
 #include "document/scene_tracker.h"
 
@@ -18,11 +19,7 @@ namespace {
 /// the window waits on (the caches, the restyle) never queues behind it on the global pool.
 QThreadPool &preparationPool()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        return made;
-    }();
+    static QThreadPool *pool = applicationPool(1);
     return *pool;
 }
 

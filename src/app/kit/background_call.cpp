@@ -1,6 +1,9 @@
 #include "app/kit/background_call.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace tolvex {
@@ -14,6 +17,19 @@ std::vector<std::weak_ptr<std::atomic<bool>>> &quitFlags()
     return flags;
 }
 
+/// Every pool applicationPool made, for the end of the process.
+struct MadePools
+{
+    std::mutex lock;
+    std::vector<QThreadPool *> pools;
+};
+
+MadePools &madePools()
+{
+    static MadePools *made = new MadePools;   // lives as long as the pools
+    return *made;
+}
+
 } // namespace
 
 QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> atQuit)
@@ -21,10 +37,29 @@ QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> 
     auto *pool = new QThreadPool;   // lives as long as the application
     pool->setMaxThreadCount(maxThreads);
     pool->setExpiryTimeout(30'000);
-    if (QCoreApplication *app = QCoreApplication::instance())
+    {
+        MadePools &made = madePools();
+        const std::lock_guard held(made.lock);
+        made.pools.push_back(pool);
+    }
+    if (QCoreApplication *app = QCoreApplication::instance(); app && atQuit)
         QObject::connect(app, &QCoreApplication::aboutToQuit, app,
                          [pool, atQuit = std::move(atQuit)] { atQuit(*pool); });
     return pool;
+}
+
+bool applicationPoolsDone(int msecs)
+{
+    MadePools &made = madePools();
+    std::vector<QThreadPool *> pools;
+    {
+        const std::lock_guard held(made.lock);
+        pools = made.pools;
+    }
+    const QDeadlineTimer deadline(msecs);
+    return std::all_of(pools.begin(), pools.end(), [&deadline](QThreadPool *pool) {
+        return pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0)));
+    });
 }
 
 QThreadPool &requestPool()

@@ -26,9 +26,13 @@ struct Outcome
 };
 
 /// A pool kept as long as the application, its idle threads let go after 30 s, that calls
-/// `atQuit` with itself as the application begins to quit: the place to end or wait for its
-/// work before the objects that work reports to go away.
-[[nodiscard]] QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> atQuit);
+/// `atQuit` (when given) with itself as the application begins to quit: the place to end or wait
+/// for its work before the objects that work reports to go away.
+[[nodiscard]] QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> atQuit = {});
+
+/// Waits up to `msecs` in all for the work on every pool applicationPool made; true when none is
+/// left. Work still running as the process ends would measure and draw with fonts already gone.
+[[nodiscard]] bool applicationPoolsDone(int msecs);
 
 /// The pool the reader panels' requests run on; apart from the global pool so that long
 /// requests never hold up other background work.

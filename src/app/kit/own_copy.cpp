@@ -1,5 +1,7 @@
 #include "app/kit/own_copy.h"
 
+#include "app/kit/background_call.h"
+
 #include <QPointer>
 #include <QThreadPool>
 
@@ -13,11 +15,7 @@ namespace {
 /// copy waits for the other.
 QThreadPool &copyPool()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        return made;
-    }();
+    static QThreadPool *pool = applicationPool(2);
     return *pool;
 }
 

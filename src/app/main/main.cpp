@@ -2,7 +2,7 @@
 // the command line. When Tolvex already runs, the files go to that instance and this one ends.
 #include "app/dialogs/dialog_prompts.h"
 #include "app/kit/app_theme.h"
-#include "app/kit/export_jobs.h"
+#include "app/kit/background_call.h"
 #include "app/kit/freed_memory.h"
 #include "app/kit/theme_style.h"
 #include "app/shell/app_delegate.h"
@@ -95,11 +95,12 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QLatin1String(applicationId));
 
     const int code = run();
-    // An export or preview still drawing was given up as the quit began, and any file it was
-    // writing is complete: the process ends now rather than tear the fonts and painters it draws
-    // with from under it. The private folder it drew into goes with the next launch, as a killed
-    // run's does.
-    if (!tolvex::exportPool().waitForDone(0)) {
+    // Work still running on the application's pools (an export or preview still drawing, given up
+    // as the quit began; a reading made ahead for keys no one will type) has nothing left to write:
+    // any file an export was writing is complete. The process ends now rather than tear the fonts
+    // and painters that work uses from under it. A preview's private folder then goes with the
+    // next launch, as a killed run's does.
+    if (!tolvex::applicationPoolsDone(0)) {
         std::fflush(nullptr);
         std::_Exit(code);
     }
