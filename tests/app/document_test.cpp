@@ -6,6 +6,7 @@
 #include "document/file_limits.h"
 
 #include "material_on_disk.h"
+#include "wait_for.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -313,11 +314,10 @@ TEST(DocumentTest, ManyStretchesTakenBackAndPutInAgainInThePausesCopy)
         document.setValue(next, QStringLiteral("Replace All"));
         ASSERT_EQ(document.value().text, renamed) << qPrintable(name);
         for (int turn = 0; turn < 2; ++turn) {
-            QSignalSpy prepared(&document.typingPreparation(), &TypingPreparation::prepared);
-            ASSERT_TRUE(prepared.wait(30000)) << qPrintable(name);
+            WAIT_FOR_TRUE(document.typingPreparation().isPrepared(), 30000) << qPrintable(name);
             document.undoStack()->undo();
             EXPECT_EQ(document.value().text, opened) << qPrintable(name);
-            ASSERT_TRUE(prepared.wait(30000)) << qPrintable(name);
+            WAIT_FOR_TRUE(document.typingPreparation().isPrepared(), 30000) << qPrintable(name);
             document.undoStack()->redo();
             EXPECT_EQ(document.value().text, renamed) << qPrintable(name);
         }

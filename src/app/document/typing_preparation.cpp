@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <functional>
 #include <utility>
 
 namespace tolvex {
@@ -21,6 +22,16 @@ QThreadPool &preparationPool()
 {
     static QThreadPool *pool = applicationPool(1);
     return *pool;
+}
+
+/// Runs `work` on the window's thread, unless the application is gone; false then.
+bool landOnTheWindowThread(std::function<void()> work)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace
@@ -70,48 +81,71 @@ void TypingPreparation::start()
     m_working = true;
     QPointer<TypingPreparation> guard(this);
     preparationPool().start([guard, made, readScenes, shared = script]() mutable {
-        // The copy is taken first and the shared script let go: while it is shared, a key typed
-        // meanwhile copies it on the window's thread, what this is here to spare. It takes a
-        // core for a few milliseconds, at the priority of the other work of the pause: at the
-        // lowest, the caches' rebuild kept it from its core for seconds, past the next key.
+        // The copy is made first, at the priority of the other work of the pause, and handed over
+        // at once: while the script is shared, a key typed meanwhile copies it on the window's
+        // thread, what this is here to spare. At the lowest priority, the caches' rebuild kept it
+        // from its core for seconds, past the next key.
         QThread::currentThread()->setPriority(QThread::NormalPriority);
-        made->spare = text::copyWithRoomToGrow(std::exchange(shared, QString()));
-        if (readScenes) {
-            // A read of the whole script is work for later keys: it takes a core only when
-            // nothing else wants it, the window's thread least of all.
-            QThread::currentThread()->setPriority(QThread::IdlePriority);
-            made->tracker = std::make_unique<SceneTracker>();
-            (void)made->tracker->scenesOf(*made->spare);
-        }
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [guard, made]() mutable {
+        made->spare = text::copyWithRoomToGrow(shared);
+        if (!readScenes)
+            shared = QString();
+        const quint64 writes = made->writes;
+        if (!landOnTheWindowThread([guard, made = std::move(made), readScenes]() mutable {
                 if (guard)
-                    guard->keep(std::move(made));
+                    guard->keep(std::move(made), readScenes);
                 else
                     preparationPool().start([made = std::move(made)] {});
-            },
-            Qt::QueuedConnection);
+            }))
+            return;
+        if (!readScenes)
+            return;
+        // A read of the whole script is work for later keys: it takes a core only when nothing
+        // else wants it, the window's thread least of all, and may wait long on a busy machine;
+        // the copy above is not kept waiting for it. It reads the script as it was written, which
+        // no one changes: the writer's edits go to the copy.
+        QThread::currentThread()->setPriority(QThread::IdlePriority);
+        auto read = std::make_shared<Made>();
+        read->writes = writes;
+        read->tracker = std::make_unique<SceneTracker>();
+        (void)read->tracker->scenesOf(shared);
+        shared = QString();
+        (void)landOnTheWindowThread([guard, read = std::move(read)]() mutable {
+            if (guard)
+                guard->keepTracker(std::move(read));
+            else
+                preparationPool().start([read = std::move(read)] {});
+        });
     });
 }
 
-void TypingPreparation::keep(std::shared_ptr<Made> made)
+void TypingPreparation::keep(std::shared_ptr<Made> made, bool trackerFollows)
 {
-    m_working = false;
+    m_working = trackerFollows;
     letGo();
     if (made->writes != m_source.writes()) {
         // Made for a script written over since: freed where it was made, and made again after
-        // the pause that follows the write.
+        // the pause that follows the write (or once the scenes' read, if one follows, is in).
         preparationPool().start([made = std::move(made)] {});
-        if (!m_pause.isActive())
+        if (!m_working && !m_pause.isActive())
             scriptWritten();
         return;
     }
     m_made = std::move(made);
-    emit prepared();
+    if (!trackerFollows)
+        emit prepared();
+}
+
+void TypingPreparation::keepTracker(std::shared_ptr<Made> read)
+{
+    m_working = false;
+    if (m_made && m_made->writes == read->writes && read->writes == m_source.writes()) {
+        m_made->tracker = std::move(read->tracker);
+        emit prepared();
+        return;
+    }
+    preparationPool().start([read = std::move(read)] {});
+    if (!m_pause.isActive())
+        scriptWritten();
 }
 
 std::optional<QString> TypingPreparation::takeSpare(quint64 writes)

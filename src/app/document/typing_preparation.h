@@ -53,17 +53,22 @@ public:
     [[nodiscard]] std::unique_ptr<SceneTracker> takeTracker(quint64 writes);
     /// Whether what the script of write `writes` needs is made.
     [[nodiscard]] bool isPreparedFor(quint64 writes) const;
+    /// Whether the copy of the script as it stands is made.
+    [[nodiscard]] bool isPrepared() const { return isPreparedFor(m_source.writes()); }
 
     void setPauseMs(int ms) { m_pause.setInterval(ms); }
 
 signals:
-    /// What a pause prepared has come back from the pool thread.
+    /// All that a pause prepared has come back from the pool thread: the copy, and the scenes
+    /// when they were read.
     void prepared();
 
 private:
     struct Made;
     void start();
-    void keep(std::shared_ptr<Made> made);
+    /// Takes the copy in; `trackerFollows` when a read of the scenes is still to come.
+    void keep(std::shared_ptr<Made> made, bool trackerFollows);
+    void keepTracker(std::shared_ptr<Made> read);
     /// Frees what stands made on a pool thread: at the longest scripts, tens of megabytes.
     void letGo();
 
