@@ -96,6 +96,13 @@ public:
         if (whileAlerting)
             whileAlerting();
     }
+    /// Recorded with the alerts, and counted: a failure that must take no keys is told apart.
+    void showNotice(const Notice &notice) override
+    {
+        ++notices;
+        showError(notice.message, notice.details);
+    }
+    int notices = 0;
     std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override
     {
         exportPanels.push_back(panel);

@@ -1296,6 +1296,9 @@ TEST_F(DocumentWindowTest, EveryPathThatChangesTheScriptIsHeldToTheLimitsTheSave
         }
         auto *document = new Document(limit.document, &controller);
         DocumentWindow *window = openWindow(document);
+        // A pause long enough for a snapshot comes only on a slow machine; what it would say of
+        // a script past the limit is no path's answer.
+        window->findChild<DraftActions *>(QStringLiteral("draftActions"))->setSnapshotDelay(24 * 60 * 60 * 1000);
         activate(window);
         window->ensureDerivedCurrent();
         window->editor()->setFocus();

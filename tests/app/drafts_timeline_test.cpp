@@ -14,6 +14,7 @@
 #include "app/window/toolbar_items.h"
 #include "app_test_support.h"
 #include "generated_script.h"
+#include "document/file_limits.h"
 #include "document/recovery_copy.h"
 #include "scriptci/script_checks.h"
 #include "document/text_bundle_package.h"
@@ -320,6 +321,35 @@ TEST_F(DraftWindowTest, SnapshotOfASavedScriptLeavesItUnedited)
     ASSERT_TRUE(autosaver->saveNow());
     const RecoveryCopy copy = RecoveryCopy::readFrom(autosaver->copyPath());
     EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package).draftHistory, history(window));
+}
+
+// A pause takes the snapshot, not the writer, who may be typing on: a snapshot the limits refuse
+// is told once, as a notice that takes no key, not as an alert that takes the next one.
+TEST_F(DraftWindowTest, ASnapshotPastALimitIsToldOnceWithoutTakingAKey)
+{
+    TolvexDocument value;
+    value.text = QStringLiteral("INT. ROOM - DAY\n\n");
+    const QString line = QString(999, u'w') + u'\n';
+    while (value.text.size() <= FileLimits::maximumDocumentScriptSize)
+        value.text += line;
+    // Past the limit as opened from disk: a whole document put in place is held to the limits.
+    auto *window = new DocumentWindow(new Document(value, &controller), &controller);
+    windows << window;
+    window->show();
+    drafts = window->findChild<DraftActions *>("draftActions");
+    ASSERT_NE(drafts, nullptr);
+    drafts->setClock([this] { return clock; });
+    ASSERT_EQ(window->document()->value().text, value.text);
+    window->ensureDerivedCurrent();
+
+    snapshot();
+    EXPECT_EQ(prompts.errors,
+              QStringList{QStringLiteral("The draft wasn\u2019t kept: with it, the document would be past a limit.")});
+    EXPECT_EQ(prompts.notices, 1);
+    EXPECT_TRUE(history(window).entries.empty());
+    clock = t0.addSecs(600);
+    snapshot();
+    EXPECT_EQ(prompts.errors.size(), 1) << "told once while the limit stands";
 }
 
 TEST_F(DraftWindowTest, TheSnapshotIsMadeOffTheWindowsThreadAndKeepsWhatChangedMeanwhile)

@@ -203,6 +203,7 @@ TEST_F(ReadAloudControllerTest, AReadingNobodyCanHearIsReportedNotFinished)
     while (prompts.errors.isEmpty() && clock.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(prompts.errors, QStringList{TTSPlayer::noAudioDeviceMessage()});
+    EXPECT_EQ(prompts.notices, 1) << "found while the reading plays, it takes none of the writer's keys";
     EXPECT_EQ(readAloudController->systemPlayer().state(), TTSPlayer::State::idle);
 }
 
@@ -379,6 +380,7 @@ TEST_F(ReadAloudControllerTest, NeuralReadingWithoutAnAudioDeviceSaysSoAndNeverF
     while (prompts.errors.isEmpty() && clock.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(prompts.errors, QStringList{TTSPlayer::noAudioDeviceMessage()});
+    EXPECT_EQ(prompts.notices, 1) << "found while the reading plays, it takes none of the writer's keys";
     EXPECT_EQ(std::count(states.begin(), states.end(), KokoroLivePlayer::State::finished), 0);
     EXPECT_TRUE(outputs.at(0)->buffers.empty());
 }

@@ -250,6 +250,7 @@ TEST_F(SourceLinkTest, AMissingOrBrokenSourceChangesNothingAndSaysWhich)
     EXPECT_EQ(prompts.errors.front(), QStringLiteral("Import Error"));
     EXPECT_TRUE(prompts.errorDetails.front().startsWith(QStringLiteral("Couldn't update the script from “Broken.fdx”.")))
         << prompts.errorDetails.front().toStdString();
+    EXPECT_EQ(prompts.notices, 1) << "found as the window opens, it takes none of the writer's keys";
 }
 
 TEST_F(SourceLinkTest, RelinkingToAMovedSourceTakesItAndClearsTheMissingNotice)

@@ -136,12 +136,13 @@ void DraftActions::keepSnapshot(const DraftHistory &madeFrom, const MadeSnapshot
         return;
     }
     // The drafts are one file of the document: past its size the next open would set every
-    // draft aside. The writer is told once; the snapshots wait until drafts are let go.
+    // draft aside. The writer is told once; the snapshots wait until drafts are let go. A pause
+    // took the snapshot, not the writer: the telling takes none of the keys typed on meanwhile.
     if (made.problem) {
         if (!m_toldHistoryFull)
-            window()->prompts().showError(QStringLiteral("The draft wasn\u2019t kept: with it, the document would be "
-                                                         "past a limit."),
-                                          *made.problem);
+            window()->prompts().showNotice({QStringLiteral("The draft wasn\u2019t kept: with it, the document would be "
+                                                           "past a limit."),
+                                            *made.problem, document});
         m_toldHistoryFull = true;
         return;
     }

@@ -121,8 +121,9 @@ void ReadAloudController::attachLivePlayer(KokoroLivePlayer *player)
     m_live = player;
     connect(player, &KokoroLivePlayer::stateChanged, this, [this, player](KokoroLivePlayer::State state) {
         refreshToolbar();
+        // A reading fails while it plays, with the writer maybe typing on: told without a key.
         if (state == KokoroLivePlayer::State::failed && window())
-            window()->prompts().showError(liveFailureText(player->failureMessage()));
+            window()->prompts().showNotice({liveFailureText(player->failureMessage()), {}, window()->document()});
     });
     refreshToolbar();
 }
@@ -166,8 +167,9 @@ void ReadAloudController::setSpeechQueue(std::unique_ptr<QueuedSpeechSynthesizer
     m_tts = std::make_unique<TTSPlayer>(std::move(queue));
     connect(m_tts.get(), &TTSPlayer::stateChanged, this, &ReadAloudController::refreshToolbar);
     connect(m_tts.get(), &TTSPlayer::outputFailed, this, [this](const QString &message) {
+        // The sound can go (headphones pulled out) at any point of a reading.
         if (window())
-            window()->prompts().showError(message);
+            window()->prompts().showNotice({message, {}, window()->document()});
     });
     refreshToolbar();
 }

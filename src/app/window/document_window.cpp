@@ -906,6 +906,12 @@ void DocumentWindow::showImportError(const std::optional<QString> &message)
     prompts().showError(tr("Import Error"), m_importError.value_or(tr("An unknown error occurred.")));
 }
 
+void DocumentWindow::showImportNotice(const QString &message)
+{
+    m_importError = message;
+    prompts().showNotice({tr("Import Error"), message, m_document});
+}
+
 void DocumentWindow::showExportError(const std::optional<QString> &message)
 {
     m_exportErrorMessage = message;

@@ -140,6 +140,8 @@ public:
     /// The "Import Error" alert (its title as the message, the text below it), with "An unknown error occurred." when there is no message.
     /// Raised by relinking and by dropped files.
     void showImportError(const std::optional<QString> &message) override;
+    /// The same, as a notice that takes no keys: for what the window finds by itself as it opens.
+    void showImportNotice(const QString &message);
     /// The "Export Error" alert, with "Export failed." when there is no message; closing it
     /// clears the message.
     void showExportError(const std::optional<QString> &message);

@@ -105,8 +105,9 @@ void SourceLinkActions::resyncLinkedSource()
             banners->setResyncOutcome(std::nullopt, true);
         return;
     case Kind::importFailed:
-        // The file is there but is no longer a script of its kind: say so rather than "missing".
-        w->showImportError(tr("Couldn't update the script from “%1”. %2")
+        // The file is there but is no longer a script of its kind: say so rather than "missing",
+        // without a key of the writer's, who may be typing in the window as it opens.
+        w->showImportNotice(tr("Couldn't update the script from “%1”. %2")
                                .arg(value.sourceLink->originalFilename, outcome.errorMessage));
         return;
     case Kind::resynced:
