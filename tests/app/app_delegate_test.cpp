@@ -402,6 +402,7 @@ TEST_F(LaunchTest, HundredsOfMissingFilesHandedOverGiveOneAlert)
     EXPECT_EQ(lines.size(), 13);
     EXPECT_TRUE(lines.front().startsWith(QStringLiteral("gone-0.fountain — ")));
     EXPECT_EQ(lines.back(), QStringLiteral("…and 188 more."));
+    EXPECT_EQ(prompts.notices, 1) << "told after the one that opened, it takes none of the writer's keys";
 }
 
 TEST_F(LaunchTest, ABurstOfLaunchesNamingMissingFilesGivesOneAlert)

@@ -220,8 +220,8 @@ void AppDelegate::open(const QStringList &paths)
 
 void AppDelegate::showPendingFailures()
 {
-    // An alert already up holds its own event loop, in which more launches can fail: they wait
-    // for it to close and are then told together.
+    // Whatever tells them may run an event loop of its own, in which more launches can fail:
+    // they wait for it and are then told together.
     if (m_showingFailures)
         return;
     m_showingFailures = true;
@@ -234,10 +234,14 @@ void AppDelegate::showPendingFailures()
 
 void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)
 {
+    // Told a moment after the launches that named the files, by which time the writer may be
+    // typing in a window one of them opened, or one a later launch opens: a notice takes no key
+    // and holds no window back, where an alert would take the next key and keep every window
+    // from the writer until it is answered, hidden behind a new one.
     if (failures.empty())
         return;
     if (failures.size() == 1) {
-        m_prompts.showError(failures.front().message, failures.front().suggestion);
+        m_prompts.showNotice({failures.front().message, failures.front().suggestion});
         return;
     }
     // A long list is cut short: the alert must fit on the screen to be read and dismissed.
@@ -247,8 +251,7 @@ void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)
         lines << QStringLiteral("%1 — %2").arg(QFileInfo(failures[i].path).fileName(), failures[i].message);
     if (failures.size() > listed)
         lines << QStringLiteral("…and %1 more.").arg(failures.size() - listed);
-    m_prompts.showError(QStringLiteral("%1 files couldn't be opened.").arg(failures.size()),
-                                     lines.join(u'\n'));
+    m_prompts.showNotice({QStringLiteral("%1 files couldn't be opened.").arg(failures.size()), lines.join(u'\n')});
 }
 
 void AppDelegate::reopen()

@@ -64,7 +64,7 @@ public:
     void closeStartWindowUnlessOfferingRecovery();
 
     /// Files handed to the application: native ones are opened, foreign ones imported. The files
-    /// that fail are named together in one alert, however many there are and however many
+    /// that fail are named together in one notice, however many there are and however many
     /// launches named them, once no more have failed for failureGroupingMilliseconds.
     void open(const QStringList &paths);
 
