@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/export_jobs.h"
 #include "app/kit/field_commit.h"
 #include "app/kit/toast.h"
 #include "app/materials/category_chip_row.h"
@@ -707,6 +708,8 @@ TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::typewriter());
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 3);
+    // The drawings still writing into the private folder end before it is taken away.
+    ASSERT_TRUE(exportPool().waitForDone(60000));
 
     // A render that fails is not retried for the same text; new text is rendered.
     const QString privateFolder = PrivateTemporaryFolder::path();

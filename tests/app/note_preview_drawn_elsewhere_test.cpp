@@ -90,10 +90,16 @@ TEST_F(NotePreviewDrawnElsewhereTest, ALongNoteIsDrawnElsewhereWhileTheWriterGoe
     }
     NotePreview *preview = pane->preview();
     WAIT_FOR_TRUE(!preview->isPreparing() && preview->pageCount() > 10, 120000);
-    WAIT_FOR_TRUE(!preview->pageImage(0).isNull(), 10000);
-    // Only the pages near the sight are pictures: forty of them at this width would be dozens of
-    // megabytes, thousands of them gigabytes.
-    EXPECT_TRUE(preview->pageImage(preview->pageCount() - 1).isNull());
+    const auto pictures = [preview] {
+        int drawn = 0;
+        for (int i = 0; i < preview->pageCount(); ++i)
+            drawn += preview->pageImage(i).isNull() ? 0 : 1;
+        return drawn;
+    };
+    WAIT_FOR_TRUE(pictures() > 0, 10000);
+    // Only the pages near the sight are pictures: forty of them would be dozens of megabytes,
+    // thousands of them gigabytes.
+    EXPECT_LT(pictures(), preview->pageCount() / 2);
     EXPECT_TRUE(document->value().attachments.items.back().renditionMarkdown->endsWith(QStringLiteral("last entry")));
 }
 
