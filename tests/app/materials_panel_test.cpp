@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/export_jobs.h"
 #include "app/kit/field_commit.h"
 #include "app/kit/toast.h"
 #include "app/materials/category_chip_row.h"
@@ -15,8 +16,10 @@
 #include "app/materials/materials_panel.h"
 #include "app/materials/note_preview.h"
 #include "app/menus/action_registry.h"
+#include "app/sheets/report_preview_sheet.h"
 #include "app/window/document_window.h"
 #include "app_test_support.h"
+#include "wait_for.h"
 #include "core/private_temporary_folder.h"
 #include "document/file_limits.h"
 #include "output/report_theme.h"
@@ -208,7 +211,7 @@ TEST_F(MaterialsPanelTest, FilesBecomeTilesWithTheirTextAndEachChangeUndoes)
     EXPECT_EQ(pane->sourceNote()->text(),
               QStringLiteral("Best-effort text from the original \u2014 the original file is kept as-is."));
     ASSERT_NE(pane->preview(), nullptr);
-    EXPECT_GE(pane->preview()->pageCount(), 1);
+    WAIT_FOR_TRUE(pane->preview()->pageCount() >= 1, 60000);
 
     pane->titleField()->setText(QStringLiteral("Brief"));
     emit pane->titleField()->editingFinished();
@@ -699,12 +702,14 @@ TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
     NotePreview preview;
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 1);
-    EXPECT_GE(preview.pageCount(), 1);
+    WAIT_FOR_TRUE(preview.pageCount() >= 1, 60000);
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 1);
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::typewriter());
     preview.setContent(QStringLiteral("  \n\n "), ReportTheme::report());
     EXPECT_EQ(preview.renderCount(), 3);
+    // The drawings still writing into the private folder end before it is taken away.
+    ASSERT_TRUE(exportPool().waitForDone(60000));
 
     // A render that fails is not retried for the same text; new text is rendered.
     const QString privateFolder = PrivateTemporaryFolder::path();
@@ -724,6 +729,7 @@ TEST_F(MaterialsPanelTest, NotePreviewRendersOnlyWhenTextOrThemeChange)
     EXPECT_EQ(failing.pageCount(), 0);
     failing.setContent(QStringLiteral("# One, again"), ReportTheme::report());
     EXPECT_EQ(failing.renderCount(), 2);
+    WAIT_FOR_TRUE(!failing.isPreparing(), 60000);
     EXPECT_EQ(failing.pageCount(), 1);
 
     // Choosing another Markdown theme re-renders the preview shown in a pane.
@@ -778,11 +784,11 @@ TEST_F(MaterialsPanelTest, PreviewsAreWrittenWhereNoOtherUserCanReadOrPlantThem)
     // The inline note preview leaves nothing behind; the full-size one stays in the private folder.
     NotePreview preview;
     preview.setContent(QStringLiteral("# Idea"), ReportTheme::report());
-    EXPECT_GE(preview.pageCount(), 1);
+    WAIT_FOR_TRUE(preview.pageCount() >= 1, 60000);
     EXPECT_FALSE(QFileInfo::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("quendrel-note-preview.pdf"))));
-    const auto full = renderFullNotePreview(QStringLiteral("# Idea"), QStringLiteral("Idea"), ReportTheme::report());
-    ASSERT_TRUE(full);
-    EXPECT_TRUE(full->pdfPath.startsWith(folder + u'/'));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("note-preview-*")}, QDir::Files).isEmpty());
+    const FullNotePreview full = fullNotePreview(QStringLiteral("Idea"));
+    EXPECT_TRUE(full.pdfPath.startsWith(folder + u'/'));
 }
 
 TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
@@ -793,17 +799,15 @@ TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
         QString name;
     };
     for (const Case &c : {Case{QString(), QStringLiteral("Note")}, Case{QStringLiteral("Beat Sheet"), QStringLiteral("Beat Sheet")}}) {
-        const auto request = renderFullNotePreview(QString(), c.title, ReportTheme::report());
-        ASSERT_TRUE(request);
-        EXPECT_EQ(QFileInfo(request->pdfPath).fileName(), c.name + QStringLiteral(" \u2014 preview.pdf"));
-        EXPECT_EQ(request->title, c.name);
-        EXPECT_EQ(request->suggestedName, c.name + QStringLiteral(".pdf"));
-        EXPECT_TRUE(QFileInfo::exists(request->pdfPath));
+        const FullNotePreview preview = fullNotePreview(c.title);
+        EXPECT_EQ(QFileInfo(preview.pdfPath).fileName(), c.name + QStringLiteral(" \u2014 preview.pdf"));
+        EXPECT_EQ(preview.name, c.name);
+        EXPECT_EQ(preview.suggestedName, c.name + QStringLiteral(".pdf"));
+        EXPECT_TRUE(QFileInfo(QFileInfo(preview.pdfPath).path()).isDir());
     }
-    // A title with a folder separator still renders, in a folder of its own in the private one.
-    const auto slashed = renderFullNotePreview(QStringLiteral("Act 1/2"), QStringLiteral("Act 1/2"), ReportTheme::report());
-    ASSERT_TRUE(slashed);
-    EXPECT_EQ(QFileInfo(QFileInfo(slashed->pdfPath).path()).path(), PrivateTemporaryFolder::path());
+    // A title with a folder separator still has a file, in a folder of its own in the private one.
+    const FullNotePreview slashed = fullNotePreview(QStringLiteral("Act 1/2"));
+    EXPECT_EQ(QFileInfo(QFileInfo(slashed.pdfPath).path()).path(), PrivateTemporaryFolder::path());
 
     // A note without a title of its own is named after its file, and its text gets that name
     // as its heading, so the page's rule does not stand empty above it.
@@ -829,7 +833,7 @@ TEST_F(MaterialsPanelTest, FullPreviewIsNamedAfterTheTitleAndCannotBeStored)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->request().title, QStringLiteral("letter"));
     EXPECT_EQ(sheet->storeButton(), nullptr);
-    EXPECT_GE(sheet->pageCount(), 1);
+    WAIT_FOR_TRUE(sheet->pageCount() >= 1, 60000);
     emit sheet->dismissed();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->findChild<ReportPreviewSheet *>(); }, 3000));
     EXPECT_EQ(panel->view(), MaterialsPanel::View::detail);

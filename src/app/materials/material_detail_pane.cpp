@@ -463,12 +463,9 @@ void MaterialDetailPane::toggleEditing()
         m_editing = false;
         // The text and the file are written together as one change.
         emit syncSourceRequested(text);
-        // A fresh preview after editing, so the first update always renders.
-        if (m_preview) {
-            m_textStack->removeWidget(m_preview);
-            m_preview->deleteLater();
-            m_preview = nullptr;
-        }
+        // The first update after editing always renders; the old pages show until it is done.
+        if (m_preview)
+            m_preview->forgetContent();
     } else {
         m_editing = true;
         m_editor->setPlainText(renditionText());
@@ -503,12 +500,8 @@ void MaterialDetailPane::previewOriginalFile()
 
 void MaterialDetailPane::openFullPreview()
 {
-    // A failed render opens nothing and says nothing: the inline preview stays as it is.
-    if (const std::optional<ReportPreviewRequest> request =
-            renderFullNotePreview(renditionText(),
-                                  m_record.title.isEmpty() ? QFileInfo(m_record.filename).completeBaseName() : m_record.title,
-                                  ReportTheme::named(MarkdownThemeSetting::current())))
-        emit fullPreviewReady(*request);
+    emit fullPreviewRequested(renditionText(),
+                              m_record.title.isEmpty() ? QFileInfo(m_record.filename).completeBaseName() : m_record.title);
 }
 
 void MaterialDetailPane::askToRemove()

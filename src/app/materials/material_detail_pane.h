@@ -3,7 +3,6 @@
 // writes nothing itself: every edit goes up as a signal and comes back through setRecord.
 #pragma once
 
-#include "app/sheets/report_preview_sheet.h"
 #include "core/attachments.h"
 #include "document/file_node.h"
 
@@ -54,7 +53,7 @@ public:
     void toggleEditing();
     /// The QuickLook button: writes the bytes to the temporary folder and opens them there.
     void previewOriginalFile();
-    /// The "Full preview" button: renders the text full-size and shows the report preview.
+    /// The "Full preview" button: asks the host for the text full-size in the report preview.
     void openFullPreview();
     /// The "Remove…" button: asks, and on "Remove" sends removeConfirmed.
     void askToRemove();
@@ -85,8 +84,9 @@ signals:
     /// "Done": the edited text, to be written into the note's file when it is an editable note.
     void syncSourceRequested(const QString &markdown);
     void removeConfirmed();
-    /// "Full preview" rendered its file: the host shows it in the report preview sheet.
-    void fullPreviewReady(const ReportPreviewRequest &request);
+    /// "Full preview": the host draws the note's text full-size, named after `title`, and
+    /// shows it in the report preview sheet.
+    void fullPreviewRequested(const QString &markdown, const QString &title);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 #include "app/materials/materials_actions.h"
 
 #include "app/materials/materials_panel.h"
+#include "app/sheets/report_presenter.h"
 #include "app/workspace/window_context.h"
 
 namespace tolvex {
@@ -15,6 +16,7 @@ MaterialsActions::MaterialsActions(WindowContext *window)
         connect(panel, &MaterialsPanel::closeRequested, window->widget(),
                 [window] { window->setSidePanelShown(SidePanel::materials, false); });
         panel->setSheetPresenter([window](QDialog *sheet) { window->present(sheet); });
+        panel->setReportPresenter(&ReportPresenter::of(window));
         // Shown again, the panel starts from its grid; its materials stay in the document.
         window->whenSidePanelsChanged(panel, [window, panel] {
             if (!window->isSidePanelShown(SidePanel::materials))

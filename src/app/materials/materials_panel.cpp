@@ -12,8 +12,13 @@
 #include "app/kit/toast.h"
 #include "app/materials/material_import.h"
 #include "app/materials/materials_grid.h"
+#include "app/materials/note_preview.h"
 #include "app/materials/removal_confirmation.h"
+#include "app/kit/markdown_theme_setting.h"
+#include "app/sheets/report_presenter.h"
 #include "document/document_limits.h"
+#include "output/markdown_pdf_renderer.h"
+#include "output/report_theme.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -241,6 +246,11 @@ void MaterialsPanel::setFileOpener(std::function<void(const QString &)> open)
     m_openFile = std::move(open);
 }
 
+void MaterialsPanel::setReportPresenter(ReportPresenter *presenter)
+{
+    m_reportPresenter = presenter;
+}
+
 void MaterialsPanel::present(QDialog *dialog)
 {
     if (m_presentSheet)
@@ -377,11 +387,20 @@ void MaterialsPanel::showDetail(const Attachment &record)
         });
     });
     connect(pane, &MaterialDetailPane::removeConfirmed, this, &MaterialsPanel::removeSelected);
-    connect(pane, &MaterialDetailPane::fullPreviewReady, this, [this](const ReportPreviewRequest &request) {
+    connect(pane, &MaterialDetailPane::fullPreviewRequested, this, [this](const QString &markdown, const QString &title) {
+        if (!m_reportPresenter)
+            return;
+        const FullNotePreview preview = fullNotePreview(title);
+        ReportPreviewOptions options;
         // No "Store in Materials" here: the text already is a material.
-        auto *sheet = new ReportPreviewSheet(request, m_prompts, {}, this);
-        connect(sheet, &ReportPreviewSheet::dismissed, sheet, &QDialog::close);
-        present(sheet);
+        options.storable = false;
+        options.pdfPath = preview.pdfPath;
+        m_reportPresenter->presentReportPreview(
+            preview.name, preview.name, preview.suggestedName,
+            [text = notePreviewMarkdown(markdown, preview.name), theme = ReportTheme::named(MarkdownThemeSetting::current())] {
+                return MarkdownPDFRenderer::pdfBytes(text, theme);
+            },
+            options);
     });
     m_detailPage->layout()->addWidget(pane);
     m_stack->setCurrentWidget(m_detailPage);

@@ -29,6 +29,7 @@ class CategoryChipRow;
 class Document;
 class DropHighlight;
 class MaterialsGrid;
+class ReportPresenter;
 class UserPrompts;
 
 class MaterialsPanel : public QWidget
@@ -48,6 +49,8 @@ public:
     /// Shows the window's sheets (confirmations, the full-size preview); by default opened over
     /// the panel.
     void setSheetPresenter(std::function<void(QDialog *)> present);
+    /// Shows a note's full-size preview, drawn elsewhere; without one the button does nothing.
+    void setReportPresenter(ReportPresenter *presenter);
     /// Opens a file in the desktop's viewer; by default the desktop's handler for its type.
     void setFileOpener(std::function<void(const QString &path)> open);
     /// Shortens the banner's life (tests).
@@ -141,6 +144,7 @@ private:
     Document *m_document;
     UserPrompts &m_prompts;
     std::function<void(QDialog *)> m_presentSheet;
+    QPointer<ReportPresenter> m_reportPresenter;
     std::function<void(const QString &)> m_openFile;
 
     std::optional<QUuid> m_selected;

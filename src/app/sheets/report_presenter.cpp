@@ -44,7 +44,7 @@ QString ReportPresenter::suggestedReportName(const QString &reportName, const st
                                   QStringLiteral("pdf"));
 }
 
-void ReportPresenter::openReportSheet(const ReportPreviewRequest &request)
+void ReportPresenter::openReportSheet(const ReportPreviewRequest &request, bool storable)
 {
     // A new request replaces the one shown: its file goes with it.
     if (m_report)
@@ -60,7 +60,8 @@ void ReportPresenter::openReportSheet(const ReportPreviewRequest &request)
         value.saveToSupportingMaterials(storedTitle, std::nullopt, pdf);
         document->setValue(value, QStringLiteral("Store in Materials"));
     };
-    auto *sheet = new ReportPreviewSheet(request, m_window->prompts(), store, m_window->widget());
+    auto *sheet = new ReportPreviewSheet(request, m_window->prompts(), storable ? ReportPreviewSheet::StoreAction(store) : nullptr,
+                                         m_window->widget());
     m_reportSheet = sheet;
     connect(sheet, &ReportPreviewSheet::dismissed, this, &ReportPresenter::dismissReportPreview);
     connect(sheet, &QDialog::rejected, this, [this, sheet] {
@@ -72,14 +73,15 @@ void ReportPresenter::openReportSheet(const ReportPreviewRequest &request)
 }
 
 void ReportPresenter::presentReportPreview(const QString &reportName, const QString &title,
-                                           const std::optional<QString> &suggestedName, MakePdf make)
+                                           const std::optional<QString> &suggestedName, MakePdf make,
+                                           const ReportPreviewOptions &options)
 {
     ReportPreviewRequest request;
     request.suggestedName = suggestedReportName(reportName, suggestedName);
     request.title = title;
-    openReportSheet(request);
+    openReportSheet(request, options.storable);
     const QUuid id = request.id;
-    const QString path = temporaryReportPath();
+    const QString path = options.pdfPath.isEmpty() ? temporaryReportPath() : options.pdfPath;
     // Reading back and measuring thousands of pages takes the PDF library as long as a keystroke
     // may wait: done here too, so that the window's thread only lays the pages out.
     auto drawn = [make = std::move(make), path](const ExportTicket &ticket) -> std::optional<MeasuredPdf> {

@@ -16,6 +16,14 @@
 
 namespace tolvex {
 
+/// How a preview's sheet differs from a report's.
+struct ReportPreviewOptions
+{
+    /// Offers "Store in Materials"; not for what already is a material.
+    bool storable = true;
+    /// Where the PDF is written; a new temporaryReportPath when empty.
+    QString pdfPath;
+};
 
 class ReportPresenter : public QObject
 {
@@ -37,7 +45,8 @@ public:
     /// when given, replaces that name. A report that could not be drawn closes the sheet and is
     /// told in a notice, "Could not render the <name> preview.", which takes no keys.
     void presentReportPreview(const QString &reportName, const QString &title,
-                              const std::optional<QString> &suggestedName, MakePdf make);
+                              const std::optional<QString> &suggestedName, MakePdf make,
+                              const ReportPreviewOptions &options = {});
     /// A Markdown report drawn in `theme`, the fixed report theme unless told.
     void presentMarkdownReport(const QString &reportName, const QString &title, const QString &markdown,
                                const ReportTheme &theme = ReportTheme::report());
@@ -71,7 +80,7 @@ private:
     explicit ReportPresenter(WindowContext *window);
 
     /// Replaces any preview shown with `request`'s sheet.
-    void openReportSheet(const ReportPreviewRequest &request);
+    void openReportSheet(const ReportPreviewRequest &request, bool storable = true);
     [[nodiscard]] QString suggestedReportName(const QString &reportName, const std::optional<QString> &given) const;
 
     WindowContextPointer m_window;
