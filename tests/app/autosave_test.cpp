@@ -718,7 +718,10 @@ TEST_F(AutosaveTest, ASetAsideFileTravelsThroughSavesTheCopyAndTheRestore)
         // The copy names the set-aside file instead of holding its bytes.
         EXPECT_LT(QFileInfo(copyOf(document)).size(), 64 * 1024);
     }
-    prompts.errors.clear();   // the open said the manifest was set aside
+    // The open said the manifest was set aside, in a notice: nothing to decide.
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("Part of \u201cLarge\u201d was set aside.")});
+    EXPECT_EQ(std::exchange(prompts.notices, 0), 1);
+    prompts.errors.clear();
 
     auto next = launch();
     const QList<RecoverableDocument> offered = next->recoverableDocuments();
@@ -747,6 +750,7 @@ TEST_F(AutosaveTest, ARestoreWhoseSetAsideFileIsGoneOpensTheEditsAndNamesWhatIsM
         ASSERT_NE(document, nullptr);
         prompts.errors.clear();
         prompts.errorDetails.clear();
+        prompts.notices = 0;
         document->setTyping(QStringLiteral("INT. HALL - DAY\n\nFootsteps."));
         crashed->flushAutosaves();
     }
@@ -761,6 +765,7 @@ TEST_F(AutosaveTest, ARestoreWhoseSetAsideFileIsGoneOpensTheEditsAndNamesWhatIsM
     EXPECT_TRUE(restored->value().corruptResources.empty());
     ASSERT_EQ(prompts.errors, QStringList{QStringLiteral("Part of \u201cLarge\u201d could not be recovered as it was.")});
     EXPECT_TRUE(prompts.errorDetails[0].contains(manifest)) << prompts.errorDetails[0].toStdString();
+    EXPECT_EQ(prompts.notices, 1) << "nothing to decide: told without taking the writer's keys";
 
     ASSERT_TRUE(next->save(restored));
     EXPECT_EQ(TolvexDocument::open(package).text, QStringLiteral("INT. HALL - DAY\n\nFootsteps."));

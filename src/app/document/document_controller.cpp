@@ -442,10 +442,12 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
             autosaver->adopt(recovered.copyPath);
         }
     }
+    // Nothing to decide, and the writer may be typing in the restored script already: a notice.
     if (!notRecovered.isEmpty())
-        m_prompts.showError(tr("Part of \u201c%1\u201d could not be recovered as it was.").arg(document->displayName()),
-                            notRecovered.join(u'\n')
-                                + tr("\n\nThe script and everything else the recovery copy holds opened."));
+        m_prompts.showNotice({tr("Part of \u201c%1\u201d could not be recovered as it was.").arg(document->displayName()),
+                              notRecovered.join(u'\n')
+                                  + tr("\n\nThe script and everything else the recovery copy holds opened."),
+                              document});
     return document;
 }
 
@@ -493,13 +495,15 @@ void DocumentController::addDocument(Document *document)
     connect(document, &Document::filePathChanged, this, [this](const QString &path) { noteNewRecentDocument(path); });
     emit documentAdded(document);
     emit documentsChanged();
-    // Told once its window is there, so that the writer sees which document it is about.
+    // Told once its window is there, so that the writer sees which document it is about; in a
+    // notice, as there is nothing to decide and the first keys typed belong to the script.
     const QStringList &setAside = document->value().setAside;
     if (!setAside.isEmpty())
-        m_prompts.showError(tr("Part of \u201c%1\u201d was set aside.").arg(document->displayName()),
-                            setAside.join(u'\n')
-                                + tr("\n\nWhat was set aside is kept inside the document as it was (its name "
-                                     "followed by \u201c.corrupt\u201d); the script and everything else opened."));
+        m_prompts.showNotice({tr("Part of \u201c%1\u201d was set aside.").arg(document->displayName()),
+                              setAside.join(u'\n')
+                                  + tr("\n\nWhat was set aside is kept inside the document as it was (its name "
+                                       "followed by \u201c.corrupt\u201d); the script and everything else opened."),
+                              document});
 }
 
 void DocumentController::removeDocument(Document *document)
