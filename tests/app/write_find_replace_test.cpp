@@ -16,6 +16,7 @@
 #include "core/fountain_line_classifier.h"
 #include "document/tolvex_document.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -31,6 +34,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tolvex {
 namespace {
@@ -438,6 +443,65 @@ TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWer
     EXPECT_EQ(fixture.editor()->text(), QString(script).replace(u"MARY"_qs, u"ANNA"_qs));
     EXPECT_EQ(view->textCursor().position(), caret);
     WAIT_FOR_EQ(findBar->status()->fullText(), u"Not found"_qs, 5000);
+}
+
+TEST(FindMenuTest, AReplaceAllSpreadOverAVeryLongScriptIsTheScriptAtOnceWhileThePageCatchesUp)
+{
+    // A change this spread is laid out again over the turns after it: the page's text, the
+    // editor's and the document's must be the same at every turn, with keys typed meanwhile
+    // landing where the writer sees the caret, and the page must keep the writer's place.
+    QString script = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < 24000; ++speech)
+        script += u"MARY\nHello there, friend number %1.\n\n"_qs.arg(speech);
+    script += u"The end.\n"_qs;
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    const qsizetype caret = script.indexOf(u"friend number 12000."_qs);
+    editor->scrollToRange({caret, 0});
+    QApplication::processEvents();
+    const int place = editor->scrollArea()->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+    const auto expectSame = [&](const char *when) {
+        EXPECT_EQ(editor->text(), fixture.document.value().text) << when;
+        EXPECT_EQ(view->toPlainText(), editor->text()) << when;
+    };
+    const auto lastLineLaidOut = [&] { return view->document()->lastBlock().layout()->lineCount() > 0; };
+
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    expectSame("after Replace All");
+    view->setFocus();
+    QTest::keyClicks(view, u"ab"_qs);
+    expectSame("keys typed right after Replace All");
+    QString replaced = QString(script).replace(u"MARY"_qs, u"ANNABEL"_qs);
+    const qsizetype shiftedCaret = caret + 12001 * 3;
+    EXPECT_EQ(fixture.document.value().text, QString(replaced).insert(shiftedCaret, u"ab"_qs));
+    EXPECT_EQ(view->textCursor().position(), shiftedCaret + 2);
+    WAIT_FOR_TRUE(lastLineLaidOut(), 60000);
+    EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << "the page kept the writer's place";
+
+    // Undo of the keys and of Replace All, then Redo and keys at once, before any turn.
+    for (int step = 0; step < 3 && fixture.document.value().text != script; ++step)
+        fixture.window->handleCommand(QString::fromLatin1(StandardCommands::undo));
+    ASSERT_EQ(fixture.document.value().text, script);
+    expectSame("after Undo");
+    fixture.window->handleCommand(QString::fromLatin1(StandardCommands::redo));
+    ASSERT_EQ(fixture.document.value().text, replaced);
+    expectSame("after Redo");
+    const int typedAt = view->textCursor().position();
+    QTest::keyClicks(view, u"cd"_qs);
+    expectSame("keys typed right after Redo");
+    EXPECT_EQ(fixture.document.value().text, replaced.insert(typedAt, u"cd"_qs));
+
+    // Once every line is laid out again the page paints again, as tall as its text.
+    WAIT_FOR_TRUE(lastLineLaidOut(), 60000);
+    WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
 }
 
 QAction *contextItem(QMenu *menu, const QString &objectName)

@@ -7,6 +7,7 @@
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
+#include "app/write/layout_catch_up.h"
 #include "app/write/line_neighbourhood.h"
 #include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
@@ -226,6 +227,8 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_findBar, &FindBar::replaceAllRequested, this, [this] { (void)replaceAll(); });
     connect(m_findBar, &FindBar::closed, this, [this] { m_textView->setFocus(Qt::OtherFocusReason); });
 
+    m_layoutCatchUp = new LayoutCatchUp(m_textView);
+    connect(m_layoutCatchUp, &LayoutCatchUp::caughtUp, this, &FountainTextEditor::followTextHeight);
     m_textView->setFont(pageFont(m_fontSize));
     applyPageGeometry();
     applyColours();
@@ -357,20 +360,6 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     for (const TextEdit &edit : edits)
         followLetters(edit.inserted);
     const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
-    m_ignoreContentChanges = true;
-    m_highlighter->inOneLayoutPass([&] {
-        for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
-            m_text.replace(edit->from, edit->removed, edit->inserted);
-            QTextCursor change(m_textView->document());
-            change.setPosition(int(edit->from));
-            change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-            change.insertText(ShownText::of(edit->inserted));
-        }
-        restyleEdited(shown);
-    });
-    restyleOnPool();
-    m_ignoreContentChanges = false;
-    Q_ASSERT(m_text == text);
     // A step the writer took back or put in again is where they look next, unless it lay on
     // lines above the one they are on (then their place is kept) or was spread over the script.
     const bool toTheChange = source == TextSource::undoOrRedo && edits.size() == 1
@@ -381,12 +370,29 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     else if (source == TextSource::undoOrRedo)
         caret = TextEdits::mappedOffset(edits, start);
     caret = std::min<qsizetype>(caret, text.size());
-    QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(int(caret));
-    m_textView->setTextCursor(cursor);
-    m_highlighter->setSelection({caret, 0});
+    m_ignoreContentChanges = true;
+    changeShown(shown, text.size(), [&] {
+        m_highlighter->inOneLayoutPass([&] {
+            for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
+                m_text.replace(edit->from, edit->removed, edit->inserted);
+                QTextCursor change(m_textView->document());
+                change.setPosition(int(edit->from));
+                change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
+                change.insertText(ShownText::of(edit->inserted));
+            }
+            restyleEdited(shown);
+        });
+        restyleOnPool();
+        m_ignoreContentChanges = false;
+        Q_ASSERT(m_text == text);
+        QTextCursor cursor = m_textView->textCursor();
+        cursor.setPosition(int(caret));
+        m_textView->setTextCursor(cursor);
+        m_highlighter->setSelection({caret, 0});
+    });
+    // The caret is found on the page once the lines up to it are laid out again.
     if (source == TextSource::undoOrRedo)
-        keepCaretInView();
+        m_layoutCatchUp->whenLaidOutTo(caret, [this] { keepCaretInView(); });
     m_spelling->checkSoon();
     // What the bar says (a count, or what a Replace All replaced) was said of the text before:
     // an Undo that takes the replacements back leaves the matches there again.
@@ -507,8 +513,9 @@ void FountainTextEditor::followReportedHeight(const QSizeF &size)
 {
     // A long script is laid out a step at a time after its first page has painted (asking for
     // the whole height here laid out all of it before the window could show), and the page
-    // grows with each step.
-    if (m_holdTextHeight)
+    // grows with each step. A change laid out again over turns keeps the page's height until
+    // it is done: the height of its first lines would scroll the writer's place away.
+    if (m_holdTextHeight || m_layoutCatchUp->isCatchingUp())
         return;
     setTextHeight(int(std::ceil(size.height())));
 }
@@ -550,6 +557,18 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && watched == m_textView->viewport() && m_highlighter->hasUnstyledLines())
         QTimer::singleShot(0, this, &FountainTextEditor::styleWaitingLines);
     return QWidget::eventFilter(watched, event);
+}
+
+void FountainTextEditor::changeShown(const std::vector<TextEdit> &shown, qsizetype newLength,
+                                     const std::function<void()> &change)
+{
+    if (shown.empty()
+        || !LayoutCatchUp::spreads(shown.front().from,
+                                   shown.back().from + shown.back().removed + newLength - m_text.size())) {
+        change();
+        return;
+    }
+    m_layoutCatchUp->change(change);
 }
 
 void FountainTextEditor::restyleAll()
@@ -823,26 +842,29 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
     {
         const UpdatingScope updating(m_isUpdating);
         m_ignoreContentChanges = true;
-        // The last first, so that the earlier offsets still hold; every edited line is laid out
-        // and styled once, in one pass, however many there are.
+        // The last first, so that the earlier offsets still hold; every edited line is styled
+        // once, in one pass, however many there are, and laid out in it unless the edits are
+        // spread over much of a long script (then over the turns that follow).
         const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
-        m_highlighter->inOneLayoutPass([&] {
-            for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
-                QTextCursor change(m_textView->document());
-                change.setPosition(int(edit->from));
-                change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                change.insertText(ShownText::of(edit->inserted));
-            }
-            m_text = std::move(replaced);
-            restyleEdited(shown);
+        changeShown(shown, replaced.size(), [&] {
+            m_highlighter->inOneLayoutPass([&] {
+                for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
+                    QTextCursor change(m_textView->document());
+                    change.setPosition(int(edit->from));
+                    change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
+                    change.insertText(ShownText::of(edit->inserted));
+                }
+                m_text = std::move(replaced);
+                restyleEdited(shown);
+            });
+            restyleOnPool();
+            m_ignoreContentChanges = false;
+            QTextCursor cursor = m_textView->textCursor();
+            cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));
+            cursor.setPosition(int(std::clamp<qsizetype>(selection.end(), 0, m_text.size())), QTextCursor::KeepAnchor);
+            m_textView->setTextCursor(cursor);
+            m_highlighter->setSelection(currentSelection());
         });
-        restyleOnPool();
-        m_ignoreContentChanges = false;
-        QTextCursor cursor = m_textView->textCursor();
-        cursor.setPosition(int(std::clamp<qsizetype>(selection.location, 0, m_text.size())));
-        cursor.setPosition(int(std::clamp<qsizetype>(selection.end(), 0, m_text.size())), QTextCursor::KeepAnchor);
-        m_textView->setTextCursor(cursor);
-        m_highlighter->setSelection(currentSelection());
     }
     m_replacedEdits = edits;
     emit textReplaced(m_text, actionName);

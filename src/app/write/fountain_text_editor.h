@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,7 @@ namespace tolvex {
 class EditorSpelling;
 class FindBar;
 class FormatRouter;
+class LayoutCatchUp;
 class MatchCount;
 class PageContainerView;
 
@@ -210,10 +212,14 @@ private:
     /// Has the find bar say how many matches of its query the script holds and which of them
     /// starts at `location`, once they are counted (a long script is counted off the window's thread).
     void countMatches(qsizetype location);
-    /// Applies `edits` (in increasing order, not overlapping) to the script and the view in one
-    /// layout pass, selects `selection` of the new text and reports the edit as `actionName`.
+    /// Applies `edits` (in increasing order, not overlapping) to the script and the view at
+    /// once (see changeShown for their layout), selects `selection` of the new text and reports the edit as `actionName`.
     /// False, changing nothing, when replacementAsked refused the edit.
     bool applyReplacements(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
+    /// Runs `change`, which puts `shown` (edits of the text shown, in increasing order) in the
+    /// view and leaves a text of `newLength`, laying the page out again over the turns that
+    /// follow when the edits are spread over much of a long script.
+    void changeShown(const std::vector<TextEdit> &shown, qsizetype newLength, const std::function<void()> &change);
     /// applyReplacements for the find bar's Replace and Replace All, whose owner may rename
     /// records along (isReplacing); its notes wait in m_replaceNotes.
     bool replacing(const std::vector<TextEdit> &edits, const TextRange &selection, const QString &actionName);
@@ -228,6 +234,7 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     FindBar *m_findBar = nullptr;
     MatchCount *m_matchCount = nullptr;
+    LayoutCatchUp *m_layoutCatchUp = nullptr;
     EditorSpelling *m_spelling = nullptr;
     QPointer<FormatRouter> m_formatRouter;
     QPointer<QUndoStack> m_undoStack;

@@ -1,0 +1,70 @@
+// A change spread over a long script laid out again a stretch a turn: the text changes at once,
+// the page shows it as soon as the lines in sight are laid out.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QTextEdit;
+
+namespace tolvex {
+
+/// Lays out a text view's document again over turns of the event loop after a change spread
+/// over much of it. Left to Qt, such a change lays out every line between its first and last
+/// edit before the turn that made it ends, which over the longest scripts held the window for
+/// most of a second. Here the document takes the change at once and its layout restarts lazily
+/// from the top; each turn lays out the next stretch, and the view paints again once the lines
+/// in sight are laid out (until then it keeps what it showed).
+class LayoutCatchUp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LayoutCatchUp(QTextEdit *view);
+
+    /// Whether a change whose edits run from `first` to `last` (offsets of the text after it)
+    /// is worth laying out over turns: Qt lays out every line between the two in one go.
+    [[nodiscard]] static bool spreads(qsizetype first, qsizetype last);
+    /// Runs `change`, which edits the view's document and may place its caret, with the layout
+    /// stopped; the layout then restarts from the top and catches up over the turns that follow.
+    void change(const std::function<void()> &change);
+    /// Whether lines wait to be laid out again after such a change.
+    [[nodiscard]] bool isCatchingUp() const { return m_catchingUp; }
+    /// Runs `then` once every line up to `position` is laid out again: at once when none waits.
+    void whenLaidOutTo(qsizetype position, std::function<void()> then);
+    /// Lays out every line that waits, now.
+    void finish();
+
+signals:
+    /// Every line is laid out again: the page may take the height of the text.
+    void caughtUp();
+
+private:
+    struct Waiting
+    {
+        qsizetype position = 0;
+        std::function<void()> then;
+    };
+
+    void step();
+    void layOutTo(qsizetype position);
+    /// Shows the view again once the lines in sight are laid out.
+    void showWhenInSight();
+    void runReached();
+    void done();
+
+    QPointer<QTextEdit> m_view;
+    bool m_catchingUp = false;
+    /// Set while `change` edits the document with its layout stopped.
+    bool m_changing = false;
+    bool m_stepQueued = false;
+    bool m_hidden = false;
+    /// The document is laid out at least this far.
+    qsizetype m_laidOutTo = 0;
+    std::vector<Waiting> m_waiting;
+};
+
+} // namespace tolvex
