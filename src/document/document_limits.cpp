@@ -134,30 +134,13 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
 
 namespace {
 
-/// Whether the edit makes or breaks a note's or a boneyard's brackets ("[[", "]]", "/*", "*/"),
-/// looking one character beyond it on either side.
-bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
-{
-    const qsizetype before = std::max<qsizetype>(from - 1, 0);
-    const qsizetype after = std::min<qsizetype>(from + removed + 1, body.size());
-    QString made = body.mid(before, from - before);
-    made += inserted;
-    made += QStringView(body).sliced(from + removed, after - from - removed);
-    const QStringView gone = QStringView(body).sliced(before, after - before);
-    for (const QStringView text : {QStringView(made), gone}) {
-        for (const char16_t *mark : {u"[[", u"]]", u"/*", u"*/"}) {
-            if (text.contains(QStringView(mark)))
-                return true;
-        }
-    }
-    return false;
-}
-
 /// ScriptCounts::ceiling of `body` with the edit made, the script not made: the lines around
-/// the edit are read as it leaves them and as they stood, and the difference taken. Two lines
+/// the edit are read as it leaves them and as they stood, and the difference taken from
+/// `standing`, the ceiling of `body`, or from its lines read whole when not known. Two lines
 /// on either side: a line's share depends on the line below it, and a line break typed beside
 /// another may pair with it ("\r" and "\n"); the lines cut off at either end read alike in both.
-ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
+ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype removed, QStringView inserted,
+                           const std::optional<ScriptCounts> &standing)
 {
     const qsizetype size = body.size();
     const auto pairedBreak = [&](qsizetype at) { return at > 0 && at < size && body[at] == u'\n' && body[at - 1] == u'\r'; };
@@ -178,7 +161,7 @@ ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype remove
     QString edited = text.sliced(start, from - start).toString();
     edited += inserted;
     edited += text.sliced(from + removed, end - from - removed);
-    ScriptCounts counts = ScriptCounts::ceiling(text);
+    ScriptCounts counts = standing ? *standing : ScriptCounts::ceiling(text);
     counts -= ScriptCounts::ceiling(text.sliced(start, end - start), start == 0);
     counts += ScriptCounts::ceiling(edited, start == 0);
     return counts;
@@ -210,6 +193,23 @@ bool makesLongLine(const QString &body, qsizetype from, qsizetype removed, QStri
 
 } // namespace
 
+bool DocumentLimits::touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
+{
+    const qsizetype before = std::max<qsizetype>(from - 1, 0);
+    const qsizetype after = std::min<qsizetype>(from + removed + 1, body.size());
+    QString made = body.mid(before, from - before);
+    made += inserted;
+    made += QStringView(body).sliced(from + removed, after - from - removed);
+    const QStringView gone = QStringView(body).sliced(before, after - before);
+    for (const QStringView text : {QStringView(made), gone}) {
+        for (const char16_t *mark : {u"[[", u"]]", u"/*", u"*/"}) {
+            if (text.contains(QStringView(mark)))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
 {
     constexpr qsizetype reach = 16;
@@ -221,7 +221,8 @@ bool DocumentLimits::nearCountLimits(const ScriptCounts &counts)
 std::optional<QString> DocumentLimits::editProblem(const QString &body, const ScriptMeasure &standing, qsizetype from,
                                                    qsizetype removed, QStringView inserted, const QString &documentName,
                                                    const std::optional<ScriptCounts> &counts,
-                                                   std::optional<ScriptCounts> *recounted, ScriptMeasure *measured)
+                                                   std::optional<ScriptCounts> *recounted, ScriptMeasure *measured,
+                                                   std::optional<ScriptCounts> *ceiling)
 {
     // A keystroke puts in a character or two; text put in beyond that (a paste, a drop) may
     // bring any number of headings, cues and notes.
@@ -233,18 +234,25 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, const Sc
         *measured = after;
     if (auto problem = measureProblem(after, documentName, &standing))
         return problem;
+    // Carried through every edit, a few lines' reading each: the ceiling is there when a mark comes.
+    std::optional<ScriptCounts> ceilingAfter;
+    if (ceiling && *ceiling) {
+        ceilingAfter = editedCeiling(body, from, removed, inserted, *ceiling);
+        *ceiling = ceilingAfter;
+    }
     const bool longLine = makesLongLine(body, from, removed, inserted);
     bool countsMayPass = counts && (inserted.size() > keystroke || nearCountLimits(*counts));
     if (counts && !countsMayPass && touchesNoteMarks(body, from, removed, inserted)) {
         // A mark can show or hide any number of headings, cues and notes: the script is counted
         // as if none of them were hidden, which its lines tell at a fraction of a parse, and
         // read whole only when that count is past a limit.
-        const ScriptCounts ceiling = editedCeiling(body, from, removed, inserted);
+        const ScriptCounts leaves =
+            ceilingAfter ? *ceilingAfter : editedCeiling(body, from, removed, inserted, std::nullopt);
         const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
-        countsMayPass = ceiling.scenes > limits.scenes || ceiling.notes > limits.notes
-            || ceiling.characters > limits.characters;
+        countsMayPass = leaves.scenes > limits.scenes || leaves.notes > limits.notes
+            || leaves.characters > limits.characters;
         if (!countsMayPass && recounted)
-            *recounted = ceiling;
+            *recounted = leaves;
     }
     if (!longLine && !countsMayPass)
         return std::nullopt;

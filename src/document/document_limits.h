@@ -67,6 +67,11 @@ enum class Reach {
 /// makes a heading or a cue of a line at most, or joins two lines into a note.
 [[nodiscard]] bool nearCountLimits(const ScriptCounts &counts);
 
+/// Whether replacing the `removed` characters at `from` of `body` by `inserted` makes or breaks a
+/// note's or a boneyard's marks ("[[", "]]", "/*", "*/"), one character beyond it looked at on
+/// either side: such an edit may show or hide any number of lines below it.
+[[nodiscard]] bool touchesNoteMarks(const QString &body, qsizetype from, qsizetype removed, QStringView inserted);
+
 /// scriptProblem for `body`, measured `standing` (with the bytes beside it), with the `removed`
 /// characters at `from` replaced by `inserted` (a keystroke), looked at only as far as such an
 /// edit can reach: the size and lines as the edit moves them (`measured` takes the measure it
@@ -78,10 +83,14 @@ enum class Reach {
 /// one that opens or closes a note or boneyard only where the script's lines, nothing in them
 /// taken as hidden, come past a limit (ScriptCounts::ceiling). When the whole script was counted
 /// or its lines were, `recounted` (if given) takes those counts: no fewer than it holds.
+/// `ceiling`, when given and holding the lines' ceiling of `body` (ScriptCounts::ceiling), is
+/// carried to the script the edit leaves, read from the lines around the edit alone; a mark is
+/// then judged by it without reading every line of the script again.
 [[nodiscard]] std::optional<QString> editProblem(const QString &body, const ScriptMeasure &standing, qsizetype from,
                                                  qsizetype removed, QStringView inserted, const QString &documentName,
                                                  const std::optional<ScriptCounts> &counts = std::nullopt,
                                                  std::optional<ScriptCounts> *recounted = nullptr,
-                                                 ScriptMeasure *measured = nullptr);
+                                                 ScriptMeasure *measured = nullptr,
+                                                 std::optional<ScriptCounts> *ceiling = nullptr);
 
 } // namespace tolvex::DocumentLimits

@@ -696,6 +696,18 @@ void forgetStaleMarks(TolvexDocument &document)
 
 } // namespace
 
+bool holdsNothingByScene(const TolvexDocument &document)
+{
+    const auto named = [](const auto &records) {
+        return std::any_of(records.begin(), records.end(), [](const auto &record) { return !record.sceneRefs.isEmpty(); });
+    };
+    return document.breakdownOverrides.isEmpty() && document.shotList.entriesByScene.isEmpty()
+        && !named(document.schedule.days) && !named(document.musicCues.cues) && !named(document.background.buckets)
+        && !named(document.productionFlags.flags) && document.markedLinks.isEmpty()
+        && std::none_of(document.comments.items.begin(), document.comments.items.end(),
+                        [](const ReviewComment &comment) { return comment.sceneKey.has_value(); });
+}
+
 TolvexDocument moved(TolvexDocument document, const Moves &moves)
 {
     if (moves.isEmpty())

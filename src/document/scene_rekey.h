@@ -113,6 +113,11 @@ struct Span
 /// closes a boneyard or a note. False means only that the scenes have to be looked at.
 [[nodiscard]] bool leavesHeadingsAlone(QStringView before, QStringView after, const Span &edit);
 
+/// True when `document` holds nothing that names a scene (breakdown corrections, shots, schedule
+/// slots, review notes on a scene, register links, links set aside with a deleted scene): then
+/// `moved` leaves it as it is, whatever the moves.
+[[nodiscard]] bool holdsNothingByScene(const TolvexDocument &document);
+
 /// Pairs the scenes of a text before and after `edits` (in order, not overlapping, offsets in
 /// the text before) by identity: a scene the edits did not touch stays the scene whose heading
 /// line holds its point (`lines`); a touched one is first looked for by its whole text (a scene

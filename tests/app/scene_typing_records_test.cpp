@@ -13,9 +13,15 @@
 #include "scene_records.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QTest>
 #include <QTextEdit>
 #include <QUndoStack>
+
+#include <functional>
+#include <iterator>
+#include <random>
 
 namespace tolvex {
 namespace {
@@ -211,6 +217,108 @@ TEST_F(TypingRecords, ASceneCutAndPastedTakesItsRecordsAlong)
     EXPECT_EQ(now[1], expected[0]);
     EXPECT_EQ(now[2], expected[1]);
     EXPECT_EQ(now[3], expected[3]);
+}
+
+// Whether a document holds anything a scene's move would carry along is told of each kind of
+// record: a mark key skips the scenes' search only for a document that holds none.
+TEST(SceneRecordsHeld, EveryKindOfRecordCountsAsHeldByScene)
+{
+    const QString script = kitchenA + kitchenB + yard + kitchenC;
+    const TolvexDocument full = withProductionWork(script);
+    TolvexDocument none = full;
+    none.breakdownOverrides.clear();
+    none.shotList = {};
+    none.schedule.days.clear();
+    none.comments.items.clear();
+    none.musicCues.cues.clear();
+    none.background.buckets.clear();
+    none.productionFlags.flags.clear();
+    EXPECT_TRUE(SceneRekey::holdsNothingByScene(none));
+    ShootDay unplaced;
+    unplaced.label = QStringLiteral("Day 3");
+    ReviewComment general;
+    general.body = QStringLiteral("Shorter overall.");
+    TolvexDocument loose = none;
+    loose.schedule.days = {unplaced};
+    loose.comments.items = {general};
+    EXPECT_TRUE(SceneRekey::holdsNothingByScene(loose)) << "a day with no scenes and a note on no scene";
+    struct Kind
+    {
+        const char *name;
+        std::function<void(TolvexDocument &)> keep;
+    };
+    const Kind kinds[] = {
+        {"breakdown corrections", [&](TolvexDocument &d) { d.breakdownOverrides = full.breakdownOverrides; }},
+        {"shots", [&](TolvexDocument &d) { d.shotList = full.shotList; }},
+        {"schedule slots", [&](TolvexDocument &d) { d.schedule = full.schedule; }},
+        {"review notes on a scene", [&](TolvexDocument &d) { d.comments = full.comments; }},
+        {"music cues", [&](TolvexDocument &d) { d.musicCues = full.musicCues; }},
+        {"background", [&](TolvexDocument &d) { d.background = full.background; }},
+        {"flags", [&](TolvexDocument &d) { d.productionFlags = full.productionFlags; }},
+        {"links set aside with a deleted scene",
+         [&](TolvexDocument &d) { d.markedLinks = {SceneRekey::MarkedLinks{{}, QStringLiteral("2"), {QUuid::createUuid()}}}; }},
+    };
+    for (const Kind &kind : kinds) {
+        TolvexDocument one = none;
+        kind.keep(one);
+        EXPECT_FALSE(SceneRekey::holdsNothingByScene(one)) << kind.name;
+    }
+}
+
+// Marks typed and taken out in a script that holds no record (the scenes then go unread at the
+// key) leave the document knowing the scenes a whole read gives: records put on every scene
+// afterwards follow a heading typed over exactly as a comparison of the whole scripts moves them.
+TEST(SceneRecordsHeld, RecordsMadeAfterMarkKeysFollowTheirScenesAsAWholeReadMovesThem)
+{
+    const QString script = kitchenA + QStringLiteral("[[a note]] /* aside\n\n") + kitchenB + yard
+        + QStringLiteral("/* cut\n\nINT. CELLAR - DAY\n\n*/\n\n") + kitchenC;
+    Document document(TolvexDocument::fromText(script));
+    qint64 now = 0;
+    document.setTypingClock([&now] { return now; });
+    const auto type = [&](const TextEdit &edit) {
+        now += 2000;   // each key a step of its own
+        QString text = document.value().text;
+        text.replace(edit.from, edit.removed, edit.inserted);
+        document.setTyping(text, edit);
+        ASSERT_EQ(document.value().text, text);
+    };
+    const QString marks[] = {QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("[["), QStringLiteral("]]"),
+                             QStringLiteral("/* "), QStringLiteral("\n/*")};
+    std::mt19937 random(1215);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        for (int key = 0; key < 3; ++key) {
+            const QString &text = document.value().text;
+            const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
+            const qsizetype mark = text.indexOf(QRegularExpression(QStringLiteral("\\[\\[|\\]\\]|/\\*|\\*/")), at);
+            if (random() % 3 == 0 && mark >= 0)
+                type({mark + qsizetype(random() % 2), 1, QString()});   // a mark broken
+            else
+                type({at, 0, marks[random() % std::size(marks)]});
+        }
+        TolvexDocument held = document.value();
+        for (const SceneKey &key : keysOf(held.text)) {
+            BreakdownOverrideData data;
+            data.cast = QStringList{key.heading};
+            held.breakdownOverrides.insert(key, data);
+        }
+        document.setValue(held, QStringLiteral("Corrections"));
+        // The first letter of a heading typed over: its scene keeps its records.
+        const qsizetype heading = held.text.indexOf(QStringLiteral("\nINT."));
+        if (heading >= 0) {
+            type({heading + 1, 1, QStringLiteral("E")});
+            const TolvexDocument expected = SceneRekey::following(held.text, [&] {
+                TolvexDocument after = held;
+                after.text = document.value().text;
+                return after;
+            }());
+            EXPECT_EQ(document.value().breakdownOverrides, expected.breakdownOverrides) << held.text.toStdString();
+        }
+        TolvexDocument cleared = document.value();
+        cleared.breakdownOverrides.clear();
+        cleared.markedLinks.clear();
+        document.setValue(cleared, QStringLiteral("Clear"));
+    }
 }
 
 } // namespace

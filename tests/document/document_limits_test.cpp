@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
 
 using namespace tolvex;
 
@@ -258,6 +261,36 @@ TEST(DocumentLimits, AMarkKeystrokeFarFromTheLimitsIsCountedFromTheLinesAroundIt
         EXPECT_FALSE(problem);
         ASSERT_TRUE(recounted);
         EXPECT_EQ(*recounted, ScriptCounts::ceiling(after));
+    }
+}
+
+// The lines' ceiling carried from key to key, each read from the lines around it, stays the
+// ceiling of the whole script as it stands: whatever marks, headings, cues and line breaks the
+// keys make or break, next to each other or not, and wherever they fall. The keys that are no
+// mark carry it too, so that it is there when a mark comes.
+TEST(DocumentLimits, TheCeilingCarriedThroughKeysIsTheWholeScriptsLinesCeiling)
+{
+    QString body = QStringLiteral("INT. A - DAY\n\nBOB\nHi. [[one]]\r\n\r\n/* cut\rEXT. B - DAY\r\n*/\n\n"
+                                  "ANN\nNo. /* aside\n\nINT. C - NIGHT\n\nCAL\n(quietly)\nYes.\n");
+    const QString pieces[] = {QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("[["), QStringLiteral("]]"),
+                              QStringLiteral("/"), QStringLiteral("*"), QStringLiteral("["), QStringLiteral("]"),
+                              QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\n\n"),
+                              QStringLiteral("EXT. D - DAY"), QStringLiteral("DAN"), QStringLiteral("x")};
+    std::mt19937 random(20261215);
+    std::optional<ScriptCounts> ceiling = ScriptCounts::ceiling(body);
+    for (int key = 0; key < 600; ++key) {
+        const qsizetype from = qsizetype(random() % quint32(body.size() + 1));
+        const qsizetype removed = random() % 3 == 0 ? std::min<qsizetype>(qsizetype(random() % 3), body.size() - from) : 0;
+        const QString inserted = removed > 0 && random() % 2 ? QString() : pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(QStringLiteral("key %1: %2 at %3 for %4").arg(key).arg(inserted).arg(from).arg(removed).toStdString());
+        std::optional<ScriptCounts> recounted;
+        const auto problem = DocumentLimits::editProblem(body, ScriptMeasure::of(body), from, removed, inserted,
+                                                         QStringLiteral("Keys.qndl"), ScriptCounts{}, &recounted,
+                                                         nullptr, &ceiling);
+        ASSERT_FALSE(problem);
+        body.replace(from, removed, inserted);
+        ASSERT_TRUE(ceiling);
+        ASSERT_EQ(*ceiling, ScriptCounts::ceiling(body)) << body.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/document/typing_preparation.h"
 #include "core/text.h"
 #include "document/disk_file.h"
+#include "document/document_limits.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
 #include "document/files_on_disk.h"
@@ -231,6 +232,7 @@ void Document::setText(const QString &text, const QString &actionName, const Rec
 
 std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed, QStringView inserted)
 {
+    offerCeiling();
     return m_gate.editProblem(m_value.text, m_value.titlePage, from, removed, inserted, displayName());
 }
 
@@ -376,6 +378,7 @@ void Document::type(const QString &text, DocumentChange textChange)
     const ScriptChange &typedStretch = textChange.scriptChanges().front();
     // Every way the editor changes the script (a key, a cut, a drag, a drop, an input method)
     // ends here, asked or not before it acted; what was asked is not asked again.
+    offerCeiling();
     if (!m_gate.takeLetIn(text, m_value.titlePage)
         && refuse(m_gate.typedProblem(m_value.text, m_value.titlePage, typedStretch, text, displayName())))
         return;
@@ -393,10 +396,14 @@ void Document::type(const QString &text, DocumentChange textChange)
     TolvexDocument next;
     // A keystroke inside a line of dialogue or action moves no scene: only the text changes,
     // and the scenes' heading lines move along with it.
-    if ((m_typingBase && m_typingBase->recordsMoved) || !SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
-        next = typed(text, span, parts);
-    else
+    const bool recordsMoved = m_typingBase && m_typingBase->recordsMoved;
+    if (!recordsMoved && SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
         setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span));
+    else if (!recordsMoved && SceneRekey::holdsNothingByScene(m_value)
+             && DocumentLimits::touchesNoteMarks(m_value.text, span.from, span.removed, typedStretch.inserted))
+        forgetScenes();
+    else
+        next = typed(text, span, parts);
     DocumentEdit *edit = nullptr;
     bool endsStep = false;
     if (parts == Text) {
@@ -453,6 +460,24 @@ void Document::ownScriptForEdit()
     // script taking the writer's place.
     if (spare && *spare == m_value.text)
         m_value.text = std::move(*spare);
+}
+
+void Document::forgetScenes()
+{
+    // A mark may show or hide headings all down the script: read again, that is a parse of the
+    // rest of it, on the window's thread. With nothing named by scene no record follows them, so
+    // they are read whole on the pool in the next pause instead, and each heading is held at its
+    // start from here on, as after an Undo.
+    m_scenesFor.reset();
+    setLines({});
+}
+
+void Document::offerCeiling()
+{
+    if (m_gate.knowsCeiling())
+        return;
+    if (const std::optional<ScriptCounts> ceiling = m_preparation->ceiling(m_scriptWrites))
+        m_gate.setCeiling(*ceiling);
 }
 
 void Document::scriptWritten()

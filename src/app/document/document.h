@@ -224,6 +224,11 @@ private:
     /// Before a change of the script in place: the script made the document's own, with the
     /// copy a pause made when another holder shares it, so that the change copies nothing.
     void ownScriptForEdit();
+    /// Hands the gate the lines' ceiling a pause read of the script as it stands, when the gate
+    /// does not carry one.
+    void offerCeiling();
+    /// The scenes are no longer known for the script as it stands.
+    void forgetScenes();
     /// Counts a write of the script.
     void scriptWritten();
     /// The heading lines of the script as it stands.

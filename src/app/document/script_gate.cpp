@@ -30,8 +30,10 @@ std::optional<QString> ScriptGate::askEdit(const QString &text, const TitlePageI
                                            qsizetype removed, QStringView inserted, const QString &documentName,
                                            Outcome &outcome)
 {
+    outcome.ceiling = m_ceiling;
     auto problem = DocumentLimits::editProblem(text, standing(text, titlePage), from, removed, inserted, documentName,
-                                               reachableCounts(), &outcome.recounted, &outcome.measure);
+                                               reachableCounts(), &outcome.recounted, &outcome.measure,
+                                               &outcome.ceiling);
     // A character put in or taken out makes a heading, a cue or a note of its line and the lines
     // beside it at most.
     outcome.slack = inserted.size() + 2;
@@ -41,6 +43,7 @@ std::optional<QString> ScriptGate::askEdit(const QString &text, const TitlePageI
 void ScriptGate::stand(const Outcome &outcome)
 {
     m_standing = outcome.measure;
+    m_ceiling = outcome.ceiling;
     m_asked.reset();
     if (outcome.recounted) {
         m_counts = outcome.recounted;
@@ -136,6 +139,7 @@ bool ScriptGate::takeLetIn(const QString &after, const TitlePageInfo &titlePage)
     m_asked.reset();
     m_counts = m_approvedCounts;
     m_slack = 0;
+    m_ceiling.reset();
     dropLetIn();
     return true;
 }
@@ -150,6 +154,11 @@ void ScriptGate::setCounts(const ScriptCounts &counts)
 {
     m_counts = counts;
     m_slack = 0;
+}
+
+void ScriptGate::setCeiling(const ScriptCounts &ceiling)
+{
+    m_ceiling = ceiling;
 }
 
 void ScriptGate::setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead)
@@ -168,6 +177,7 @@ void ScriptGate::forget()
     m_asked.reset();
     m_counts.reset();
     m_slack = 0;
+    m_ceiling.reset();
 }
 
 } // namespace tolvex

@@ -56,6 +56,11 @@ public:
 
     /// A window counted the script as it stands: no fewer of each than `counts`.
     void setCounts(const ScriptCounts &counts);
+    /// The lines' ceiling of the script as it stands (ScriptCounts::ceiling), read elsewhere:
+    /// carried through the edits let in from now on, so that a mark typed is judged without
+    /// reading every line again.
+    void setCeiling(const ScriptCounts &ceiling);
+    [[nodiscard]] bool knowsCeiling() const { return m_ceiling.has_value(); }
     /// The title-page block the script's file held as it was read: a save writes it back so
     /// while the title page is that one, and the script is measured so.
     void setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead);
@@ -71,6 +76,7 @@ private:
         ScriptMeasure measure;
         std::optional<ScriptCounts> recounted;
         qsizetype slack = 0;
+        std::optional<ScriptCounts> ceiling;
     };
     /// A keystroke let in, until it comes or the script changes otherwise.
     struct AskedEdit
@@ -99,6 +105,8 @@ private:
     std::optional<ScriptCounts> m_counts;
     /// What the edits let in since the counts were taken may have added to each, at most.
     qsizetype m_slack = 0;
+    /// The lines' ceiling of the script that stands, when known.
+    std::optional<ScriptCounts> m_ceiling;
     /// The script that stands, measured under the title page it was measured with.
     std::optional<ScriptMeasure> m_standing;
     TitlePageInfo m_standingTitlePage;

@@ -40,6 +40,7 @@ struct TypingPreparation::Made
 {
     quint64 writes = 0;
     std::optional<QString> spare;
+    std::optional<ScriptCounts> ceiling;
     std::unique_ptr<SceneTracker> tracker;
 };
 
@@ -87,6 +88,7 @@ void TypingPreparation::start()
         // from its core for seconds, past the next key.
         QThread::currentThread()->setPriority(QThread::NormalPriority);
         made->spare = text::copyWithRoomToGrow(shared);
+        made->ceiling = ScriptCounts::ceiling(*made->spare);
         if (!readScenes)
             shared = QString();
         const quint64 writes = made->writes;
@@ -160,6 +162,13 @@ std::unique_ptr<SceneTracker> TypingPreparation::takeTracker(quint64 writes)
     if (!m_made || m_made->writes != writes)
         return nullptr;
     return std::move(m_made->tracker);
+}
+
+std::optional<ScriptCounts> TypingPreparation::ceiling(quint64 writes) const
+{
+    if (!m_made || m_made->writes != writes)
+        return std::nullopt;
+    return m_made->ceiling;
 }
 
 bool TypingPreparation::isPreparedFor(quint64 writes) const

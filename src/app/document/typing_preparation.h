@@ -6,7 +6,11 @@
 //   With the copy made in the pause, the keystroke changes that one instead.
 // - the scenes of the script, when they were never read since the open: read whole on the
 //   window's thread they cost the first key on a heading a quarter of a second or more.
+// - the ceiling its lines set on its counts, which a key that makes or breaks a note's or a
+//   boneyard's marks is judged by: read whole, tens of milliseconds, after every open or Undo.
 #pragma once
+
+#include "document/script_counts.h"
 
 #include <QObject>
 #include <QString>
@@ -51,6 +55,8 @@ public:
     [[nodiscard]] std::optional<QString> takeSpare(quint64 writes);
     /// A tracker that knows the scenes of the script of write `writes`, when one was made for it.
     [[nodiscard]] std::unique_ptr<SceneTracker> takeTracker(quint64 writes);
+    /// The lines' ceiling (ScriptCounts::ceiling) of the script of write `writes`, when read for it.
+    [[nodiscard]] std::optional<ScriptCounts> ceiling(quint64 writes) const;
     /// Whether what the script of write `writes` needs is made.
     [[nodiscard]] bool isPreparedFor(quint64 writes) const;
     /// Whether the copy of the script as it stands is made.
