@@ -399,8 +399,9 @@ void Document::type(const QString &text, DocumentChange textChange)
     const bool recordsMoved = m_typingBase && m_typingBase->recordsMoved;
     if (!recordsMoved && SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
         setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span));
-    else if (!recordsMoved && SceneRekey::holdsNothingByScene(m_value)
-             && DocumentLimits::touchesNoteMarks(m_value.text, span.from, span.removed, typedStretch.inserted))
+    else if (!recordsMoved
+             && DocumentLimits::touchesNoteMarks(m_value.text, span.from, span.removed, typedStretch.inserted)
+             && SceneRekey::holdsNothingByScene(m_value))
         forgetScenes();
     else
         next = typed(text, span, parts);
