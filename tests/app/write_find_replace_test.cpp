@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace tolvex {
 namespace {
@@ -501,6 +503,157 @@ TEST(FindMenuTest, AReplaceAllSpreadOverAVeryLongScriptIsTheScriptAtOnceWhileThe
     // Once every line is laid out again the page paints again, as tall as its text.
     WAIT_FOR_TRUE(lastLineLaidOut(), 60000);
     WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+}
+
+/// A script long enough for a change spread over it to be laid out again over turns.
+QString longScript()
+{
+    QString script = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < 24000; ++speech)
+        script += u"MARY\nHello there, friend number %1.\n\n"_qs.arg(speech);
+    return script + u"The end.\n"_qs;
+}
+
+/// Whether a line three quarters down the page still waits to be laid out.
+bool linesWait(const QTextEdit *view)
+{
+    const QTextDocument *document = view->document();
+    return document->findBlockByNumber(document->blockCount() * 3 / 4).layout()->lineCount() == 0;
+}
+
+/// Whether every line of the page is laid out.
+bool laidOutToTheEnd(const QTextEdit *view)
+{
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.isVisible() && block.layout()->lineCount() == 0)
+            return false;
+    }
+    return true;
+}
+
+/// Every line of the page laid out, each where laying the whole page out afresh puts it: none
+/// left blank, none standing on another.
+::testing::AssertionResult laidOutAsAWhole(QTextEdit *view)
+{
+    QTextDocument *document = view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    std::vector<QRectF> places;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.isVisible() && block.layout()->lineCount() == 0)
+            return ::testing::AssertionFailure() << "line " << block.blockNumber() << " is not laid out";
+        places.push_back(layout->blockBoundingRect(block));
+    }
+    document->markContentsDirty(0, document->characterCount());
+    int number = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
+        const QRectF afresh = layout->blockBoundingRect(block);
+        if (afresh != places[size_t(number)])
+            return ::testing::AssertionFailure() << "line " << number << " stood at " << places[size_t(number)].top()
+                                                 << ", " << places[size_t(number)].height() << " high; laid out afresh at "
+                                                 << afresh.top() << ", " << afresh.height() << " high";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/// `text` typed as one key, as a keyboard sends a character beyond the first plane.
+void typeKey(QWidget *view, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &down);
+    QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &up);
+}
+
+TEST(PageCatchUpTest, KeysTypedWhileAReplaceAllIsLaidOutAgainLandExactlyAndLeaveTheRestToLaterTurns)
+{
+    const QString script = longScript();
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    editor->scrollToRange({script.indexOf(u"friend number 12000."_qs), 0});
+    QApplication::processEvents();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    view->setFocus();
+    QString expected = QString(script).replace(u"MARY"_qs, u"ANNABEL"_qs);
+    ASSERT_EQ(fixture.document.value().text, expected);
+
+    struct Key
+    {
+        const char *where;
+        std::function<qsizetype(const QString &)> place;
+        QString typed;
+    };
+    const Key keys[] = {
+        {"on the first line, laid out", [](const QString &) { return qsizetype(4); }, u"x"_qs},
+        {"on the last line, far below what is laid out", [](const QString &text) { return text.size() - 2; }, u"yz"_qs},
+        {"on the writer's line in the middle", [](const QString &text) { return text.indexOf(u"number 12000."_qs); },
+         u"ab"_qs},
+        {"where a line was just laid out", [](const QString &text) { return text.indexOf(u"number 3000."_qs); }, u"c"_qs},
+    };
+    for (const Key &key : keys) {
+        ASSERT_TRUE(linesWait(view)) << "keys " << key.where << " come while the page catches up";
+        const qsizetype at = key.place(expected);
+        ASSERT_GE(at, 0) << key.where;
+        QTextCursor caret = view->textCursor();
+        caret.setPosition(int(at));
+        view->setTextCursor(caret);
+        QTest::keyClicks(view, key.typed);
+        expected.insert(at, key.typed);
+        EXPECT_EQ(fixture.document.value().text, expected) << key.where;
+        EXPECT_EQ(editor->text(), expected) << key.where;
+        EXPECT_EQ(view->toPlainText(), expected) << key.where;
+        EXPECT_TRUE(linesWait(view)) << "a key " << key.where << " leaves the rest of the page to the turns that follow";
+        // One turn of catching up between keys.
+        QApplication::processEvents();
+    }
+
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+}
+
+TEST(PageCatchUpTest, AnEmojiThenAnArabicLetterInALongScriptLayThePageOutAgainOverTurnsInItsPlace)
+{
+    const QString script = longScript();
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    const qsizetype middle = script.indexOf(u"friend number 12000."_qs);
+    editor->scrollToRange({middle, 0});
+    view->setFocus();
+    // The whole page laid out before the letters come, as the writer finds it after a while.
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int place = editor->scrollArea()->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+    const int height = view->height();
+
+    QString expected = script;
+    const QString emoji = u"\U0001F600"_qs;
+    typeKey(view, emoji);
+    expected.insert(middle, emoji);
+    EXPECT_EQ(fixture.document.value().text, expected);
+    EXPECT_EQ(view->toPlainText(), expected);
+    EXPECT_TRUE(linesWait(view)) << "the page is laid out again over the turns after the key";
+    EXPECT_EQ(view->height(), height) << "the page keeps its height meanwhile";
+
+    const QString arabic = u"\u0628"_qs;
+    typeKey(view, arabic);
+    expected.insert(middle + emoji.size(), arabic);
+    EXPECT_EQ(fixture.document.value().text, expected);
+    EXPECT_EQ(view->toPlainText(), expected);
+    EXPECT_EQ(editor->text(), expected);
+
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << "the page kept the writer's place";
     WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
 }
 
