@@ -278,6 +278,26 @@ TEST_F(SourceLinkTest, EditsSinceTheLastSyncAreReplacedOnlyWhenThePersonAgrees)
     }
 }
 
+TEST_F(SourceLinkTest, ReplacingInOneWindowAnswersTheOtherWindowsQuestion)
+{
+    Document *document =
+        importFile(QStringLiteral("Twice.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+    TolvexDocument value = document->value();
+    value.text += QStringLiteral("\nA line the writer added here.\n");
+    document->setValue(value, QStringLiteral("Typing"));
+    (void)writeFile(QStringLiteral("Twice.fdx"), fdxScript({"INT. KITCHEN - NIGHT"}));
+
+    DocumentWindow *first = openWindow(document);
+    DocumentWindow *second = openWindow(document);
+    ASSERT_TRUE(question(first)->isVisible());
+    ASSERT_TRUE(question(second)->isVisible());
+
+    question(first)->replaceButton()->click();
+    WAIT_FOR_TRUE(!actionsOf(first)->resyncPending(), 60000);
+    EXPECT_FALSE(question(second)->isVisible()) << "the version it offered is in the script already";
+    EXPECT_EQ(document->undoStack()->count(), 2) << "the writer's line and one update";
+}
+
 TEST_F(SourceLinkTest, TheSourceIsReadWhileTheWindowTakesKeys)
 {
     Document *document =

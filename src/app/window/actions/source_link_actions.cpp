@@ -66,6 +66,22 @@ SourceLinkActions::SourceLinkActions(DocumentWindow *window)
         connect(question, &ReplaceFromSourceStrip::replaceChosen, this, &SourceLinkActions::replaceChosen);
         connect(question, &ReplaceFromSourceStrip::keepChosen, this, [this] { m_offered.reset(); });
     }
+    if (Document *document = window->document())
+        connect(document, &Document::changed, this, &SourceLinkActions::withdrawWhenTaken);
+}
+
+void SourceLinkActions::withdrawWhenTaken()
+{
+    // Another window on the document took the same version of the source: nothing is left to ask.
+    DocumentWindow *w = window();
+    if (!m_offered || !w || !w->document())
+        return;
+    const std::optional<SourceLink> &link = w->document()->value().sourceLink;
+    if (link && link->lastSyncedContentHash != m_offered->newContentHash)
+        return;
+    m_offered.reset();
+    if (WindowBanners *banners = WindowBanners::of(*w))
+        banners->replaceQuestion()->withdraw();
 }
 
 bool SourceLinkActions::eventFilter(QObject *watched, QEvent *event)

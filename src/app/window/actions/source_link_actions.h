@@ -80,6 +80,7 @@ private:
     /// Writes `resynced` into the document as one undoable change, then reports what it changed.
     void apply(const HighlandResyncCoordinator::Resynced &resynced);
     void replaceChosen();
+    void withdrawWhenTaken();
     void reportInTurn(const TolvexDocument &value);
 
     QPointer<DocumentWindow> m_window;
