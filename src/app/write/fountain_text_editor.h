@@ -241,6 +241,11 @@ private:
     FountainBlockHighlighter *m_highlighter = nullptr;
     /// What the document holds, exactly; the view shows it offset for offset.
     QString m_text;
+    /// The script a whole rewrite of it (a Replace All, an Undo or Redo of one) left behind:
+    /// memory of a script's length already written, which the next such rewrite is put together
+    /// in once the document lets go of it. A fresh block of a long script's size took a tenth of
+    /// a second to touch on the window's thread.
+    QString m_room;
     QTimer m_restyleTimer;
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;
