@@ -42,6 +42,9 @@ constexpr int restyleDelayMs = 150;
 /// Edits of a different length made in the script one by one, each moving the rest of it: an
 /// Undo of typing makes one or two; more are put together in one pass.
 constexpr size_t editsMadeInPlace = 4;
+/// Scripts long enough that the memory a Replace All puts the script together in is written
+/// ahead, when the replace bar opens: a megabyte and more.
+constexpr qsizetype roomPreparedFrom = 512 * 1024;
 /// A boneyard deeper than this above an edit is read as this deep: only as many closing marks
 /// in the lines read again could tell the difference.
 constexpr int mostMarksReadAbove = 64;
@@ -767,6 +770,29 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
         types.erase(types.begin(), types.begin() + std::min<qsizetype>(open, qsizetype(types.size())));
         m_highlighter->retype(firstLine, types);
     }
+}
+
+void FountainTextEditor::prepareRoom()
+{
+    if (m_text.size() < roomPreparedFrom || m_preparingRoom || (m_room.isDetached() && m_room.capacity() >= m_text.size()))
+        return;
+    // Written on a pool thread, the pages are the process's before the replacement needs them.
+    m_preparingRoom = true;
+    QPointer<FountainTextEditor> guard(this);
+    const qsizetype length = m_text.size() + m_text.size() / 8;
+    QThreadPool::globalInstance()->start([guard, length] {
+        QString room(length, u' ');
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, room = std::move(room)]() mutable {
+                if (!guard)
+                    return;
+                guard->m_preparingRoom = false;
+                if (!guard->m_room.isDetached() || guard->m_room.capacity() < room.capacity())
+                    guard->m_room = std::move(room);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void FountainTextEditor::restyleOnPool()
