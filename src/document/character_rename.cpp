@@ -194,10 +194,10 @@ QSet<QString> speakingNames(const ParsedFountain &script)
 bool recordsNameAnyone(const TolvexDocument &document)
 {
     const auto listsAnyone = [](const std::optional<QStringList> &cast) { return cast && !cast->isEmpty(); };
-    for (auto it = document.castProfiles.cbegin(); it != document.castProfiles.cend(); ++it) {
-        if (!it->aliasOf.isEmpty() || !(*it == CastProfile{}))
-            return true;
-    }
+    // An alias link is a profile that is not empty, under the name linked.
+    if (std::any_of(document.castProfiles.cbegin(), document.castProfiles.cend(),
+                    [](const CastProfile &profile) { return !(profile == CastProfile{}); }))
+        return true;
     return std::any_of(document.breakdownOverrides.cbegin(), document.breakdownOverrides.cend(),
                        [&](const BreakdownOverrideData &correction) {
                            return listsAnyone(correction.cast) || listsAnyone(correction.addedCast)
