@@ -305,5 +305,32 @@ TEST_F(ScriptClipboardTest, ARefusedCutLeavesTheClipboardAsItWas)
     EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
+// Regression: a cut refused because it would join a line to one near the longest a line may be
+// told the writer to break the line up "and open the file again", the words of a file refused at
+// its open: the writer's file was never touched, and opening it again changes nothing. The
+// refusal names the line and the limit and leaves the clipboard as it was.
+TEST_F(ScriptClipboardTest, ACutRefusedForTheLineItWouldMakeAsksNoOpenAgain)
+{
+    const QString shortLine = u"Short line here."_qs;
+    const QString script = u"INT. ROOM - DAY\n\n"_qs + shortLine + u'\n'
+        + QString(FileLimits::maximumDocumentLineLength - 5, u'w') + u'\n';
+    const qsizetype lineEnd = script.indexOf(shortLine) + shortLine.size();
+    auto *document = new Document(TolvexDocument::fromText(script), &controller);
+    DocumentWindow *window = openWindow(document);
+    QGuiApplication::clipboard()->setText(u"copied before"_qs);
+    select(*window, lineEnd, lineEnd + 1);
+    QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"copied before"_qs);
+    EXPECT_EQ(document->value().text, script);
+    ASSERT_EQ(prompts.errorDetails.size(), 1);
+    const QString detail = prompts.errorDetails[0];
+    EXPECT_TRUE(detail.contains(u"Line 3 of"_qs)) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QLocale::system().toString(FileLimits::maximumDocumentLineLength)))
+        << detail.toStdString();
+    EXPECT_FALSE(detail.contains(u"open the file again"_qs)) << detail.toStdString();
+}
+
 } // namespace
 } // namespace tolvex
