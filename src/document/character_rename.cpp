@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace tolvex::CharacterRename {
@@ -187,6 +189,20 @@ QSet<QString> speakingNames(const ParsedFountain &script)
 {
     const QStringList names = cueNames(script);
     return QSet<QString>(names.cbegin(), names.cend());
+}
+
+bool recordsNameAnyone(const TolvexDocument &document)
+{
+    const auto listsAnyone = [](const std::optional<QStringList> &cast) { return cast && !cast->isEmpty(); };
+    // An alias link is a profile that is not empty, under the name linked.
+    if (std::any_of(document.castProfiles.cbegin(), document.castProfiles.cend(),
+                    [](const CastProfile &profile) { return !(profile == CastProfile{}); }))
+        return true;
+    return std::any_of(document.breakdownOverrides.cbegin(), document.breakdownOverrides.cend(),
+                       [&](const BreakdownOverrideData &correction) {
+                           return listsAnyone(correction.cast) || listsAnyone(correction.addedCast)
+                                  || listsAnyone(correction.removedCast);
+                       });
 }
 
 QStringList recordsNaming(const TolvexDocument &document, const QString &name)

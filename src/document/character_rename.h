@@ -34,6 +34,11 @@ struct Rename
 /// The names of every cue of the script, extensions left out.
 [[nodiscard]] QSet<QString> speakingNames(const ParsedFountain &script);
 
+/// Whether any record keeps a character's name: a cast profile that is not empty, an alias link,
+/// a cast pinned, added or taken out in a breakdown correction. Without one, a rename has nothing
+/// to move and nothing to tell of, whatever the cues became.
+[[nodiscard]] bool recordsNameAnyone(const TolvexDocument &document);
+
 /// What keeps `name` in the records, in words: "cast profile", "2 breakdown corrections",
 /// "1 alias link". Empty when nothing does.
 [[nodiscard]] QStringList recordsNaming(const TolvexDocument &document, const QString &name);

@@ -301,17 +301,25 @@ void FileLimits::checkLineCount(qsizetype lines, const QString &fileName, qsizet
                              .arg(fileName, locale.toString(lines), locale.toString(lineLimit)));
 }
 
+namespace {
+
+/// What is too long: the line, its length and the most a line may be, said as one sentence
+/// without its full stop.
+QString longLineText(const FileLimits::LineMeasure &measure, const QString &fileName, qsizetype limit)
+{
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
+                          "(paragraphs) are at most %4 characters")
+        .arg(locale.toString(measure.longLine), fileName, locale.toString(measure.longLength), locale.toString(limit));
+}
+
+} // namespace
+
 void FileLimits::checkLongLine(const LineMeasure &measure, const QString &fileName, qsizetype limit)
 {
     if (measure.longLine == 0)
         return;
-    const QLocale locale = QLocale::system();
-    throw FileLimitError(
-        QStringLiteral("Line %1 of \u201c%2\u201d is %3 characters long. Tolvex opens scripts whose lines "
-                       "(paragraphs) are at most %4 characters; break that line into paragraphs and open the "
-                       "file again.")
-            .arg(locale.toString(measure.longLine), fileName, locale.toString(measure.longLength),
-                 locale.toString(limit)));
+    throw FileLimitError(longLineText(measure, fileName, limit) + u'.');
 }
 
 void FileLimits::checkLineLengths(const QString &text, const QString &fileName, qsizetype limit, qsizetype lineLimit)
@@ -319,7 +327,12 @@ void FileLimits::checkLineLengths(const QString &text, const QString &fileName, 
     const LineMeasure measure = measureLines(text, limit);
     // The count is told first: a file of too many short lines is told so before any one line.
     checkLineCount(measure.lines, fileName, lineLimit);
-    checkLongLine(measure, fileName, limit);
+    // Only a file being opened is the writer's to break up and open again: an edit or a save
+    // refused for such a line leaves the file as it was.
+    if (measure.longLine != 0) {
+        throw FileLimitError(longLineText(measure, fileName, limit)
+                             + QStringLiteral("; break that line into paragraphs and open the file again."));
+    }
 }
 
 } // namespace tolvex

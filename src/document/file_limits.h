@@ -178,13 +178,14 @@ struct LineMeasure
 /// Throws FileLimitError naming the count when `lines` are more than `lineLimit`.
 void checkLineCount(qsizetype lines, const QString &fileName, qsizetype lineLimit);
 
-/// Throws FileLimitError naming the line `measure` found longer than `limit`, when it found one.
+/// Throws FileLimitError naming the line `measure` found longer than `limit`, when it found one:
+/// what an edit or a save refused for that line says, with no advice to open anything again.
 void checkLongLine(const LineMeasure &measure, const QString &fileName, qsizetype limit);
 
 /// Throws FileLimitError naming the line when a line of `text` is longer than `limit`, or naming
 /// the count when `text` has more than `lineLimit` lines. Lines end at every break the parser
 /// reads: LF, CR, CR LF (one break), U+000B, U+000C, U+0085, U+2028 and U+2029. `fileName` is the
-/// name the message gives the file.
+/// name the message gives the file; the message about a long line says how to open it.
 void checkLineLengths(const QString &text, const QString &fileName, qsizetype limit = maximumDocumentLineLength,
                       qsizetype lineLimit = maximumScriptLines);
 

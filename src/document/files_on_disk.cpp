@@ -29,21 +29,25 @@ namespace tolvex::FilesOnDisk {
 
 namespace {
 
-/// What the writer is told of a file left on disk that another program changed: its sizes
-/// then and now, told apart however close; or, at the same size, that its contents changed and
-/// when.
-QString changedNote(const DiskFile &disk, qint64 wasSize, qint64 size)
+/// What the writer is told of a file left on disk that another program changed since `lastLook`:
+/// its sizes then and now, told apart however close; or, at the same size, that its contents
+/// changed and when.
+QString changedNote(const DiskFile &disk, qint64 wasSize, qint64 size, LastLook lastLook)
 {
     const QString path = disk.path();
+    // The sizes "then" are those of the last look: after a save, what it found, not what the
+    // open did.
+    const QString since = lastLook == LastLook::save ? QStringLiteral("after the document was last saved")
+                                                     : QStringLiteral("after the document was opened");
     if (size != wasSize) {
-        return QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened (%2 then, "
-                              "%3 now); it is saved as it now stands.")
-            .arg(path, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
+        return QStringLiteral("\u201c%1\u201d was changed by another program %2 (%3 then, %4 now); it is saved as it "
+                              "now stands.")
+            .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
     }
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(disk.identity().modifiedNanoseconds / 1000000);
-    return QStringLiteral("\u201c%1\u201d was changed by another program after the document was opened: its "
-                          "contents are new at the same size (%2), last modified %3; it is saved as it now stands.")
-        .arg(path, FileLimits::sizeText(size), QLocale::system().toString(modified, QLocale::ShortFormat));
+    return QStringLiteral("\u201c%1\u201d was changed by another program %2: its contents are new at the same size "
+                          "(%3), last modified %4; it is saved as it now stands.")
+        .arg(path, since, FileLimits::sizeText(size), QLocale::system().toString(modified, QLocale::ShortFormat));
 }
 
 /// What a look at one file found, asked of every file before any is taken in or out.
@@ -58,7 +62,10 @@ class Look
 {
 public:
     /// `movedAway`: see takeAsTheyStand.
-    Look(Outcome &outcome, const QString &movedAway) : m_outcome(outcome), m_movedAway(movedAway) {}
+    Look(Outcome &outcome, const QString &movedAway, LastLook lastLook)
+        : m_outcome(outcome), m_movedAway(movedAway), m_lastLook(lastLook)
+    {
+    }
 
     /// Asks what became of the file of `node` and of every node below it, each file once.
     void ask(const FileNode &node)
@@ -115,7 +122,7 @@ public:
             return true;
         case DiskFile::Freshness::changed:
             m_outcome.changed.insert(path, m_outcome.notes.size());
-            m_outcome.notes << changedNote(*disk, wasSize, node.size());
+            m_outcome.notes << changedNote(*disk, wasSize, node.size(), m_lastLook);
             return true;
         case DiskFile::Freshness::gone:
             break;
@@ -168,6 +175,7 @@ public:
 private:
     Outcome &m_outcome;
     QString m_movedAway;
+    LastLook m_lastLook;
     std::map<const DiskFile *, Asked> m_asked;
 };
 
@@ -309,10 +317,10 @@ void leaveSavedFilesOnDisk(TolvexDocument &document, const TolvexDocument &saved
                 package::bundleName + u'/' + imported);
 }
 
-Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait, const QString &movedAway)
+Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait, const QString &movedAway, LastLook lastLook)
 {
     Outcome outcome;
-    Look look(outcome, movedAway);
+    Look look(outcome, movedAway, lastLook);
     // Every file is asked about before any is read through, so the reads run side by side, and
     // nothing of the document is held while they run.
     for (const auto *nodes : {&document.assetFiles, &document.importedResources, &document.corruptResources}) {

@@ -39,11 +39,16 @@ struct Outcome
 /// blocks. The document is looked at again once they have come, so a change made to it meanwhile
 /// is taken as it stands.
 ///
+/// `lastLook` is when the files were last taken as they stood: a change is told against what
+/// they were then, at the open or at the last save.
+///
 /// `movedAway` is where the package stood when another program moved it somewhere it could not be
 /// followed to: its files are gone from there but not removed. Each is taken out of the document
 /// all the same (its bytes cannot be had), and said to remain in the moved package.
 using Wait = std::function<void(const QFuture<void> &answered)>;
-[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait = {}, const QString &movedAway = {});
+enum class LastLook { open, save };
+[[nodiscard]] Outcome takeAsTheyStand(TolvexDocument &document, const Wait &wait = {}, const QString &movedAway = {},
+                                      LastLook lastLook = LastLook::open);
 
 /// Given `packageBytes`, what the package of `document` takes (FileLimits::packageBytes of the
 /// package it is saved as), sets aside the files it left on disk that take that package, saved as

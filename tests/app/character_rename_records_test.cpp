@@ -205,6 +205,27 @@ TEST_F(CharacterRenameRecords, ReplaceAllUndoneAndRedoneLeavesEveryViewOnTheScri
     expectStep("redone", renamed, QStringLiteral("ROBERT"));
 }
 
+// With no record keeping a name, the script is not read for renames: the Cast tab showing the
+// character still follows it to the new name, and one Undo takes the words back.
+TEST_F(CharacterRenameRecords, WithNoRecordsTheCastTabStillFollowsTheRenamedCharacter)
+{
+    TolvexDocument bare = document->value();
+    bare.castProfiles.clear();
+    bare.breakdownOverrides.clear();
+    document->setValue(bare);
+    document->undoStack()->clear();
+    ASSERT_NE(castTab(), nullptr);
+    castTab()->viewModel()->setSelectedCharacter(QStringLiteral("BOB"));
+    replaceAll(QStringLiteral("Bob"), QStringLiteral("Robert"));
+    EXPECT_EQ(castTab()->viewModel()->selectedCharacter(), QStringLiteral("ROBERT"));
+    EXPECT_EQ(barText(), (QStringList{"Replaced 4: 3 cues, 1 in action", QString()}));
+    EXPECT_TRUE(document->value().castProfiles.isEmpty());
+    EXPECT_EQ(window->writeView()->editor()->text(), document->value().text);
+    document->undoStack()->undo();
+    EXPECT_EQ(document->value(), bare);
+    EXPECT_EQ(window->writeView()->editor()->text(), script);
+}
+
 // Only the voice-over renamed: BOB still speaks in the kitchen, so his records stay his and the
 // bar says what still uses the name.
 TEST_F(CharacterRenameRecords, WhileTheOldNameStillSpeaksItsRecordsStayAndTheBarSaysSo)

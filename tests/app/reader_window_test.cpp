@@ -347,6 +347,7 @@ TEST_F(ReaderWindowTest, ADeepReadFailingAfterDoneIsToldInTheWindowAtOnce)
         SCOPED_TRACE(c.name);
         prompts.errors.clear();
         prompts.errorDetails.clear();
+        prompts.notices = 0;
         DocumentWindow *window = openWindow(kScript);
         QPointer<DeepReadView> deep;
         QPointer<CoverageView> report;
@@ -373,6 +374,7 @@ TEST_F(ReaderWindowTest, ADeepReadFailingAfterDoneIsToldInTheWindowAtOnce)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.errors.isEmpty(); }, 5000)) << "nothing said";
         EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The deep read failed.")});
         EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("Rate-limited by the API. Try again in a moment.")});
+        EXPECT_EQ(prompts.notices, 1) << "it comes by itself while the writer types: it takes no key";
         // Told once: the panel opened next offers a new run.
         ASSERT_TRUE(window->handleCommand(QStringLiteral("tolvex.openDeepRead")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheetOf<DeepReadView>(*window) != nullptr; }, 5000));

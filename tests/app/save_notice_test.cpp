@@ -117,6 +117,38 @@ TEST_F(SaveNoticeTest, LaterSavesReplaceTheirDocumentsNoticeAndNoticesOfOthersSt
     EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script";
 }
 
+// Regression: a second save finding the material changed again said it had changed "after the
+// document was opened", with the size it had at the first save as its size "then": a size the
+// file never had at the open.
+TEST_F(SaveNoticeTest, AChangeFoundAfterASaveIsToldAgainstThatSave)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    ASSERT_NE(film, nullptr);
+    const qint64 opened = QFileInfo(clipOf(film)).size();
+    const qint64 firstSave = opened + 1000;
+    const qint64 secondSave = opened + 2000;
+
+    testing::replaceBySparseFile(clipOf(film), firstSave);
+    ASSERT_TRUE(delegate.controller().save(film));
+    ASSERT_EQ(notices.errorDetails.size(), 1);
+    const QString first = notices.errorDetails.back();
+    EXPECT_TRUE(first.contains(QLatin1String("opened"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(FileLimits::sizeText(opened, firstSave) + QLatin1String(" then")))
+        << first.toStdString();
+
+    testing::replaceBySparseFile(clipOf(film), secondSave);
+    typeInto(film, QStringLiteral("!"));
+    ASSERT_TRUE(delegate.controller().save(film));
+    ASSERT_EQ(notices.errorDetails.size(), 2);
+    const QString second = notices.errorDetails.back();
+    EXPECT_FALSE(second.contains(QLatin1String("opened"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QLatin1String("last saved"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(FileLimits::sizeText(firstSave, secondSave) + QLatin1String(" then")))
+        << second.toStdString();
+    ASSERT_NE(testing::shownNotice(), nullptr);
+    EXPECT_EQ(testing::shownNotice()->informativeText(), second) << "the notice on screen says the first save's words";
+}
+
 // Regression: a notice about a closed document stayed over the next document's window, titled
 // only "Tolvex", as if it spoke of that one. It stays to be read, and says whose it is.
 TEST_F(SaveNoticeTest, ANoticeOutlivingItsDocumentSaysWhichDocumentItSpeaksOf)

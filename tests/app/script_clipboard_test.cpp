@@ -305,5 +305,82 @@ TEST_F(ScriptClipboardTest, ARefusedCutLeavesTheClipboardAsItWas)
     EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
+// Regression: in a script of Windows line ends, End (or a click past a line) put the cursor after
+// the line's hidden "\r", so a letter typed there went between "\r" and "\n": one line in the
+// editor, two on the page and in every other program. Shift+End took the "\r" into a copy.
+TEST_F(ScriptClipboardTest, NothingTypedOrCopiedSplitsAWindowsLineEnd)
+{
+    const QString script = u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?\r\n"_qs;
+    const qsizetype waits = script.indexOf(u"Jon waits.");
+    const qsizetype waitsEnd = waits + 10;
+    const struct
+    {
+        const char *name;
+        std::function<void(DocumentWindow &)> act;
+        QString typed;    ///< typed after the act, or nothing
+        QString expect;   ///< what the script then holds, or the clipboard when nothing is typed
+    } cases[] = {
+        {"End", [&](DocumentWindow &w) { select(w, waits, waits); QTest::keyClick(w.editor(), Qt::Key_End); },
+         u"Q"_qs, u"Jon waits.Q\r\n"_qs},
+        {"a click past the line's end",
+         [&](DocumentWindow &w) {
+             select(w, waitsEnd, waitsEnd);
+             const QPoint past = w.editor()->cursorRect().center() + QPoint(200, 0);
+             QTest::mouseClick(w.editor()->viewport(), Qt::LeftButton, {}, past);
+         },
+         u"Q"_qs, u"Jon waits.Q\r\n"_qs},
+        {"Right from the line's end",
+         [&](DocumentWindow &w) { select(w, waitsEnd, waitsEnd); QTest::keyClick(w.editor(), Qt::Key_Right); },
+         u"Q"_qs, u"Jon waits.\r\nQ\r\nJON"_qs},
+        {"Shift+End copied",
+         [&](DocumentWindow &w) {
+             select(w, waits, waits);
+             QTest::keyClick(w.editor(), Qt::Key_End, Qt::ShiftModifier);
+             QTest::keyClick(w.editor(), Qt::Key_C, Qt::ControlModifier);
+         },
+         QString(), u"Jon waits."_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(script), &controller);
+        DocumentWindow *window = openWindow(document);
+        c.act(*window);
+        if (c.typed.isEmpty()) {
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.expect);
+        } else {
+            QTest::keyClicks(window->editor(), c.typed);
+            EXPECT_TRUE(document->value().text.contains(c.expect)) << document->value().text.toStdString();
+        }
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
+// Regression: a cut refused because it would join a line to one near the longest a line may be
+// told the writer to break the line up "and open the file again", the words of a file refused at
+// its open: the writer's file was never touched, and opening it again changes nothing. The
+// refusal names the line and the limit and leaves the clipboard as it was.
+TEST_F(ScriptClipboardTest, ACutRefusedForTheLineItWouldMakeAsksNoOpenAgain)
+{
+    const QString shortLine = u"Short line here."_qs;
+    const QString script = u"INT. ROOM - DAY\n\n"_qs + shortLine + u'\n'
+        + QString(FileLimits::maximumDocumentLineLength - 5, u'w') + u'\n';
+    const qsizetype lineEnd = script.indexOf(shortLine) + shortLine.size();
+    auto *document = new Document(TolvexDocument::fromText(script), &controller);
+    DocumentWindow *window = openWindow(document);
+    QGuiApplication::clipboard()->setText(u"copied before"_qs);
+    select(*window, lineEnd, lineEnd + 1);
+    QTest::keyClick(window->editor(), Qt::Key_X, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"copied before"_qs);
+    EXPECT_EQ(document->value().text, script);
+    ASSERT_EQ(prompts.errorDetails.size(), 1);
+    const QString detail = prompts.errorDetails[0];
+    EXPECT_TRUE(detail.contains(u"Line 3 of"_qs)) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QLocale::system().toString(FileLimits::maximumDocumentLineLength)))
+        << detail.toStdString();
+    EXPECT_FALSE(detail.contains(u"open the file again"_qs)) << detail.toStdString();
+}
+
 } // namespace
 } // namespace tolvex

@@ -6,12 +6,16 @@
 #include "app/document/document_controller.h"
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
+#include "app/window/replace_from_source_strip.h"
 #include "app_test_support.h"
+#include "held_pool.h"
+#include "wait_for.h"
 #include "core/highland_exporter.h"
 #include "production/scene_key.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTest>
 
 #include <functional>
 #include <QPushButton>
@@ -57,6 +61,15 @@ protected:
     /// A window on `document`, shown, with its first update from the source done.
     DocumentWindow *openWindow(Document *document)
     {
+        DocumentWindow *window = showWindow(document);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsOf(window)->resyncPending(); }, 60000))
+            << "the source was never read";
+        return window;
+    }
+
+    /// A window on `document`, shown, its update from the source begun.
+    DocumentWindow *showWindow(Document *document)
+    {
         auto *window = new DocumentWindow(document, &controller);
         windows << window;
         window->resize(900, 600);
@@ -75,6 +88,10 @@ protected:
     }
 
     static HighlandResyncNotice *notice(DocumentWindow *window) { return WindowBanners::of(*window)->resyncNotice(); }
+    static ReplaceFromSourceStrip *question(DocumentWindow *window)
+    {
+        return WindowBanners::of(*window)->replaceQuestion();
+    }
 
     DocumentController controller{prompts};
     QList<QPointer<DocumentWindow>> windows;
@@ -199,10 +216,11 @@ TEST_F(SourceLinkTest, ASourceThatNumbersItsScenesKeepsTheProductionWorkOnThem)
 
 TEST_F(SourceLinkTest, EditsSinceTheLastSyncAreReplacedOnlyWhenThePersonAgrees)
 {
-    for (const bool agree : {false, true}) {
-        SCOPED_TRACE(agree ? "replace" : "keep");
-        prompts.questions.clear();
-        prompts.answers = {agree};
+    // The window finds the newer source by itself as it opens: it asks in a strip that no key
+    // answers, and a click decides.
+    enum class Answer { keep, replace, replaceAfterRecordsChanged };
+    for (const Answer answer : {Answer::keep, Answer::replace, Answer::replaceAfterRecordsChanged}) {
+        SCOPED_TRACE(int(answer));
         Document *document =
             importFile(QStringLiteral("Edited.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
         TolvexDocument value = document->value();
@@ -211,18 +229,93 @@ TEST_F(SourceLinkTest, EditsSinceTheLastSyncAreReplacedOnlyWhenThePersonAgrees)
         const TolvexDocument edited = document->value();
         (void)writeFile(QStringLiteral("Edited.fdx"), fdxScript({"INT. KITCHEN - NIGHT"}));
 
-        openWindow(document);
+        DocumentWindow *window = openWindow(document);
 
-        ASSERT_EQ(prompts.questions.size(), 1u);
-        EXPECT_EQ(prompts.questions.front().message,
-                  QStringLiteral("The script was changed in Tolvex since it was last updated from Final Draft."));
-        EXPECT_EQ(prompts.questions.front().acceptLabel, QStringLiteral("Replace"));
-        if (agree) {
-            EXPECT_TRUE(document->value().text.contains(QStringLiteral("KITCHEN - NIGHT")));
-            document->undoStack()->undo();
+        EXPECT_TRUE(prompts.questions.empty()) << "no alert waits for a key";
+        ReplaceFromSourceStrip *strip = question(window);
+        ASSERT_TRUE(strip->isVisible());
+        EXPECT_EQ(strip->text(), QStringLiteral("The script was changed in Tolvex since it was last updated from Final "
+                                                "Draft. Replace it with the script from “Edited.fdx”? You can undo the "
+                                                "replacement with Edit › Undo."));
+        EXPECT_EQ(strip->replaceButton()->text(), QStringLiteral("Replace"));
+        EXPECT_EQ(strip->keepButton()->text(), QStringLiteral("Keep My Version"));
+        for (QPushButton *button : {strip->replaceButton(), strip->keepButton()}) {
+            EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+            EXPECT_FALSE(button->isDefault());
         }
-        EXPECT_EQ(document->value(), edited) << "the writer's lines are there (again after undo)";
+        QWidget *typedInto = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(typedInto, Qt::Key_Space);
+        QTest::keyClick(typedInto, Qt::Key_Return);
+        EXPECT_TRUE(strip->isVisible()) << "a key typed before the writer saw it answers nothing";
+        EXPECT_EQ(document->value(), edited);
+
+        if (answer == Answer::keep) {
+            strip->keepButton()->click();
+            EXPECT_FALSE(strip->isVisible());
+            EXPECT_EQ(document->value(), edited);
+            continue;
+        }
+        const SceneKey night{QStringLiteral("INT. KITCHEN - NIGHT"), std::nullopt, 0};
+        const SceneKey day{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
+        if (answer == Answer::replaceAfterRecordsChanged) {
+            // Work done in the window while the question waited is merged, not dropped.
+            TolvexDocument withCast = document->value();
+            withCast.breakdownOverrides[day] = castOf("ANNA");
+            document->setValue(withCast, QStringLiteral("Cast"));
+        }
+        const TolvexDocument answered = document->value();
+        strip->replaceButton()->click();
+        WAIT_FOR_TRUE(!actionsOf(window)->resyncPending(), 60000);
+        EXPECT_TRUE(document->value().text.contains(QStringLiteral("KITCHEN - NIGHT")));
+        EXPECT_FALSE(strip->isVisible());
+        if (answer == Answer::replaceAfterRecordsChanged) {
+            // The one scene was rewritten, heading and all: the cast follows it.
+            EXPECT_EQ(document->value().breakdownOverrides,
+                      (BreakdownOverrides{{night, castOf("ANNA")}}));
+        }
+        document->undoStack()->undo();
+        EXPECT_EQ(document->value(), answered) << "the writer's lines are there again after undo";
     }
+}
+
+TEST_F(SourceLinkTest, ReplacingInOneWindowAnswersTheOtherWindowsQuestion)
+{
+    Document *document =
+        importFile(QStringLiteral("Twice.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+    TolvexDocument value = document->value();
+    value.text += QStringLiteral("\nA line the writer added here.\n");
+    document->setValue(value, QStringLiteral("Typing"));
+    (void)writeFile(QStringLiteral("Twice.fdx"), fdxScript({"INT. KITCHEN - NIGHT"}));
+
+    DocumentWindow *first = openWindow(document);
+    DocumentWindow *second = openWindow(document);
+    ASSERT_TRUE(question(first)->isVisible());
+    ASSERT_TRUE(question(second)->isVisible());
+
+    question(first)->replaceButton()->click();
+    WAIT_FOR_TRUE(!actionsOf(first)->resyncPending(), 60000);
+    EXPECT_FALSE(question(second)->isVisible()) << "the version it offered is in the script already";
+    EXPECT_EQ(document->undoStack()->count(), 2) << "the writer's line and one update";
+}
+
+TEST_F(SourceLinkTest, TheSourceIsReadWhileTheWindowTakesKeys)
+{
+    Document *document =
+        importFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+    (void)writeFile(QStringLiteral("Pilot.fdx"), fdxScript({"INT. KITCHEN - DAY", "EXT. YARD - NIGHT"}));
+    const TolvexDocument before = document->value();
+    DocumentWindow *window = nullptr;
+    {
+        testing::HeldPool held;
+        window = showWindow(document);
+        QApplication::processEvents();
+        EXPECT_TRUE(actionsOf(window)->resyncPending());
+        EXPECT_EQ(document->value(), before) << "the window was shown before the source was read";
+    }
+    WAIT_FOR_TRUE(!actionsOf(window)->resyncPending(), 60000);
+    EXPECT_TRUE(document->value().text.contains(QStringLiteral("EXT. YARD - NIGHT")));
+    EXPECT_EQ(notice(window)->text(), QStringLiteral("Updated from Final Draft. Script refreshed."));
+    EXPECT_EQ(document->undoStack()->count(), 1);
 }
 
 TEST_F(SourceLinkTest, AMissingOrBrokenSourceChangesNothingAndSaysWhich)

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -691,6 +692,107 @@ TEST(PageCatchUpTest, AnEmojiThenAnArabicLetterInALongScriptLayThePageOutAgainOv
     EXPECT_TRUE(laidOutAsAWhole(view));
     EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << "the page kept the writer's place";
     WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+}
+
+// Replace All, its Undo and Redo, and keys typed between them, over a script whose character
+// keeps a cast profile: after every step the page, the editor and the document hold the one
+// script the steps make, and the profile stands under the name the cues give. Replacements that
+// lengthen and shorten the script, and Undo of typing and of a Replace All, each make the editor's
+// script their own way.
+TEST(FindMenuTest, ReplaceAllUndoRedoAndKeysBetweenLeaveThePageTheEditorAndTheDocumentOneScript)
+{
+    QString script = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < 600; ++speech)
+        script += u"MARY\nHello Mary, %1.\n\n"_qs.arg(speech);
+    script += u"The end.\n"_qs;
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    TolvexDocument value = fixture.document.value();
+    CastProfile mary;
+    mary.performer = u"Meg Ryan"_qs;
+    value.castProfiles.insert(u"MARY"_qs, mary);
+    fixture.document.setValue(value);
+    fixture.document.undoStack()->clear();
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->matchCaseBox()->setChecked(true);
+    findBar->wholeWordsBox()->setChecked(true);
+
+    enum class Step { replaceAll, type, undo, redo };
+    struct Case
+    {
+        const char *what;
+        Step step;
+        QString first;    ///< the word replaced; the place typed at, found as text
+        QString second;   ///< its replacement; the keys typed
+    };
+    const Case cases[] = {
+        {"a rename that lengthens every cue", Step::replaceAll, u"MARY"_qs, u"ROSEMARY"_qs},
+        {"keys typed in a speech", Step::type, u"Mary, 300."_qs, u"xy"_qs},
+        {"the keys taken back", Step::undo, {}, {}},
+        {"the rename taken back", Step::undo, {}, {}},
+        {"the rename put in again", Step::redo, {}, {}},
+        {"a rename that shortens every cue", Step::replaceAll, u"ROSEMARY"_qs, u"JO"_qs},
+        {"that rename taken back", Step::undo, {}, {}},
+        {"a key at the top", Step::type, u"HALL"_qs, u"z"_qs},
+        {"words in every speech, no rename", Step::replaceAll, u"Hello"_qs, u"Hi"_qs},
+        {"those words taken back", Step::undo, {}, {}},
+        {"the key taken back", Step::undo, {}, {}},
+        {"the key put in again", Step::redo, {}, {}},
+        {"the words put in again", Step::redo, {}, {}},
+    };
+    // The steps' scripts and the names the profile stands under, as an undo history holds them.
+    struct State
+    {
+        QString text;
+        QString profiled;
+    };
+    std::vector<State> history{{script, u"MARY"_qs}};
+    size_t at = 0;
+    for (const Case &c : cases) {
+        State next = history[at];
+        switch (c.step) {
+        case Step::replaceAll:
+            findBar->field()->setText(c.first);
+            findBar->replaceField()->setText(c.second);
+            findBar->replaceAllButton()->click();
+            next.text.replace(QRegularExpression(u"\\b"_qs + c.first + u"\\b"_qs), c.second);
+            if (next.profiled == c.first)
+                next.profiled = c.second;
+            break;
+        case Step::type: {
+            const int place = int(next.text.indexOf(c.first));
+            ASSERT_GE(place, 0) << c.what;
+            QTextCursor cursor = view->textCursor();
+            cursor.setPosition(place);
+            view->setTextCursor(cursor);
+            view->setFocus();
+            QTest::keyClicks(view, c.second);
+            fixture.document.endTypingStep();
+            next.text.insert(place, c.second);
+            break;
+        }
+        case Step::undo:
+            fixture.window->handleCommand(QString::fromLatin1(StandardCommands::undo));
+            --at;
+            break;
+        case Step::redo:
+            fixture.window->handleCommand(QString::fromLatin1(StandardCommands::redo));
+            ++at;
+            break;
+        }
+        if (c.step == Step::replaceAll || c.step == Step::type) {
+            history.resize(++at);
+            history.push_back(next);
+        }
+        const State &expected = history[at];
+        EXPECT_EQ(fixture.document.value().text, expected.text) << c.what;
+        EXPECT_EQ(editor->text(), expected.text) << c.what;
+        EXPECT_EQ(view->toPlainText(), expected.text) << c.what << ": the page";
+        EXPECT_EQ(fixture.document.value().castProfiles.keys(), QStringList{expected.profiled}) << c.what;
+    }
 }
 
 QAction *contextItem(QMenu *menu, const QString &objectName)

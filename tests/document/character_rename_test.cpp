@@ -231,5 +231,49 @@ TEST(CharacterRename, ARemovalFollowsItsNameUnlessTheNewNameAlreadySpokeInTheSce
     }
 }
 
+// A Replace All skips reading the script for renames when no record keeps a name: whatever a
+// record holds that a rename would move or tell of must count as keeping one, and nothing else.
+TEST(CharacterRename, RecordsNameSomeoneExactlyWhenARenameHasSomethingToMoveOrTell)
+{
+    const SceneKey kitchen{QStringLiteral("INT. KITCHEN - DAY"), std::nullopt, 0};
+    const auto correction = [&](std::optional<QStringList> BreakdownOverrideData::*list) {
+        TolvexDocument document;
+        document.breakdownOverrides[kitchen].*list = QStringList{QStringLiteral("BOB")};
+        return document;
+    };
+    const auto withProfile = [](const char *name, const CastProfile &kept) {
+        TolvexDocument document;
+        document.castProfiles.insert(QString::fromUtf8(name), kept);
+        return document;
+    };
+    TolvexDocument propsOnly;
+    propsOnly.breakdownOverrides[kitchen].elements = BreakdownElements{{QStringLiteral("props"), {QStringLiteral("BOB's hat")}}};
+    struct Case
+    {
+        const char *what;
+        TolvexDocument records;
+        bool namesSomeone;
+    };
+    const Case cases[] = {
+        {"no records", TolvexDocument{}, false},
+        {"an empty profile", withProfile("BOB", CastProfile{}), false},
+        {"a profile with a performer", withProfile("BOB", profile("Tom Jones")), true},
+        {"an alias link alone", withProfile("BOBBY", profile("", "BOB")), true},
+        {"a pinned cast", correction(&BreakdownOverrideData::cast), true},
+        {"a name added to a scene", correction(&BreakdownOverrideData::addedCast), true},
+        {"a name taken out of a scene", correction(&BreakdownOverrideData::removedCast), true},
+        {"props corrected, no cast", propsOnly, false},
+    };
+    const ParsedFountain before = FountainParser::parseBody(QStringLiteral("INT. KITCHEN - DAY\n\nBOB\nHi.\n\nANNA\nYo.\n"));
+    const ParsedFountain after = FountainParser::parseBody(QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nHi.\n\nANNA\nYo.\n"));
+    for (const Case &c : cases) {
+        EXPECT_EQ(CharacterRename::recordsNameAnyone(c.records), c.namesSomeone) << c.what;
+        QStringList notes;
+        const TolvexDocument followed =
+            CharacterRename::followReplace(c.records, {{QStringLiteral("BOB"), QStringLiteral("ANNA")}}, before, after, notes);
+        EXPECT_EQ(!(followed == c.records) || !notes.isEmpty(), c.namesSomeone) << c.what << ": the rename's effect";
+    }
+}
+
 } // namespace
 } // namespace tolvex

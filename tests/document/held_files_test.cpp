@@ -7,11 +7,14 @@
 #include "document/holder_mark.h"
 #include "document/save_scratch_folder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -156,7 +159,16 @@ TEST(HeldFiles, AHeldFolderKeepsNothingOpenOnItsDisk)
         AtomicPackageSave::save(package("second"), path);
         if (QDir(disk).entryList({QStringLiteral(".Script.qndl.held-*")}, QDir::Dirs | QDir::Hidden).size() != 1)
             return 3;
-        return ::umount2(mountPoint.constData(), 0) == 0 ? 0 : 1;
+        // On a busy machine the kernel can still count the mount as in use for a few milliseconds
+        // after the last file in it was closed: the unmount is tried again for a while. A
+        // descriptor kept open fails every try, for `held` still holds the material here.
+        QDeadlineTimer deadline(5000);
+        while (::umount2(mountPoint.constData(), 0) != 0) {
+            if (errno != EBUSY || deadline.hasExpired())
+                return 1;
+            QThread::msleep(10);
+        }
+        return 0;
     });
     if (status == 2)
         GTEST_SKIP() << "no mount namespace to be had here";

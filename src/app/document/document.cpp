@@ -758,7 +758,10 @@ QStringList Document::saveTo(const QString &requestedPath)
     QStringList placeNotes;
     QString movedAway;
     const QString path = followPackage(requestedPath, placeNotes, movedAway);
-    FilesOnDisk::Outcome files = FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway);
+    FilesOnDisk::Outcome files =
+        FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway,
+                                     m_filesLookedAtBySave ? FilesOnDisk::LastLook::save : FilesOnDisk::LastLook::open);
+    m_filesLookedAtBySave = true;
     files.notes = placeNotes + files.notes;
     // The package is made once, and written, on a thread of its own: a hundred thousand notes take
     // seconds to encode. That thread is handed a copy of the value (its script, notes and files

@@ -268,6 +268,8 @@ private:
     std::optional<std::vector<TextEdit>> m_steppedEdits;   ///< while a step of the history announces
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
     bool m_saving = false;
+    /// The files left on disk were taken as they stood by a save, not only by the open.
+    bool m_filesLookedAtBySave = false;
     std::unique_ptr<SceneTracker> m_sceneTracker;
     /// A tracker that read the script about to be put in whole (readAhead).
     ReadAhead<std::shared_ptr<SceneTracker>> m_scenesAhead;

@@ -3,6 +3,7 @@
 #include "app/document/document.h"
 #include "app/kit/app_theme.h"
 #include "app/window/document_window.h"
+#include "app/window/replace_from_source_strip.h"
 #include "app/write/write_view.h"
 
 #include <QBoxLayout>
@@ -181,14 +182,16 @@ WindowBanners::WindowBanners(DocumentWindow &window)
     , m_window(window)
 {
     setObjectName(QStringLiteral("windowBanners"));
-    // Above the Write tab's editor: the banner, then the notice.
+    // Above the Write tab's editor: the banner, the question, then the notice.
     auto *strips = new QWidget(window.writeView());
     auto *stack = new QVBoxLayout(strips);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     m_linked = new LinkedReadOnlyBanner(strips);
+    m_question = new ReplaceFromSourceStrip(strips);
     m_notice = new HighlandResyncNotice(strips);
     stack->addWidget(m_linked);
+    stack->addWidget(m_question);
     stack->addWidget(m_notice);
     if (auto *column = qobject_cast<QBoxLayout *>(window.writeView()->layout()))
         column->insertWidget(0, strips);

@@ -83,8 +83,10 @@ private:
 };
 
 class DocumentWindow;
+class ReplaceFromSourceStrip;
 
-/// The window's strips: the linked-source banner and the re-sync notice above the Write tab's
+/// The window's strips: the linked-source banner, the question before a re-sync replaces the
+/// writer's changes and the re-sync notice above the Write tab's
 /// editor, and a slot along the bottom of the window for a banner of another feature.
 class WindowBanners : public QObject
 {
@@ -95,6 +97,8 @@ public:
 
     [[nodiscard]] LinkedReadOnlyBanner *linkedBanner() const { return m_linked; }
     [[nodiscard]] HighlandResyncNotice *resyncNotice() const { return m_notice; }
+    /// Whether the source's newer script may replace the writer's changes: asked under the banner.
+    [[nodiscard]] ReplaceFromSourceStrip *replaceQuestion() const { return m_question; }
 
     /// What "Relink…" does; without it the banner offers no button.
     void setRelinkHandler(std::function<void()> handler);
@@ -110,6 +114,7 @@ private:
     DocumentWindow &m_window;
     LinkedReadOnlyBanner *m_linked = nullptr;
     HighlandResyncNotice *m_notice = nullptr;
+    ReplaceFromSourceStrip *m_question = nullptr;
     QWidget *m_bottomSlot = nullptr;
     QWidget *m_bottom = nullptr;
     std::function<void()> m_relink;

@@ -105,7 +105,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
                     return;
                 // Read while the editor lays the replaced script out, for the write that follows.
                 m_document->readAhead(scriptAfter);
-                if (m_writeView->editor()->isReplacing())
+                if (m_writeView->editor()->isReplacing() && renameMayMatter())
                     m_replaceReadings.begin(m_document->value().text, scriptAfter);
             });
     connect(m_writeView->editor(), &FountainTextEditor::typingAsked, this,
@@ -1062,6 +1062,13 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
         m_document->setValue(next, actionName);
         return;
     }
+    if (!renameMayMatter()) {
+        // Nothing to carry along: reading the long script twice for its cues held the window
+        // for a quarter of a second after the replacement was already on the page.
+        m_document->setText(text, actionName, {}, &script->replacedEdits());
+        script->setReplaceNotes({});
+        return;
+    }
     // A character renamed in every cue takes its profile and pinned casts along, in the same
     // undo step, whether Replace All renamed every cue at once or Replace the last one left;
     // one that still speaks keeps them, and the find bar says so either way.
@@ -1091,6 +1098,16 @@ void DocumentWindow::editorTextReplaced(const QString &text, const QString &acti
                 cast->viewModel()->setSelectedCharacter(rename.to);
         }
     }
+}
+
+bool DocumentWindow::renameMayMatter() const
+{
+    if (CharacterRename::recordsNameAnyone(m_document->value()))
+        return true;
+    return std::any_of(m_actionGroups.cbegin(), m_actionGroups.cend(), [](WindowActionGroup *group) {
+        const auto *cast = qobject_cast<CastTab *>(group);
+        return cast && cast->viewModel()->selectedCharacter();
+    });
 }
 
 QString DocumentWindow::sceneStorageGroup(const QString &path)

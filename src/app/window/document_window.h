@@ -240,6 +240,9 @@ private:
     bool handleFindCommand(const QString &name);
     /// A command of the editor replaced parts of the script: an undo step of its own.
     void editorTextReplaced(const QString &text, const QString &actionName);
+    /// Whether a Replace that renames a character could carry anything along: a record keeps a
+    /// name, or the Cast tab shows a character.
+    [[nodiscard]] bool renameMayMatter() const;
     /// Tells the writer that the change `kind` was kept out, and why, when `problem` says it
     /// would take the script past a limit; true then.
     bool refusedPastLimits(const std::optional<QString> &problem, RefusedChange::Kind kind);

@@ -39,6 +39,12 @@ namespace tolvex {
 namespace {
 
 constexpr int restyleDelayMs = 150;
+/// Edits of a different length made in the script one by one, each moving the rest of it: an
+/// Undo of typing makes one or two; more are put together in one pass.
+constexpr size_t editsMadeInPlace = 4;
+/// Scripts long enough that the memory a Replace All puts the script together in is written
+/// ahead, when the replace bar opens: a megabyte and more.
+constexpr qsizetype roomPreparedFrom = 512 * 1024;
 /// A boneyard deeper than this above an edit is read as this deep: only as many closing marks
 /// in the lines read again could tell the difference.
 constexpr int mostMarksReadAbove = 64;
@@ -329,6 +335,30 @@ std::vector<TextEdit> joinedByLine(const std::vector<TextEdit> &edits, const QSt
     return joined;
 }
 
+/// `text` with `edits` (in increasing order, not overlapping) made, put together in one pass in
+/// `room`'s memory when it is its own and large enough.
+QString putTogether(const QString &text, const std::vector<TextEdit> &edits, QString room)
+{
+    qsizetype length = text.size();
+    for (const TextEdit &edit : edits)
+        length += edit.inserted.size() - edit.removed;
+    QString result;
+    if (room.isDetached() && room.capacity() >= length) {
+        result = std::move(room);
+        result.resize(0);
+    } else {
+        result.reserve(length);
+    }
+    qsizetype copied = 0;
+    for (const TextEdit &edit : edits) {
+        result += QStringView(text).sliced(copied, edit.from - copied);
+        result += edit.inserted;
+        copied = edit.from + edit.removed;
+    }
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
 /// Whether `edits` can be those that make a text of `after` characters of one of `before`: a
 /// caller's edits of another text than the one shown are not taken.
 bool editsFit(const std::vector<TextEdit> &edits, qsizetype before, qsizetype after)
@@ -370,16 +400,27 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     else if (source == TextSource::undoOrRedo)
         caret = TextEdits::mappedOffset(edits, start);
     caret = std::min<qsizetype>(caret, text.size());
+    // The edits are made in the editor's own script where it is its own and they move little of
+    // it; otherwise the new script is put together once, in memory of the editor's own rather
+    // than shared with the document (the next key typed would copy all of it).
+    const bool inPlace = m_text.isDetached()
+                         && (shown.size() <= editsMadeInPlace || std::all_of(shown.begin(), shown.end(), [](const TextEdit &edit) {
+                                return edit.removed == edit.inserted.size();
+                            }));
+    QString next = inPlace ? QString() : putTogether(m_text, shown, std::move(m_room));
     m_ignoreContentChanges = true;
     changeShown(shown, text.size(), [&] {
         m_highlighter->inOneLayoutPass([&] {
             for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
-                m_text.replace(edit->from, edit->removed, edit->inserted);
+                if (inPlace)
+                    m_text.replace(edit->from, edit->removed, edit->inserted);
                 QTextCursor change(m_textView->document());
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
                 change.insertText(ShownText::of(edit->inserted));
             }
+            if (!inPlace)
+                m_room = std::exchange(m_text, std::move(next));
             restyleEdited(shown);
         });
         restyleOnPool();
@@ -742,6 +783,29 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
     }
 }
 
+void FountainTextEditor::prepareRoom()
+{
+    if (m_text.size() < roomPreparedFrom || m_preparingRoom || (m_room.isDetached() && m_room.capacity() >= m_text.size()))
+        return;
+    // Written on a pool thread, the pages are the process's before the replacement needs them.
+    m_preparingRoom = true;
+    QPointer<FountainTextEditor> guard(this);
+    const qsizetype length = m_text.size() + m_text.size() / 8;
+    QThreadPool::globalInstance()->start([guard, length] {
+        QString room(length, u' ');
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, room = std::move(room)]() mutable {
+                if (!guard)
+                    return;
+                guard->m_preparingRoom = false;
+                if (!guard->m_room.isDetached() || guard->m_room.capacity() < room.capacity())
+                    guard->m_room = std::move(room);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void FountainTextEditor::restyleOnPool()
 {
     m_restyleTimer.stop();
@@ -835,19 +899,13 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
 {
     // The script is put together once: replacing in place would move the rest of a long script
     // once for every match.
-    QString replaced;
-    replaced.reserve(m_text.size());
-    qsizetype copied = 0;
-    for (const TextEdit &edit : edits) {
-        replaced += QStringView(m_text).sliced(copied, edit.from - copied);
-        replaced += edit.inserted;
-        copied = edit.from + edit.removed;
-    }
-    replaced += QStringView(m_text).sliced(copied);
+    QString replaced = putTogether(m_text, edits, std::move(m_room));
     bool refused = false;
     emit replacementAsked(replaced, &refused);
-    if (refused)
+    if (refused) {
+        m_room = std::move(replaced);
         return false;
+    }
     for (const TextEdit &edit : edits)
         followLetters(edit.inserted);
     {
@@ -865,7 +923,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                     change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
                     change.insertText(ShownText::of(edit->inserted));
                 }
-                m_text = std::move(replaced);
+                m_room = std::exchange(m_text, std::move(replaced));
                 restyleEdited(shown);
             });
             restyleOnPool();

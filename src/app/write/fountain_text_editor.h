@@ -183,6 +183,8 @@ private:
     /// Every line's type found again on a pool thread, now: the lines keep their looks until
     /// the types land (after a change of the whole text, no pause to wait for).
     void restyleOnPool();
+    /// Has a pool thread write memory of a long script's length for m_room, when it holds none.
+    void prepareRoom();
     /// The script as a pool thread read it, and the type of each of its lines.
     struct Classified
     {
@@ -242,6 +244,13 @@ private:
     FountainBlockHighlighter *m_highlighter = nullptr;
     /// What the document holds, exactly; the view shows it offset for offset.
     QString m_text;
+    /// The script a whole rewrite of it (a Replace All, an Undo or Redo of one) left behind:
+    /// memory of a script's length already written, which the next such rewrite is put together
+    /// in once the document lets go of it. A fresh block of a long script's size took a tenth of
+    /// a second to touch on the window's thread.
+    QString m_room;
+    /// A pool thread writes memory for m_room.
+    bool m_preparingRoom = false;
     QTimer m_restyleTimer;
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;

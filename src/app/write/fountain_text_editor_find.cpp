@@ -34,6 +34,9 @@ void FountainTextEditor::openReplaceBar()
 {
     openFindBar();
     m_findBar->openForReplace();
+    // While the writer types what to replace and by what.
+    if (!m_textView->isReadOnly())
+        prepareRoom();
 }
 
 void FountainTextEditor::useSelectionForFind()

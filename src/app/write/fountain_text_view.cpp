@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 
 #include <algorithm>
 
@@ -120,7 +121,29 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    const int before = textCursor().position();
     QTextEdit::keyPressEvent(event);
+    keepOffWindowsLineEnd(before);
+}
+
+void FountainTextView::keepOffWindowsLineEnd(int before)
+{
+    // The "\r" of a Windows line end is shown as a stand-in at the end of its line, the "\n"
+    // as the line's end: what is typed after the stand-in goes between the two, which every
+    // reader of the script takes as a line of its own, though it shows on this one. End, a click
+    // past the line or an arrow stops before the "\r"; an arrow moving on goes to the next line.
+    QTextCursor cursor = textCursor();
+    const int at = cursor.position();
+    const QTextBlock block = cursor.block();
+    if (at == block.position() || at != block.position() + block.length() - 1)
+        return;
+    const QString script = scriptText();
+    if (at > script.size() || script.at(at - 1) != u'\r')
+        return;
+    const bool onward = before == at - 1 && block.next().isValid();
+    cursor.setPosition(onward ? at + 1 : at - 1,
+                       cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 bool FountainTextView::typingRefused(const QKeyEvent &key)
@@ -171,12 +194,14 @@ void FountainTextView::mousePressEvent(QMouseEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
     QTextEdit::mousePressEvent(event);
+    keepOffWindowsLineEnd(-1);
 }
 
 void FountainTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
     QTextEdit::mouseReleaseEvent(event);
+    keepOffWindowsLineEnd(-1);
 }
 
 void FountainTextView::mouseMoveEvent(QMouseEvent *event)

@@ -75,6 +75,10 @@ private:
     /// Asks typingAsked for the edit `key` would make, where it can make one that grows a line
     /// or the script; true when it was refused.
     bool typingRefused(const QKeyEvent &key);
+    /// Moves the cursor off the place between a Windows line end's "\r" and its "\n", where a
+    /// key or a click past a line's end left it; `before` is where it stood before the key, -1
+    /// for a click.
+    void keepOffWindowsLineEnd(int before);
 
     int m_userEventDepth = 0;
     std::optional<RefusedChange::Kind> m_changeInProgress;

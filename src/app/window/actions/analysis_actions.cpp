@@ -132,12 +132,14 @@ void AnalysisActions::openCoverage()
 std::function<bool(const QString &)> AnalysisActions::unseenDeepReadFailure()
 {
     // A run that fails once its panel was closed with Done is told at once, over the window: a
-    // paid request that went wrong is not left for the writer to find by opening the panel.
+    // paid request that went wrong is not left for the writer to find by opening the panel. It is
+    // told as a notice: the writer went back to the script meanwhile, and an alert coming up by
+    // itself would take the next key typed there.
     return [self = QPointer<AnalysisActions>(this)](const QString &message) {
         WindowContext *window = self ? self->window() : nullptr;
         if (!window)
             return false;
-        window->prompts().showError(QStringLiteral("The deep read failed."), message);
+        window->prompts().showNotice({QStringLiteral("The deep read failed."), message, window->document()});
         return true;
     };
 }

@@ -2,8 +2,10 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/background_call.h"
 #include "app/window/banner_strips.h"
 #include "app/window/document_window.h"
+#include "app/window/replace_from_source_strip.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
 #include "document/highland_importer.h"
@@ -29,6 +31,28 @@ QString bannerSourceLabel(const TolvexDocument &document)
     return Banners::sourceLabel(document.importedResources.count(SourceLink::fdxFormat()) > 0);
 }
 
+bool editsSinceSync(const QString &text, const std::optional<SourceLink> &link, const QString &incoming)
+{
+    if (text == incoming)
+        return false;
+    if (!link)
+        return true;
+    return SourceLink::contentHash(text) != link->lastSyncedContentHash;
+}
+
+/// Whether `incoming` from the file named `sourceName` may replace the writer's script.
+Question replaceQuestion(bool linked, const QString &sourceName, const QString &sourceLabel)
+{
+    const QString message =
+        linked ? SourceLinkActions::tr("The script was changed in Tolvex since it was last updated from %1.")
+                     .arg(sourceLabel)
+               : SourceLinkActions::tr("The script differs from the one in “%1”.").arg(sourceName);
+    return {message,
+            SourceLinkActions::tr("Replace it with the script from “%1”? You can undo the replacement with Edit › Undo.")
+                .arg(sourceName),
+            SourceLinkActions::tr("Replace"), SourceLinkActions::tr("Keep My Version")};
+}
+
 } // namespace
 
 SourceLinkActions::SourceLinkActions(DocumentWindow *window)
@@ -36,8 +60,28 @@ SourceLinkActions::SourceLinkActions(DocumentWindow *window)
     , m_window(window)
 {
     window->installEventFilter(this);
-    if (WindowBanners *banners = WindowBanners::of(*window))
+    if (WindowBanners *banners = WindowBanners::of(*window)) {
         banners->setRelinkHandler([this] { relinkToSource(); });
+        ReplaceFromSourceStrip *question = banners->replaceQuestion();
+        connect(question, &ReplaceFromSourceStrip::replaceChosen, this, &SourceLinkActions::replaceChosen);
+        connect(question, &ReplaceFromSourceStrip::keepChosen, this, [this] { m_offered.reset(); });
+    }
+    if (Document *document = window->document())
+        connect(document, &Document::changed, this, &SourceLinkActions::withdrawWhenTaken);
+}
+
+void SourceLinkActions::withdrawWhenTaken()
+{
+    // Another window on the document took the same version of the source: nothing is left to ask.
+    DocumentWindow *w = window();
+    if (!m_offered || !w || !w->document())
+        return;
+    const std::optional<SourceLink> &link = w->document()->value().sourceLink;
+    if (link && link->lastSyncedContentHash != m_offered->newContentHash)
+        return;
+    m_offered.reset();
+    if (WindowBanners *banners = WindowBanners::of(*w))
+        banners->replaceQuestion()->withdraw();
 }
 
 bool SourceLinkActions::eventFilter(QObject *watched, QEvent *event)
@@ -53,11 +97,7 @@ bool SourceLinkActions::eventFilter(QObject *watched, QEvent *event)
 
 bool SourceLinkActions::hasEditsSinceSync(const TolvexDocument &document, const QString &incoming)
 {
-    if (document.text == incoming)
-        return false;
-    if (!document.sourceLink)
-        return true;
-    return SourceLink::contentHash(document.text) != document.sourceLink->lastSyncedContentHash;
+    return editsSinceSync(document.text, document.sourceLink, incoming);
 }
 
 HighlandReSync::Summary SourceLinkActions::summaryAfter(const TolvexDocument &value)
@@ -70,14 +110,7 @@ bool SourceLinkActions::mayReplaceScript(const TolvexDocument &document, const Q
 {
     if (!hasEditsSinceSync(document, incoming))
         return true;
-    const QString message =
-        document.sourceLink
-            ? tr("The script was changed in Tolvex since it was last updated from %1.").arg(sourceLabel)
-            : tr("The script differs from the one in “%1”.").arg(sourceName);
-    return window()->prompts().ask(
-        {message,
-         tr("Replace it with the script from “%1”? You can undo the replacement with Edit › Undo.").arg(sourceName),
-         tr("Replace"), tr("Keep My Version")});
+    return window()->prompts().ask(replaceQuestion(bool(document.sourceLink), sourceName, sourceLabel));
 }
 
 void SourceLinkActions::resyncLinkedSource()
@@ -85,16 +118,62 @@ void SourceLinkActions::resyncLinkedSource()
     DocumentWindow *w = window();
     if (!w || !w->document() || m_resyncAttempted)
         return;
+    if (!w->document()->value().sourceLink)
+        return;
+    m_resyncAttempted = true;
+    startReading();
+}
+
+SourceLinkActions::Basis SourceLinkActions::basisOf(const TolvexDocument &document)
+{
+    return {document.sourceLink, document.breakdownOverrides, document.schedule, document.shotList, document.text};
+}
+
+SourceLinkActions::Reading SourceLinkActions::read(const Basis &basis)
+{
+    Reading reading{HighlandResyncCoordinator::attempt(basis.link, basis.overrides, basis.schedule, basis.shotList)};
+    if (reading.outcome.resynced)
+        reading.replacesEdits = editsSinceSync(basis.text, basis.link, reading.outcome.resynced->scriptBody);
+    return reading;
+}
+
+void SourceLinkActions::startReading()
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    // A large source takes seconds to import and merge: the window goes on taking keys meanwhile.
+    const Basis basis = basisOf(w->document()->value());
+    const unsigned generation = ++m_generation;
+    m_reading = true;
+    runOnPool<Reading>(
+        requestPool(), this, [basis] { return read(basis); },
+        [this, basis, generation](const Outcome<Reading> &outcome) {
+            if (generation != m_generation)
+                return;
+            m_reading = false;
+            if (outcome.ok())
+                took(basis, *outcome.value);
+        });
+}
+
+void SourceLinkActions::took(const Basis &basis, const Reading &reading)
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
     Document *document = w->document();
     const TolvexDocument &value = document->value();
     if (!value.sourceLink)
+        return;   // unlinked meanwhile: nothing to bring in
+    if (!(basisOf(value) == basis)) {
+        // Changed while the source was read: what was read no longer fits the records.
+        startReading();
         return;
-    m_resyncAttempted = true;
+    }
 
     using Kind = HighlandResyncCoordinator::Outcome::Kind;
-    const HighlandResyncCoordinator::Outcome outcome = HighlandResyncCoordinator::attempt(
-        value.sourceLink, value.breakdownOverrides, value.schedule, value.shotList);
-    const QString label = bannerSourceLabel(value);
+    const HighlandResyncCoordinator::Outcome &outcome = reading.outcome;
     WindowBanners *banners = WindowBanners::of(*w);
     switch (outcome.kind) {
     case Kind::noLink:
@@ -114,10 +193,45 @@ void SourceLinkActions::resyncLinkedSource()
         break;
     }
 
-    const HighlandResyncCoordinator::Resynced &resynced = *outcome.resynced;
-    if (!mayReplaceScript(value, resynced.scriptBody, value.sourceLink->originalFilename, label))
+    if (reading.replacesEdits && !m_replaceAgreed) {
+        m_offered = *outcome.resynced;
+        m_offeredBasis = basis;
+        if (banners) {
+            const Question question =
+                replaceQuestion(true, value.sourceLink->originalFilename, bannerSourceLabel(value));
+            banners->replaceQuestion()->ask(question.message, question.informativeText);
+        }
         return;
-    TolvexDocument updated = value;
+    }
+    m_replaceAgreed = false;
+    apply(*outcome.resynced);
+}
+
+void SourceLinkActions::replaceChosen()
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document() || !m_offered)
+        return;
+    const HighlandResyncCoordinator::Resynced offered = std::move(*m_offered);
+    m_offered.reset();
+    if (basisOf(w->document()->value()) == m_offeredBasis) {
+        apply(offered);
+        return;
+    }
+    // Records changed since the question came up: the source is read against them again, and
+    // taken without asking twice.
+    m_replaceAgreed = true;
+    startReading();
+}
+
+void SourceLinkActions::apply(const HighlandResyncCoordinator::Resynced &resynced)
+{
+    DocumentWindow *w = window();
+    if (!w || !w->document())
+        return;
+    Document *document = w->document();
+    const QString label = bannerSourceLabel(document->value());
+    TolvexDocument updated = document->value();
     updated.text = resynced.scriptBody;
     updated.titlePage = resynced.titlePage;
     updated.importedResources = resynced.importedResources;
@@ -126,8 +240,22 @@ void SourceLinkActions::resyncLinkedSource()
     updated.sourceLink->lastSyncedContentHash = resynced.newContentHash;
     // The records follow their scenes into the new script with the edit itself.
     document->setValue(updated, tr("Update from %1").arg(label));
-    if (banners)
-        banners->setResyncOutcome(summaryAfter(document->value()), false);
+    reportInTurn(document->value());
+}
+
+void SourceLinkActions::reportInTurn(const TolvexDocument &value)
+{
+    // What still finds no scene is read from the whole new script: off the window's thread too.
+    m_summing = true;
+    runOnPool<HighlandReSync::Summary>(
+        requestPool(), this, [value] { return summaryAfter(value); },
+        [this](const Outcome<HighlandReSync::Summary> &outcome) {
+            m_summing = false;
+            DocumentWindow *w = window();
+            WindowBanners *banners = w ? WindowBanners::of(*w) : nullptr;
+            if (banners && outcome.ok())
+                banners->setResyncOutcome(*outcome.value, false);
+        });
 }
 
 QString SourceLinkActions::relinkFolder(const Document &document)
@@ -212,8 +340,15 @@ void SourceLinkActions::relinkToSource()
     updated.breakdownOverrides = merged.overrides;
     updated.schedule = merged.schedule;
     updated.sourceLink = *link;
-    // A document that gets its link here is current; the window does not re-sync it again.
+    // A document that gets its link here is current; the window does not re-sync it again, and
+    // a reading or question still about the old link goes.
     m_resyncAttempted = true;
+    ++m_generation;
+    m_reading = false;
+    m_replaceAgreed = false;
+    m_offered.reset();
+    if (WindowBanners *banners = WindowBanners::of(*w))
+        banners->replaceQuestion()->withdraw();
     document->setValue(updated, tr("Relink to Source"));
     if (WindowBanners *banners = WindowBanners::of(*w))
         banners->setResyncOutcome(summaryAfter(document->value()), false);
