@@ -41,5 +41,30 @@ TEST(OwnCopyTest, TheScriptIsLetGoWhileTheWorkStillWaitsForThePool)
     EXPECT_EQ(read, asHanded) << "the work reads the script as it was handed";
 }
 
+// The writer's key comes before the thread for copies has begun the copy (a busy machine): the
+// claim lets go of the script there and then, so the key changes it in place, and the copy is
+// never made from a script changed meanwhile. Once the copy is made, the claim says so and the
+// work goes on with it.
+TEST(OwnCopyTest, AClaimWithdrawnBeforeItsCopyLetsGoOfTheScriptAndNoCopyFollows)
+{
+    QString script = QStringLiteral("INT. HOUSE - DAY\n\nThe rain goes on.\n\n").repeated(5000);
+    const QString asHanded(script.constData(), script.size());
+
+    CopyClaim waiting(script);
+    ASSERT_FALSE(script.isDetached());
+    EXPECT_FALSE(waiting.withdraw()) << "no copy was made";
+    EXPECT_TRUE(script.isDetached()) << "the key changes the script in place";
+    script[0] = u'E';
+    EXPECT_FALSE(waiting.take().has_value()) << "the copy comes after the key: none is made";
+
+    script[0] = u'I';
+    CopyClaim copied(script);
+    const std::optional<QString> own = copied.take();
+    ASSERT_TRUE(own.has_value());
+    EXPECT_TRUE(script.isDetached());
+    EXPECT_TRUE(copied.withdraw()) << "the work runs with the copy";
+    EXPECT_EQ(*own, asHanded);
+}
+
 } // namespace
 } // namespace tolvex

@@ -3,7 +3,11 @@
 
 #include <QString>
 
+#include <QMutex>
+
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QThreadPool;
 
@@ -18,10 +22,36 @@ namespace tolvex {
     return text.isNull() ? QString() : QString(text.constData(), text.size());
 }
 
+/// What a copy handed to the thread kept for copies holds of the script until it is made.
+class CopyClaim
+{
+public:
+    explicit CopyClaim(const QString &text)
+        : m_shared(text)
+    {
+    }
+
+    /// Lets go of the script before its holder changes it in place: a copy not begun is never
+    /// made, and its work never runs (false); one being made is waited for, and its work runs
+    /// (true). On a busy machine the thread for copies may not have begun for a long while, and
+    /// the script changed while shared is copied whole on the changing thread.
+    bool withdraw();
+    /// A copy of the script, the script let go of; nothing when withdrawn.
+    [[nodiscard]] std::optional<QString> take();
+
+private:
+    QMutex m_mutex;
+    QString m_shared;
+    enum class State { waiting, copied, withdrawn };
+    State m_state = State::waiting;
+};
+
 /// Runs `work` on `pool` (the global pool when none) with its own copy of `text`. The copy is
 /// made at once, on a thread kept for copies: `text`, which the window goes on typing into, is
 /// shared only while it is copied, never while the work waits behind the pool's other work (the
-/// caches of a long script, a recovery copy), which may take seconds.
-void runOnOwnCopy(const QString &text, std::function<void(QString)> work, QThreadPool *pool = nullptr);
+/// caches of a long script, a recovery copy), which may take seconds. The claim returned lets
+/// go of `text` before the copy is begun.
+std::shared_ptr<CopyClaim> runOnOwnCopy(const QString &text, std::function<void(QString)> work,
+                                        QThreadPool *pool = nullptr);
 
 } // namespace tolvex

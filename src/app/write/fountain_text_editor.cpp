@@ -400,6 +400,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     else if (source == TextSource::undoOrRedo)
         caret = TextEdits::mappedOffset(edits, start);
     caret = std::min<qsizetype>(caret, text.size());
+    keepTextOwn();
     // The edits are made in the editor's own script where it is its own and they move little of
     // it; otherwise the new script is put together once, in memory of the editor's own rather
     // than shared with the document (the next key typed would copy all of it).
@@ -655,6 +656,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     TextEdit edit{from, gone, ShownText::scriptOf(inserted, QStringView(m_text).mid(from, gone), incoming)};
     if (m_text.size() - gone + come == shownLength) {
         // In place: the script is the editor's own, shared with no one while it is typed into.
+        keepTextOwn();
         m_text.replace(from, gone, edit.inserted);
     } else {
         // A report that does not add up: take the view's text, keeping the script's own
@@ -673,6 +675,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         edit = {prefix, removedHere,
                 ShownText::scriptOf(QStringView(shown).mid(prefix, shown.size() - suffix - prefix),
                                     QStringView(m_text).mid(prefix, removedHere), incoming)};
+        keepTextOwn();
         m_text.replace(edit.from, edit.removed, edit.inserted);
         followLetters(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
     }
@@ -820,7 +823,7 @@ void FountainTextEditor::performDeferredRestyle()
     const quint64 round = ++m_restyleRound;
     m_classifying = true;
     QPointer<FountainTextEditor> guard(this);
-    runOnOwnCopy(m_text, [guard, round](QString own) {
+    m_restyleCopy = runOnOwnCopy(m_text, [guard, round](QString own) {
         auto classified = std::make_shared<Classified>();
         classified->text = std::move(own);
         classified->types = FountainLineClassifier::classifyBody(classified->text);
@@ -834,6 +837,21 @@ void FountainTextEditor::performDeferredRestyle()
             },
             Qt::QueuedConnection);
     });
+}
+
+void FountainTextEditor::keepTextOwn()
+{
+    // On a busy machine the thread for copies may not have begun the restyle's copy when the
+    // next key comes: changed while shared, the script would be copied whole here, for the key.
+    // The restyle the key starts again takes a copy of the script the key leaves.
+    if (!m_restyleCopy || m_text.isDetached())
+        return;
+    const bool copied = std::exchange(m_restyleCopy, nullptr)->withdraw();
+    if (copied)
+        return;
+    m_classifying = false;
+    if (!m_restyleTimer.isActive())
+        m_restyleTimer.start();
 }
 
 void FountainTextEditor::letGo(std::shared_ptr<const Classified> classified)
@@ -982,6 +1000,7 @@ bool FountainTextEditor::insertTab()
         // made a cue turns the line under it into speech), in the pass that lays the line out.
         // Reading every line of a long script again for it held the window for hundreds of
         // milliseconds: the pool finds the types of the rest.
+        keepTextOwn();
         m_highlighter->inOneLayoutPass([&] {
             m_text.replace(lineStart, lineLength, *rewritten);
             line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);

@@ -26,6 +26,7 @@ class QUndoStack;
 
 namespace tolvex {
 
+class CopyClaim;
 class EditorSpelling;
 class FindBar;
 class FormatRouter;
@@ -177,6 +178,8 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
+    /// Before the script is changed in place: the restyle's copy not yet made lets go of it.
+    void keepTextOwn();
     /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
     /// and retypes the lines around them; inside the layout pass that made them.
     void restyleEdited(const std::vector<TextEdit> &edits);
@@ -255,6 +258,8 @@ private:
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;
     quint64 m_restyleRound = 0;
+    /// What the restyle's copy under way holds of the script.
+    std::shared_ptr<CopyClaim> m_restyleCopy;
     double m_fontSize = 14;
     bool m_isDarkMode = false;
     bool m_isUpdating = false;
