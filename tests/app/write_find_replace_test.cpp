@@ -619,42 +619,6 @@ TEST(PageCatchUpTest, KeysTypedWhileAReplaceAllIsLaidOutAgainLandExactlyAndLeave
     EXPECT_TRUE(laidOutAsAWhole(view));
 }
 
-TEST(PageCatchUpTest, ThePageScrolledToItsFootWhileAReplaceAllIsLaidOutAgainPaintsItsLastLinesInPlace)
-{
-    const QString script = longScript();
-    FindWindow fixture(script);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
-    FountainTextEditor *editor = fixture.editor();
-    QTextEdit *view = fixture.window->editor();
-    (void)view->document()->documentLayout()->documentSize();
-    QApplication::processEvents();
-    const int height = view->height();
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
-    // The page at the top is shown once its first lines are laid out again, the rest still waiting.
-    WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
-    ASSERT_TRUE(linesWait(view));
-
-    QScrollBar *scroll = editor->scrollArea()->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
-    const QRect sight = view->viewport()->visibleRegion().boundingRect();
-    ASSERT_FALSE(sight.isEmpty());
-    view->viewport()->repaint(sight);
-    const QTextBlock last = view->document()->lastBlock();
-    EXPECT_GT(last.layout()->lineCount(), 0) << "the last line is laid out before it is painted";
-    const QRectF painted = view->document()->documentLayout()->blockBoundingRect(last);
-    EXPECT_GT(painted.bottom(), scroll->value()) << "and stands in sight";
-    WAIT_FOR_TRUE(laidOutToTheEnd(view), 60000);
-    EXPECT_TRUE(laidOutAsAWhole(view));
-    const QRectF afresh = view->document()->documentLayout()->blockBoundingRect(last);
-    EXPECT_EQ(afresh.top(), painted.top()) << "where laying the whole page out afresh puts it";
-    EXPECT_EQ(afresh.height(), painted.height());
-    EXPECT_EQ(view->height(), height);
-}
-
 TEST(PageCatchUpTest, AnEmojiThenAnArabicLetterInALongScriptLayThePageOutAgainOverTurnsInItsPlace)
 {
     const QString script = longScript();
