@@ -44,8 +44,6 @@ LayoutCatchUp::LayoutCatchUp(QTextEdit *view)
     , m_charactersPerTurn(charactersInTheFirstTurn)
 {
     connect(view->document(), &QTextDocument::contentsChange, this, &LayoutCatchUp::followEdit);
-    // Reported after the layout has taken the edit.
-    connect(view->document(), &QTextDocument::contentsChanged, this, [this] { m_editReported = false; });
     view->viewport()->installEventFilter(this);
 }
 
@@ -78,10 +76,12 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     m_laidOutTo = 0;
     m_charactersPerTurn = charactersInTheFirstTurn;
     document->setPageSize(page);
-    m_settled = false;
-    // An edit being reported (a key whose letter changed the page's font) is laid out next.
-    if (m_editReported)
-        settle();
+    // Told of an edit at the top, the layout goes on past the few lines it has laid out, takes
+    // each line with no layout for one of no height, reaches the end and counts itself done.
+    // Left counting the lines that wait, it would lay out every line up to the next edit (a
+    // key in the middle of the script) before taking it; done, it lays out only the edited
+    // lines and leaves the rest to the turns that follow, which mark each stretch changed.
+    LayoutTelling::tell(document->documentLayout(), 0, 1, 1);
     m_changing = false;
     if (!m_stepQueued) {
         m_stepQueued = true;
@@ -121,26 +121,9 @@ bool LayoutCatchUp::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void LayoutCatchUp::settle()
-{
-    if (m_settled)
-        return;
-    m_settled = true;
-    // Told of an edit at the top, the layout goes on past the few lines it has laid out, takes
-    // each line with no layout for one of no height, reaches the end and counts itself done.
-    // Left counting the lines that wait, it would lay out every line up to the next edit (a
-    // key in the middle of the script) before taking it; done, it lays out only the edited
-    // lines and leaves the rest to the turns that follow, which mark each stretch changed.
-    LayoutTelling::tell(m_view->document()->documentLayout(), 0, 1, 1);
-}
-
 void LayoutCatchUp::followEdit(int position, int removed, int added)
 {
-    m_editReported = true;
-    if (m_changing || !m_catchingUp)
-        return;
-    settle();
-    if (position >= m_laidOutTo)
+    if (m_changing || !m_catchingUp || position >= m_laidOutTo)
         return;
     // The layout lays out the edited lines as it takes the edit and moves those below.
     if (position + removed <= m_laidOutTo)
@@ -154,13 +137,6 @@ void LayoutCatchUp::step()
     m_stepQueued = false;
     if (!m_catchingUp || !m_view)
         return;
-    if (!m_settled) {
-        // A pass over every line: the turn's work, out of the turn of the change itself.
-        settle();
-        m_stepQueued = true;
-        QTimer::singleShot(0, this, &LayoutCatchUp::step);
-        return;
-    }
     QElapsedTimer timer;
     timer.start();
     const qsizetype from = m_laidOutTo;
@@ -185,7 +161,6 @@ void LayoutCatchUp::step()
 
 void LayoutCatchUp::layOutTo(qsizetype position)
 {
-    settle();
     QTextDocument *document = m_view->document();
     const int last = std::max(0, document->characterCount() - 1);
     const QTextBlock first = document->findBlock(int(std::clamp<qsizetype>(m_laidOutTo, 0, last)));

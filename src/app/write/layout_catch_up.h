@@ -54,8 +54,6 @@ private:
         std::function<void()> then;
     };
 
-    /// Has the layout count itself done, the lines that wait taken for lines of no height.
-    void settle();
     void followEdit(int position, int removed, int added);
     void step();
     /// Lays out the lines from the first that waits through the one holding `position`.
@@ -75,10 +73,6 @@ private:
     bool m_changing = false;
     bool m_stepQueued = false;
     bool m_hidden = false;
-    /// Whether the layout counts itself done since the change (see settle).
-    bool m_settled = true;
-    /// Set from an edit's report until the layout has taken the edit.
-    bool m_editReported = false;
     /// Every line before this offset is laid out where it stands.
     qsizetype m_laidOutTo = 0;
     /// Sized by how long the last stretch took.
