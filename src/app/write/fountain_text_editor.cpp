@@ -689,30 +689,19 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
 
 void FountainTextEditor::followLetters(QStringView added)
 {
-    const bool shaping = !m_shapingShown && holdsShapedLetters(added);
-    const bool rightToLeft = !m_rightToLeftShown && holdsRightToLeft(added);
-    if (!shaping && !rightToLeft)
+    if (!m_shapingShown && holdsShapedLetters(added)) {
+        // From now on every line is shaped, as it is laid out again.
+        m_shapingShown = true;
+        m_textView->setFont(pageFont(m_fontSize));
+    }
+    if (m_rightToLeftShown || !holdsRightToLeft(added))
         return;
-    // From now on every line is shaped, or takes the direction its letters give it, as it is
-    // laid out again.
-    m_shapingShown = m_shapingShown || shaping;
-    m_rightToLeftShown = m_rightToLeftShown || rightToLeft;
-    const auto layOutAnew = [&] {
-        if (shaping)
-            m_textView->setFont(pageFont(m_fontSize));
-        if (!rightToLeft)
-            return;
-        QTextDocument *document = m_textView->document();
-        QTextOption option = document->defaultTextOption();
-        option.setTextDirection(Qt::LayoutDirectionAuto);
-        document->setDefaultTextOption(option);
-    };
-    // Every line is laid out again: over the turns that follow in a long script, which the
-    // letter's own key must not wait for.
-    if (LayoutCatchUp::spreads(0, m_textView->document()->characterCount()))
-        m_layoutCatchUp->change(layOutAnew);
-    else
-        layOutAnew();
+    // From now on each line takes the direction its letters give it, as it is laid out again.
+    m_rightToLeftShown = true;
+    QTextDocument *document = m_textView->document();
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    document->setDefaultTextOption(option);
 }
 
 QFont FountainTextEditor::pageFont(double fontSize) const
@@ -968,12 +957,6 @@ bool FountainTextEditor::typingRefused(qsizetype from, qsizetype removed, const 
 }
 
 void FountainTextEditor::keepCaretInView()
-{
-    // A caret on lines still to be laid out again has no place on the page until they are.
-    m_layoutCatchUp->whenLaidOutTo(m_textView->textCursor().position(), [this] { scrollToCaret(); });
-}
-
-void FountainTextEditor::scrollToCaret()
 {
     const QRect caret = m_textView->cursorRect();
     const QPoint centre = m_textView->viewport()->mapTo(m_container, caret.center());

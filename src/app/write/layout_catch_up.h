@@ -15,10 +15,9 @@ namespace tolvex {
 /// Lays out a text view's document again over turns of the event loop after a change spread
 /// over much of it. Left to Qt, such a change lays out every line between its first and last
 /// edit before the turn that made it ends, which over the longest scripts held the window for
-/// most of a second. Here the document takes the change at once and its layout restarts from
-/// the top; each turn lays out the next stretch, and the view paints again once the lines in
-/// sight are laid out (until then it keeps what it showed). An edit made meanwhile (a key) lays
-/// out only its own lines, wherever it falls: the stretches left wait for their turns.
+/// most of a second. Here the document takes the change at once and its layout restarts lazily
+/// from the top; each turn lays out the next stretch, and the view paints again once the lines
+/// in sight are laid out (until then it keeps what it showed).
 class LayoutCatchUp : public QObject
 {
     Q_OBJECT
@@ -29,9 +28,8 @@ public:
     /// Whether a change whose edits run from `first` to `last` (offsets of the text after it)
     /// is worth laying out over turns: Qt lays out every line between the two in one go.
     [[nodiscard]] static bool spreads(qsizetype first, qsizetype last);
-    /// Runs `change`, which edits the view's document, may place its caret, or changes what
-    /// every line is laid out with (a font), with the layout stopped; the layout then restarts
-    /// from the top and catches up over the turns that follow. May run inside an edit's report.
+    /// Runs `change`, which edits the view's document and may place its caret, with the layout
+    /// stopped; the layout then restarts from the top and catches up over the turns that follow.
     void change(const std::function<void()> &change);
     /// Whether lines wait to be laid out again after such a change.
     [[nodiscard]] bool isCatchingUp() const { return m_catchingUp; }
@@ -44,9 +42,6 @@ signals:
     /// Every line is laid out again: the page may take the height of the text.
     void caughtUp();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     struct Waiting
     {
@@ -54,14 +49,8 @@ private:
         std::function<void()> then;
     };
 
-    void followEdit(int position, int removed, int added);
     void step();
-    /// Lays out the lines from the first that waits through the one holding `position`.
     void layOutTo(qsizetype position);
-    /// Lays out the lines that wait until those laid out reach `y` on the page (what waits for
-    /// them runs in the next turn).
-    void layOutDownTo(qreal y);
-    [[nodiscard]] qreal laidOutBottom() const;
     /// Shows the view again once the lines in sight are laid out.
     void showWhenInSight();
     void runReached();
@@ -73,10 +62,8 @@ private:
     bool m_changing = false;
     bool m_stepQueued = false;
     bool m_hidden = false;
-    /// Every line before this offset is laid out where it stands.
+    /// The document is laid out at least this far.
     qsizetype m_laidOutTo = 0;
-    /// Sized by how long the last stretch took.
-    qsizetype m_charactersPerTurn;
     std::vector<Waiting> m_waiting;
 };
 
