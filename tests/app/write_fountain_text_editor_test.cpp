@@ -3,6 +3,7 @@
 #include "app/write/fountain_text_editor.h"
 
 #include "boneyard_looks.h"
+#include "wait_for.h"
 
 #include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
@@ -129,6 +130,42 @@ protected:
     std::unique_ptr<QSignalSpy> edits;
     std::unique_ptr<QSignalSpy> carets;
 };
+
+// Page Down and Page Up turn the page on screen: the text view is as tall as the script, and
+// left to Qt a page was the whole of it, so Page Down went to the last line.
+TEST_F(FountainTextEditorTest, PageDownAndUpTurnThePageOnScreenNotTheWholeScript)
+{
+    QString script;
+    for (int line = 0; line < 400; ++line)
+        script += u"Line %1 of the action.\n\n"_qs.arg(line);
+    open(script);
+    placeCaret(0);
+    const QTextDocument *document = editor->textView()->document();
+    const int lastBlock = document->blockCount() - 1;
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    // The text view grows to the script's height as the lines are laid out.
+    WAIT_FOR_TRUE(editor->textView()->height() >= int(document->documentLayout()->documentSize().height())
+                      && editor->textView()->height() > 2 * editor->scrollArea()->viewport()->height(),
+                  60000);
+    ASSERT_GT(bar->maximum(), 0) << "the script is longer than the page";
+
+    press(Qt::Key_PageDown);
+    const int afterOne = document->findBlock(caret()).blockNumber();
+    EXPECT_GT(afterOne, 5) << "a page down";
+    EXPECT_LT(afterOne, lastBlock / 2) << "not the end of the script";
+    EXPECT_GT(bar->value(), 0) << "the page turned with the caret";
+
+    press(Qt::Key_PageDown);
+    EXPECT_GT(document->findBlock(caret()).blockNumber(), afterOne);
+
+    press(Qt::Key_PageUp);
+    press(Qt::Key_PageUp);
+    EXPECT_LT(document->findBlock(caret()).blockNumber(), 3) << "back on the first page";
+
+    QTest::keyClick(editor->textView(), Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_TRUE(editor->textView()->textCursor().hasSelection()) << "Shift selects the page";
+    EXPECT_EQ(editor->textView()->textCursor().anchor(), 0);
+}
 
 TEST_F(FountainTextEditorTest, TypingWritesTheWholeTextAndRestylesAfterThePause)
 {

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -568,8 +569,32 @@ void FountainTextEditor::setTextHeight(int height)
         m_textView->setFixedHeight(std::max(1, height));
 }
 
+bool FountainTextEditor::turnPage(const QKeyEvent &key)
+{
+    // The text view is as tall as the script and the page scrolls around it: left to itself it
+    // pages by its own height, the whole script, and Page Down lands on the last line. A page
+    // here is what the page shows.
+    const bool down = key.key() == Qt::Key_PageDown;
+    if ((!down && key.key() != Qt::Key_PageUp) || (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        return false;
+    const int page = std::max(1, m_scrollArea->viewport()->height() - m_textView->cursorRect().height());
+    const int step = down ? page : -page;
+    QScrollBar *bar = m_scrollArea->verticalScrollBar();
+    bar->setValue(bar->value() + step);
+    const QRect caret = m_textView->cursorRect();
+    const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, 0, m_textView->viewport()->height() - 1));
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.setPosition(m_textView->cursorForPosition(to).position(),
+                       key.modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    m_textView->setTextCursor(cursor);
+    keepCaretInView();
+    return true;
+}
+
 bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_textView && turnPage(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() == QEvent::MouseButtonPress
         && (watched == m_container || watched == m_scrollArea->viewport())) {
         // A click on the page beside or below the text puts the caret at the nearest place.

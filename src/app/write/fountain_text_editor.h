@@ -22,6 +22,7 @@
 
 class QMenu;
 class QScrollArea;
+class QKeyEvent;
 class QUndoStack;
 
 namespace tolvex {
@@ -178,6 +179,9 @@ private:
     bool insertTab();
     bool handleReturn();
     void performDeferredRestyle();
+    /// Page Up and Page Down (with Shift, selecting) by the height of the page on screen; false
+    /// for any other key.
+    bool turnPage(const QKeyEvent &key);
     /// Before the script is changed in place: the restyle's copy not yet made lets go of it.
     void keepTextOwn();
     /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
