@@ -411,14 +411,21 @@ TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpee
     EXPECT_EQ(cast, (QStringList{u"ANN"_qs, u"ROBERT"_qs}));
 }
 
+/// A hall where MARY speaks `speeches` times, each speech `line` followed by its number, and
+/// the end.
+QString marysHall(int speeches, const QString &line)
+{
+    QString script = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < speeches; ++speech)
+        script += u"MARY\n%1%2.\n\n"_qs.arg(line).arg(speech);
+    return script + u"The end.\n"_qs;
+}
+
 TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWere)
 {
     // More speeches than the line diff follows one by one: the Undo came back as one change of
     // the whole script, the caret at its end and the bar still saying what was replaced.
-    QString script = u"INT. HALL - DAY\n\n"_qs;
-    for (int speech = 0; speech < 4200; ++speech)
-        script += u"MARY\nHello %1.\n\n"_qs.arg(speech);
-    script += u"The end.\n"_qs;
+    const QString script = marysHall(4200, u"Hello "_qs);
     FindWindow fixture(script);
     ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     QTextEdit *view = fixture.window->editor();
@@ -451,10 +458,7 @@ TEST(FindMenuTest, AReplaceAllSpreadOverAVeryLongScriptIsTheScriptAtOnceWhileThe
     // A change this spread is laid out again over the turns after it: the page's text, the
     // editor's and the document's must be the same at every turn, with keys typed meanwhile
     // landing where the writer sees the caret, and the page must keep the writer's place.
-    QString script = u"INT. HALL - DAY\n\n"_qs;
-    for (int speech = 0; speech < 24000; ++speech)
-        script += u"MARY\nHello there, friend number %1.\n\n"_qs.arg(speech);
-    script += u"The end.\n"_qs;
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
     FindWindow fixture(script);
     ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     FountainTextEditor *editor = fixture.editor();
@@ -512,10 +516,7 @@ TEST(FindMenuTest, AReplaceAllSpreadOverAVeryLongScriptIsTheScriptAtOnceWhileThe
 // script their own way.
 TEST(FindMenuTest, ReplaceAllUndoRedoAndKeysBetweenLeaveThePageTheEditorAndTheDocumentOneScript)
 {
-    QString script = u"INT. HALL - DAY\n\n"_qs;
-    for (int speech = 0; speech < 600; ++speech)
-        script += u"MARY\nHello Mary, %1.\n\n"_qs.arg(speech);
-    script += u"The end.\n"_qs;
+    const QString script = marysHall(600, u"Hello Mary, "_qs);
     FindWindow fixture(script);
     ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
     TolvexDocument value = fixture.document.value();
