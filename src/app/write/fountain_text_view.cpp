@@ -101,6 +101,10 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (!isReadOnly() && takeOutWindowsLineEnd(*event)) {
+        event->accept();
+        return;
+    }
     if (!isReadOnly() && typingRefused(*event)) {
         event->accept();
         return;
@@ -144,6 +148,34 @@ void FountainTextView::keepOffWindowsLineEnd(int before)
     cursor.setPosition(onward ? at + 1 : at - 1,
                        cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(cursor);
+}
+
+bool FountainTextView::takeOutWindowsLineEnd(const QKeyEvent &key)
+{
+    // Delete at a line's end or Backspace at a line's start takes the whole Windows line end. The
+    // view would take one character of it: the "\r" alone, drawn as nothing, so the key seems
+    // lost while the line end turns into another kind; or the "\n" alone, leaving the "\r" inside
+    // the joined line, where every other program breaks it again.
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool backward = key.key() == Qt::Key_Backspace;
+    if (!plain || (!backward && key.key() != Qt::Key_Delete))
+        return false;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const QString script = scriptText();
+    const qsizetype from = backward ? cursor.position() - 2 : cursor.position();
+    if (from < 0 || from + 1 >= script.size() || script.at(from) != u'\r' || script.at(from + 1) != u'\n')
+        return false;
+    bool refused = false;
+    emit typingAsked(from, 2, QString(), &refused);
+    if (refused)
+        return true;
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(from + 2), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    return true;
 }
 
 bool FountainTextView::typingRefused(const QKeyEvent &key)

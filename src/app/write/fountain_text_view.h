@@ -79,6 +79,9 @@ private:
     /// key or a click past a line's end left it; `before` is where it stood before the key, -1
     /// for a click.
     void keepOffWindowsLineEnd(int before);
+    /// Delete or Backspace next to a Windows line end takes both its characters, when the
+    /// document lets it; true when the key was taken here.
+    bool takeOutWindowsLineEnd(const QKeyEvent &key);
 
     int m_userEventDepth = 0;
     std::optional<RefusedChange::Kind> m_changeInProgress;
