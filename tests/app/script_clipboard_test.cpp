@@ -137,7 +137,7 @@ TEST_F(ScriptClipboardTest, ACueAndTransitionCutAndPastedInAScriptWithWindowsLin
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     const qsizetype cue = windowsScript.indexOf(u"HANK");
-    const QString moved = QString(windowsScript).remove(cue, cueToTransition.size()) + u'\n' + cueToTransition;
+    const QString moved = QString(windowsScript).remove(cue, cueToTransition.size()) + u"\r\n"_qs + cueToTransition;
     EXPECT_EQ(document->value().text, moved);
 
     post(StandardCommands::save);
@@ -190,7 +190,7 @@ TEST_F(ScriptClipboardTest, EveryWayTextLeavesAndEntersThePageKeepsTheScriptsOwn
              atTheEnd(w);
              QTest::keyClick(w.editor(), Qt::Key_V, Qt::ControlModifier);
          },
-         windowsScript + u'\n' + cueToTransition, cueToTransition},
+         windowsScript + u"\r\n"_qs + cueToTransition, cueToTransition},
         {"cut and pasted from the Edit menu",
          [&](DocumentWindow &w, Document &d) {
              selectCueToTransition(w, d);
@@ -198,7 +198,7 @@ TEST_F(ScriptClipboardTest, EveryWayTextLeavesAndEntersThePageKeepsTheScriptsOwn
              atTheEnd(w);
              post(StandardCommands::paste);
          },
-         cut + u'\n' + cueToTransition, cueToTransition},
+         cut + u"\r\n"_qs + cueToTransition, cueToTransition},
         {"cut and pasted from the page's own menu",
          [&](DocumentWindow &w, Document &d) {
              selectCueToTransition(w, d);
@@ -206,7 +206,7 @@ TEST_F(ScriptClipboardTest, EveryWayTextLeavesAndEntersThePageKeepsTheScriptsOwn
              atTheEnd(w);
              chooseFromPageMenu(w, u"edit-paste"_qs);
          },
-         cut + u'\n' + cueToTransition, cueToTransition},
+         cut + u"\r\n"_qs + cueToTransition, cueToTransition},
         {"copied and pasted over a selection of its own",
          [&](DocumentWindow &w, Document &d) {
              selectCueToTransition(w, d);

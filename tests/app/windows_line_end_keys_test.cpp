@@ -34,6 +34,12 @@ bool holdsLoneCarriageReturn(const QString &text)
     return false;
 }
 
+/// `text` with its line ends spelled out, readable in a failure.
+std::string spelled(QString text)
+{
+    return text.replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).toStdString();
+}
+
 class WindowsLineEndKeysTest : public AppTest
 {
 protected:
@@ -92,10 +98,51 @@ TEST_F(WindowsLineEndKeysTest, DeleteAndBackspaceTakeAWholeLineEnd)
         DocumentWindow *window = openWindow(document);
         putCaret(*window, c.caret);
         QTest::keyClick(window->editor(), c.key);
-        EXPECT_EQ(document->value().text.toStdString(), c.expect.toStdString());
+        EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
         // The undo of the key gives the line end back whole.
         window->document()->undoStack()->undo();
-        EXPECT_EQ(document->value().text.toStdString(), script.toStdString());
+        EXPECT_EQ(spelled(document->value().text), spelled(script));
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
+// Regression: Return broke a line of a Windows script with a Unix line end, so the line the
+// writer broke ended in another way than every other line: a file of mixed line ends, the line
+// shown changed in every comparison with the file as it was.
+TEST_F(WindowsLineEndKeysTest, ReturnBreaksALineWithTheScriptsLineEnd)
+{
+    const QString unix = u"INT. HALL - DAY\n\nJon waits.\n"_qs;
+    const qsizetype waitsEnd = script.indexOf(u"Jon waits.") + 10;
+    const struct
+    {
+        const char *name;
+        QString script;
+        qsizetype caret;
+        Qt::KeyboardModifiers modifiers;
+        QString expect;   ///< what the script then holds
+    } cases[] = {
+        {"Return at a line's end", script, waitsEnd, Qt::NoModifier,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\nQ\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"Return inside a line", script, waitsEnd - 6, Qt::NoModifier,
+         u"INT. HALL - DAY\r\n\r\nJon \r\nQwaits.\r\n\r\nJON"_qs},
+        {"Return after a heading, with its blank line", u"INT. HALL - DAY\r\nJon waits.\r\n"_qs, 15, Qt::NoModifier,
+         u"INT. HALL - DAY\r\n\r\nQ\r\nJon waits.\r\n"_qs},
+        {"Shift+Return at a line's end", script, waitsEnd, Qt::ShiftModifier,
+         u"Jon waits.\r\nQ\r\n\r\nJON"_qs},
+        {"Return at the end of a last line without its line end", u"INT. HALL - DAY\r\n\r\nJon waits."_qs, 29,
+         Qt::NoModifier, u"INT. HALL - DAY\r\n\r\nJon waits.\r\nQ"_qs},
+        {"Return in a Unix script", unix, 27, Qt::NoModifier, u"INT. HALL - DAY\n\nJon waits.\nQ\n"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(c.script), &controller);
+        DocumentWindow *window = openWindow(document);
+        putCaret(*window, c.caret);
+        QTest::keyClick(window->editor(), Qt::Key_Return, c.modifiers);
+        QTest::keyClicks(window->editor(), u"Q"_qs);
+        const QString text = document->value().text;
+        EXPECT_TRUE(text.contains(c.expect)) << spelled(text);
+        EXPECT_FALSE(holdsLoneCarriageReturn(text)) << spelled(text);
         testing::deleteOpenDocumentWindows();
     }
 }

@@ -96,6 +96,11 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
         {"a heading, headings in capitals", script, {16, 0}, true, true},
         // An indented heading is one on the page.
         {"an indented heading", u"  INT. HOUSE - DAY\nShe waits."_qs, {18, 0}, true},
+        // Windows line ends are line ends like any other.
+        {"end of a heading before an action line, Windows line ends", u"INT. HOUSE - DAY\r\nShe waits."_qs, {16, 0},
+         true},
+        {"blank line already follows, Windows line ends", u"INT. HOUSE - DAY\r\n\r\nShe waits."_qs, {16, 0}, false},
+        {"the heading's line break ends the text, Windows line ends", u"INT. HOUSE - DAY\r\n"_qs, {16, 0}, false},
     };
     const HeadingCaseEvidence capitals = HeadingCaseEvidence::ofText(u"INT. HALL - DAY\n"_qs);
     for (const Case &c : cases)

@@ -11,6 +11,7 @@
 #include "app/write/line_neighbourhood.h"
 #include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
+#include "app/write/script_line_break.h"
 #include "app/write/shown_text.h"
 #include "app/write/text_search.h"
 #include "core/fountain_parser.h"
@@ -173,11 +174,11 @@ bool FountainTextEditor::returnAddsBlankLine(const QString &text, const TextRang
     const qsizetype caret = selection.location;
     if (caret < 0 || caret > text.size())
         return false;
-    const bool atTextEnd = caret == text.size();
-    if (!atTextEnd && text.at(caret) != u'\n')
-        return false;
-    if (!atTextEnd && (caret + 1 >= text.size() || text.at(caret + 1) == u'\n'))
-        return false;
+    if (caret < text.size()) {
+        const qsizetype lineEnd = ScriptLineBreak::lengthAt(text, caret);
+        if (lineEnd == 0 || caret + lineEnd >= text.size() || ScriptLineBreak::lengthAt(text, caret + lineEnd) > 0)
+            return false;
+    }
     const qsizetype start = caret == 0 ? 0 : text.lastIndexOf(u'\n', caret - 1) + 1;
     return FountainParser::isSceneHeadingLine(QStringView(text).mid(start, caret - start), headings);
 }
@@ -1038,18 +1039,20 @@ bool FountainTextEditor::handleReturn()
     // blank line it adds, rather than not at all; and so it does where the blank line would fit
     // but leave the caret on a line that takes no letter (after a heading ending the script, the
     // line the caret lands on opens only with the first letter typed there).
-    QString breaks = u"\n"_qs;
+    // A script of Windows line ends keeps them: the line broken ends as the others do.
+    const QString lineBreak = ScriptLineBreak::at(m_text, from, from + removed);
+    QString breaks = lineBreak;
     HeadingCaseEvidence headings;
     emit headingCaseAsked(&headings);
     if (returnAddsBlankLine(m_text, currentSelection(), headings)) {
         bool fits = true;
-        emit typingFitAsked(from, removed, u"\n\nx"_qs, &fits);
+        emit typingFitAsked(from, removed, lineBreak + lineBreak + u'x', &fits);
         if (fits)
-            breaks = u"\n\n"_qs;
+            breaks = lineBreak + lineBreak;
     }
-    if (breaks.size() == 1 && typingRefused(from, removed, breaks))
+    if (breaks == lineBreak && typingRefused(from, removed, breaks))
         return true;
-    cursor.insertText(breaks);
+    m_textView->insertScriptText(cursor, breaks);
     m_textView->setTextCursor(cursor);
     return true;
 }

@@ -2,6 +2,7 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
+#include "app/write/script_line_break.h"
 #include "app/write/shown_text.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -115,11 +116,11 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
     const bool shifted = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
     if (shifted && !isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         QTextCursor cursor = textCursor();
+        const QString lineBreak = ScriptLineBreak::at(scriptText(), cursor.selectionStart(), cursor.selectionEnd());
         bool refused = false;
-        emit typingAsked(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
-                         QStringLiteral("\n"), &refused);
+        emit typingAsked(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), lineBreak, &refused);
         if (!refused) {
-            cursor.insertText(QStringLiteral("\n"));
+            insertScriptText(cursor, lineBreak);
             setTextCursor(cursor);
         }
         event->accept();
