@@ -298,6 +298,30 @@ TEST_F(SourceLinkTest, ReplacingInOneWindowAnswersTheOtherWindowsQuestion)
     EXPECT_EQ(document->undoStack()->count(), 2) << "the writer's line and one update";
 }
 
+// Regression: the source saved again while the question waited, Replace took the script as it was
+// when the question came up and said the script was updated from the source, which held another.
+TEST_F(SourceLinkTest, ReplaceTakesTheSourceAsItIsWhenPressed)
+{
+    Document *document =
+        importFile(QStringLiteral("Again.fdx"), fdxScript({"INT. KITCHEN - DAY"}), ImportFormat::fdx);
+    TolvexDocument value = document->value();
+    value.text += QStringLiteral("\nA line the writer added here.\n");
+    document->setValue(value, QStringLiteral("Typing"));
+    (void)writeFile(QStringLiteral("Again.fdx"), fdxScript({"INT. KITCHEN - NIGHT"}));
+    DocumentWindow *window = openWindow(document);
+    ASSERT_TRUE(question(window)->isVisible());
+
+    (void)writeFile(QStringLiteral("Again.fdx"), fdxScript({"INT. KITCHEN - LATER"}));
+    question(window)->replaceButton()->click();
+    WAIT_FOR_TRUE(!actionsOf(window)->resyncPending(), 60000);
+
+    EXPECT_TRUE(document->value().text.contains(QStringLiteral("KITCHEN - LATER"))) << document->value().text.toStdString();
+    EXPECT_FALSE(document->value().text.contains(QStringLiteral("KITCHEN - NIGHT")));
+    EXPECT_FALSE(question(window)->isVisible());
+    document->undoStack()->undo();
+    EXPECT_TRUE(document->value().text.contains(QStringLiteral("A line the writer added here.")));
+}
+
 TEST_F(SourceLinkTest, TheSourceIsReadWhileTheWindowTakesKeys)
 {
     Document *document =

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 namespace tolvex {
 
 namespace {
@@ -172,6 +174,7 @@ void SourceLinkActions::took(const Basis &basis, const Reading &reading)
         return;
     }
 
+    const bool agreed = std::exchange(m_replaceAgreed, false);
     using Kind = HighlandResyncCoordinator::Outcome::Kind;
     const HighlandResyncCoordinator::Outcome &outcome = reading.outcome;
     WindowBanners *banners = WindowBanners::of(*w);
@@ -193,9 +196,8 @@ void SourceLinkActions::took(const Basis &basis, const Reading &reading)
         break;
     }
 
-    if (reading.replacesEdits && !m_replaceAgreed) {
+    if (reading.replacesEdits && !agreed) {
         m_offered = *outcome.resynced;
-        m_offeredBasis = basis;
         if (banners) {
             const Question question =
                 replaceQuestion(true, value.sourceLink->originalFilename, bannerSourceLabel(value));
@@ -203,7 +205,6 @@ void SourceLinkActions::took(const Basis &basis, const Reading &reading)
         }
         return;
     }
-    m_replaceAgreed = false;
     apply(*outcome.resynced);
 }
 
@@ -212,14 +213,9 @@ void SourceLinkActions::replaceChosen()
     DocumentWindow *w = window();
     if (!w || !w->document() || !m_offered)
         return;
-    const HighlandResyncCoordinator::Resynced offered = std::move(*m_offered);
     m_offered.reset();
-    if (basisOf(w->document()->value()) == m_offeredBasis) {
-        apply(offered);
-        return;
-    }
-    // Records changed since the question came up: the source is read against them again, and
-    // taken without asking twice.
+    // The writer takes the source as it is now: it may have been saved again since the question
+    // came up, and the records here changed. It is read again and taken without asking twice.
     m_replaceAgreed = true;
     startReading();
 }

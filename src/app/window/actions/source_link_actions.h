@@ -95,14 +95,13 @@ private:
     bool m_resyncAttempted = false;
     bool m_reading = false;
     bool m_summing = false;
-    /// The writer agreed to replace their changes; a reading started again for a changed document
-    /// takes the source without asking a second time.
+    /// The writer agreed to replace their changes; the reading made for that answer, or started
+    /// again for a changed document, takes the source without asking a second time.
     bool m_replaceAgreed = false;
     /// Readings started before the latest one, or before a relink, are dropped when they land.
     unsigned m_generation = 0;
-    /// The reading waiting on the writer's answer, with what it was read against.
+    /// The reading waiting on the writer's answer.
     std::optional<HighlandResyncCoordinator::Resynced> m_offered;
-    Basis m_offeredBasis;
 };
 
 } // namespace tolvex
