@@ -154,6 +154,8 @@ TEST_F(SourceLinkTest, AChangedSourceIsTakenInOneUndoableStepAndReported)
     ASSERT_EQ(document->undoStack()->count(), 1);
     document->undoStack()->undo();
     EXPECT_EQ(document->value(), before);
+    // Regression: the report of the update stayed over the script the undo brought back.
+    EXPECT_FALSE(notice(window)->isVisible()) << "the update it told of was undone";
 
     // Once per window: a later change of the source waits for the next window.
     document->undoStack()->redo();

@@ -74,11 +74,20 @@ SourceLinkActions::SourceLinkActions(DocumentWindow *window)
 
 void SourceLinkActions::withdrawWhenTaken()
 {
-    // Another window on the document took the same version of the source: nothing is left to ask.
     DocumentWindow *w = window();
-    if (!m_offered || !w || !w->document())
+    if (!w || !w->document())
         return;
     const std::optional<SourceLink> &link = w->document()->value().sourceLink;
+    if (m_reportedHash && (!link || link->lastSyncedContentHash != *m_reportedHash)) {
+        // The update reported was undone (or the link let go): the report no longer tells the
+        // script on screen.
+        m_reportedHash.reset();
+        if (WindowBanners *banners = WindowBanners::of(*w))
+            banners->setResyncOutcome(std::nullopt, false);
+    }
+    // Another window on the document took the same version of the source: nothing is left to ask.
+    if (!m_offered)
+        return;
     if (link && link->lastSyncedContentHash != m_offered->newContentHash)
         return;
     m_offered.reset();
@@ -243,14 +252,19 @@ void SourceLinkActions::reportInTurn(const TolvexDocument &value)
 {
     // What still finds no scene is read from the whole new script: off the window's thread too.
     m_summing = true;
+    const QString hash = value.sourceLink ? value.sourceLink->lastSyncedContentHash : QString();
     runOnPool<HighlandReSync::Summary>(
         requestPool(), this, [value] { return summaryAfter(value); },
-        [this](const Outcome<HighlandReSync::Summary> &outcome) {
+        [this, hash](const Outcome<HighlandReSync::Summary> &outcome) {
             m_summing = false;
             DocumentWindow *w = window();
             WindowBanners *banners = w ? WindowBanners::of(*w) : nullptr;
-            if (banners && outcome.ok())
-                banners->setResyncOutcome(*outcome.value, false);
+            const std::optional<SourceLink> &link = w && w->document() ? w->document()->value().sourceLink
+                                                                       : std::optional<SourceLink>();
+            if (!banners || !outcome.ok() || !link || link->lastSyncedContentHash != hash)
+                return;   // undone before it could be told
+            m_reportedHash = hash;
+            banners->setResyncOutcome(*outcome.value, false);
         });
 }
 
@@ -346,6 +360,7 @@ void SourceLinkActions::relinkToSource()
     if (WindowBanners *banners = WindowBanners::of(*w))
         banners->replaceQuestion()->withdraw();
     document->setValue(updated, tr("Relink to Source"));
+    m_reportedHash = link->lastSyncedContentHash;
     if (WindowBanners *banners = WindowBanners::of(*w))
         banners->setResyncOutcome(summaryAfter(document->value()), false);
 }

@@ -102,6 +102,8 @@ private:
     unsigned m_generation = 0;
     /// The reading waiting on the writer's answer.
     std::optional<HighlandResyncCoordinator::Resynced> m_offered;
+    /// The version of the source whose taking the window's report tells, while it tells one.
+    std::optional<QString> m_reportedHash;
 };
 
 } // namespace tolvex
