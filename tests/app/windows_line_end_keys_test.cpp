@@ -16,6 +16,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <vector>
 
 namespace tolvex {
 namespace {
@@ -102,6 +103,41 @@ TEST_F(WindowsLineEndKeysTest, DeleteAndBackspaceTakeAWholeLineEnd)
         // The undo of the key gives the line end back whole.
         window->document()->undoStack()->undo();
         EXPECT_EQ(spelled(document->value().text), spelled(script));
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
+// Regression: End pressed where the cursor already stood before a line's hidden "\r" (a second End,
+// End after a click past the line) took the cursor past the "\r" and then on to the next line, as an
+// arrow moving on does: what was typed next landed at the start of the line below.
+TEST_F(WindowsLineEndKeysTest, EndAtALinesEndStaysOnTheLine)
+{
+    const qsizetype waits = script.indexOf(u"Jon waits.");
+    const qsizetype waitsEnd = waits + 10;
+    const struct
+    {
+        const char *name;
+        qsizetype caret;
+        std::vector<QKeyCombination> keys;
+        QString expect;   ///< what the script then holds around the letter typed
+    } cases[] = {
+        {"End twice", waits, {Qt::Key_End, Qt::Key_End}, u"Jon waits.Q\r\n\r\nJON"_qs},
+        {"End at the line's end", waitsEnd, {Qt::Key_End}, u"Jon waits.Q\r\n\r\nJON"_qs},
+        {"Shift+End at the line's end", waitsEnd,
+         {QKeyCombination(Qt::ShiftModifier, Qt::Key_End), QKeyCombination(Qt::ShiftModifier, Qt::Key_End)},
+         u"Jon waits.Q\r\n\r\nJON"_qs},
+        {"Right from the line's end still moves on", waitsEnd, {Qt::Key_Right}, u"Jon waits.\r\nQ\r\nJON"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(script), &controller);
+        DocumentWindow *window = openWindow(document);
+        putCaret(*window, c.caret);
+        for (const QKeyCombination key : c.keys)
+            QTest::keyClick(window->editor(), key.key(), key.keyboardModifiers());
+        QTest::keyClicks(window->editor(), u"Q"_qs);
+        const QString text = document->value().text;
+        EXPECT_TRUE(text.contains(c.expect)) << spelled(text);
         testing::deleteOpenDocumentWindows();
     }
 }

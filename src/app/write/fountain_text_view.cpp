@@ -128,7 +128,8 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
     }
     const int before = textCursor().position();
     QTextEdit::keyPressEvent(event);
-    keepOffWindowsLineEnd(before);
+    const bool stepsOn = event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar);
+    keepOffWindowsLineEnd(stepsOn ? before : -1);
 }
 
 void FountainTextView::keepOffWindowsLineEnd(int before)
@@ -136,7 +137,8 @@ void FountainTextView::keepOffWindowsLineEnd(int before)
     // The "\r" of a Windows line end is shown as a stand-in at the end of its line, the "\n"
     // as the line's end: what is typed after the stand-in goes between the two, which every
     // reader of the script takes as a line of its own, though it shows on this one. End, a click
-    // past the line or an arrow stops before the "\r"; an arrow moving on goes to the next line.
+    // past the line or an arrow stops before the "\r"; the arrow stepping on from there goes to
+    // the next line. End pressed there again stays: it too takes the cursor past the "\r".
     QTextCursor cursor = textCursor();
     const int at = cursor.position();
     const QTextBlock block = cursor.block();

@@ -76,8 +76,8 @@ private:
     /// or the script; true when it was refused.
     bool typingRefused(const QKeyEvent &key);
     /// Moves the cursor off the place between a Windows line end's "\r" and its "\n", where a
-    /// key or a click past a line's end left it; `before` is where it stood before the key, -1
-    /// for a click.
+    /// key or a click past a line's end left it; `before` is where it stood before a key that
+    /// steps one character on, -1 for any other key or a click.
     void keepOffWindowsLineEnd(int before);
     /// Delete or Backspace next to a Windows line end takes both its characters, when the
     /// document lets it; true when the key was taken here.
