@@ -79,7 +79,7 @@ TEST_F(WindowsLineEndKeysTest, DeleteAndBackspaceTakeAWholeLineEnd)
     {
         const char *name;
         qsizetype caret;
-        Qt::Key key;
+        QKeyCombination key;
         QString expect;   ///< what the script then holds
     } cases[] = {
         {"Delete at a line's end joins the blank line below", waitsEnd, Qt::Key_Delete,
@@ -90,6 +90,8 @@ TEST_F(WindowsLineEndKeysTest, DeleteAndBackspaceTakeAWholeLineEnd)
          u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJONWhere is she?\r\n"_qs},
         {"Delete at the last line's end takes the script's last line end", lastEnd, Qt::Key_Delete,
          u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?"_qs},
+        {"Shift+Backspace at a line's start, as Backspace", cue + 5, QKeyCombination(Qt::ShiftModifier, Qt::Key_Backspace),
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJONWhere is she?\r\n"_qs},
         {"Delete inside a line takes one letter", waitsEnd - 1, Qt::Key_Delete,
          u"INT. HALL - DAY\r\n\r\nJon waits\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
     };
@@ -98,7 +100,7 @@ TEST_F(WindowsLineEndKeysTest, DeleteAndBackspaceTakeAWholeLineEnd)
         auto *document = new Document(TolvexDocument::fromText(script), &controller);
         DocumentWindow *window = openWindow(document);
         putCaret(*window, c.caret);
-        QTest::keyClick(window->editor(), c.key);
+        QTest::keyClick(window->editor(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
         // The undo of the key gives the line end back whole.
         window->document()->undoStack()->undo();

@@ -159,7 +159,8 @@ bool FountainTextView::takeOutWindowsLineEnd(const QKeyEvent &key)
     // view would take one character of it: the "\r" alone, drawn as nothing, so the key seems
     // lost while the line end turns into another kind; or the "\n" alone, leaving the "\r" inside
     // the joined line, where every other program breaks it again.
-    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // Shift+Backspace deletes as Backspace does (Shift+Delete is a cut, taken before).
+    const bool plain = (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
     const bool backward = key.key() == Qt::Key_Backspace;
     if (!plain || (!backward && key.key() != Qt::Key_Delete))
         return false;
