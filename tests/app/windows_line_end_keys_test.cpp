@@ -92,6 +92,10 @@ TEST_F(WindowsLineEndKeysTest, DeleteAndBackspaceTakeAWholeLineEnd)
          u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?"_qs},
         {"Shift+Backspace at a line's start, as Backspace", cue + 5, QKeyCombination(Qt::ShiftModifier, Qt::Key_Backspace),
          u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJONWhere is she?\r\n"_qs},
+        {"Ctrl+Backspace at a line's start", cue + 5, QKeyCombination(Qt::ControlModifier, Qt::Key_Backspace),
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJONWhere is she?\r\n"_qs},
+        {"Ctrl+Delete at a line's end", cue + 3, QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJONWhere is she?\r\n"_qs},
         {"Delete inside a line takes one letter", waitsEnd - 1, Qt::Key_Delete,
          u"INT. HALL - DAY\r\n\r\nJon waits\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
     };

@@ -155,14 +155,15 @@ void FountainTextView::keepOffWindowsLineEnd(int before)
 
 bool FountainTextView::takeOutWindowsLineEnd(const QKeyEvent &key)
 {
-    // Delete at a line's end or Backspace at a line's start takes the whole Windows line end. The
-    // view would take one character of it: the "\r" alone, drawn as nothing, so the key seems
-    // lost while the line end turns into another kind; or the "\n" alone, leaving the "\r" inside
-    // the joined line, where every other program breaks it again.
+    // Delete at a line's end or Backspace at a line's start, or their word-wise forms, takes the
+    // whole Windows line end. The view would take one character of it: the "\r" alone, drawn as
+    // nothing, so the key seems lost while the line end turns into another kind; or the "\n"
+    // alone, leaving the "\r" inside the joined line, where every other program breaks it again.
     // Shift+Backspace deletes as Backspace does (Shift+Delete is a cut, taken before).
     const bool plain = (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
-    const bool backward = key.key() == Qt::Key_Backspace;
-    if (!plain || (!backward && key.key() != Qt::Key_Delete))
+    const bool backward = (plain && key.key() == Qt::Key_Backspace) || key.matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = (plain && key.key() == Qt::Key_Delete) || key.matches(QKeySequence::DeleteEndOfWord);
+    if (!backward && !forward)
         return false;
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection())

@@ -79,8 +79,8 @@ private:
     /// key or a click past a line's end left it; `before` is where it stood before a key that
     /// steps one character on, -1 for any other key or a click.
     void keepOffWindowsLineEnd(int before);
-    /// Delete or Backspace next to a Windows line end takes both its characters, when the
-    /// document lets it; true when the key was taken here.
+    /// Delete or Backspace (or a word-wise deletion) next to a Windows line end takes both its
+    /// characters, when the document lets it; true when the key was taken here.
     bool takeOutWindowsLineEnd(const QKeyEvent &key);
 
     int m_userEventDepth = 0;
