@@ -37,6 +37,9 @@ public:
     bool hidesMarkers = false;
     /// The line has its character styles (false only for lines past the first styling's reach).
     bool styled = true;
+    /// The line's text changed out of sight and it shows the styles of its text before: the
+    /// next retype over it restyles it whatever its type.
+    bool restyleDue = false;
 };
 
 /// The characters styled in one turn of the window before a change running down the script
@@ -414,6 +417,19 @@ void FountainBlockHighlighter::restyleRange(qsizetype from, qsizetype to)
         restyleQueuedLines();
 }
 
+void FountainBlockHighlighter::restyleLater(qsizetype from, qsizetype to)
+{
+    QTextDocument *doc = document();
+    const QTextBlock last = doc->findBlock(int(to));
+    for (QTextBlock block = doc->findBlock(int(from)); block.isValid(); block = block.next()) {
+        // A line with no data of its own is restyled by the next retype anyway.
+        if (auto *data = static_cast<LineData *>(block.userData()))
+            data->restyleDue = true;
+        if (block == last)
+            break;
+    }
+}
+
 void FountainBlockHighlighter::setSelection(const TextRange &selection)
 {
     const TextRange old = std::exchange(m_selection, selection);
@@ -493,6 +509,9 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
     };
     std::vector<ParagraphChange> paragraphs;
     std::vector<QTextBlock> stale;
+    // Lines left to wait for their styles are restyled however far apart they stand: restyled
+    // each on its own, each would lay out every line below it.
+    bool restylesDue = false;
     ParagraphLooks looks(m_fontSize);
     // A stretch of lines starts from the zones the line above it leaves open.
     const QTextBlock above = first.previous();
@@ -520,6 +539,9 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
         } else if (data->type != type) {
             data->type = type;
             restyleLine = true;
+        } else if (data->restyleDue) {
+            restyleLine = true;
+            restylesDue = true;
         }
         const bool lineIsEmpty = block.length() <= 1;
         if (!looks.shows(block, type, lineIsEmpty))
@@ -592,7 +614,8 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
         // the span once, and the lines are restyled while it does; only where they stand close
         // together, as a mark's lines do, for the report lays out every line between them.
         const qsizetype spanned = stale.empty() ? 0 : stale.back().blockNumber() - stale.front().blockNumber() + 1;
-        if (ownPass && paragraphs.empty() && stale.size() > 1 && qsizetype(stale.size()) * 2 >= spanned) {
+        const bool dense = stale.size() > 1 && qsizetype(stale.size()) * 2 >= spanned;
+        if (ownPass && paragraphs.empty() && !stale.empty() && (dense || restylesDue)) {
             for (const QTextBlock &endBlock : {stale.front(), stale.back()})
                 QTextCursor(endBlock).setBlockFormat(endBlock.blockFormat());
         }
@@ -634,8 +657,10 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
     const qsizetype position = block.position();
-    if (auto *line = static_cast<LineData *>(currentBlockUserData()))
+    if (auto *line = static_cast<LineData *>(currentBlockUserData())) {
         line->styled = true;
+        line->restyleDue = false;
+    }
     const CloserSearch closerFollows = [this](InlineZoneRun::Kind kind, qsizetype from, int depth) {
         return zoneCloses(scriptText(), kind, from, depth);
     };

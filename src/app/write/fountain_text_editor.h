@@ -185,8 +185,13 @@ private:
     /// Before the script is changed in place: the restyle's copy not yet made lets go of it.
     void keepTextOwn();
     /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
-    /// and retypes the lines around them; inside the layout pass that made them.
-    void restyleEdited(const std::vector<TextEdit> &edits);
+    /// and retypes the lines around them; inside the layout pass that made them. Edits spread
+    /// over a long script restyle at once only their lines near `inSight` (stretches of the text
+    /// before them); the others wait for the pool's types (restyleOnPool), as their types do.
+    void restyleEdited(const std::vector<TextEdit> &edits, const std::vector<TextRange> &inSight = {});
+    /// The stretches of the script the writer may be looking at: the lines on screen, and the
+    /// caret's line, which a step may scroll to.
+    [[nodiscard]] std::vector<TextRange> stretchesInSight() const;
     /// Every line's type found again on a pool thread, now: the lines keep their looks until
     /// the types land (after a change of the whole text, no pause to wait for).
     void restyleOnPool();
