@@ -927,6 +927,7 @@ void FountainTextEditor::restyleClassified(quint64 round, std::shared_ptr<const 
             m_restyleTimer.start();
         return letGo(std::move(classified));
     }
+    m_landedTypes = classified;
     if (m_layoutCatchUp->isCatchingUp()) {
         // Lines restyled while the page is laid out again would have it laid out whole at once:
         // they take their types once it has caught up.

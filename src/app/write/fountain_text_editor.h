@@ -266,6 +266,9 @@ private:
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;
     quint64 m_restyleRound = 0;
+    /// The types the pool found, while the lines take them: those of every line when the script
+    /// is still the one they were found in.
+    std::weak_ptr<const Classified> m_landedTypes;
     /// What the restyle's copy under way holds of the script.
     std::shared_ptr<CopyClaim> m_restyleCopy;
     double m_fontSize = 14;
