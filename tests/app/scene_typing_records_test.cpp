@@ -321,5 +321,68 @@ TEST(SceneRecordsHeld, RecordsMadeAfterMarkKeysFollowTheirScenesAsAWholeReadMove
     }
 }
 
+
+// Whole-script writes (a Replace All, its Undo and Redo) in a script that holds no record leave
+// the scenes unread; records put on every scene afterwards follow a heading typed over exactly
+// as a comparison of the whole scripts moves them.
+TEST(SceneRecordsHeld, RecordsMadeAfterWholeScriptWritesFollowTheirScenesAsAWholeReadMovesThem)
+{
+    const QString script = kitchenA + kitchenB + yard + kitchenC;
+    struct Write
+    {
+        const char *name;
+        QString find;
+        QString replacement;
+        bool undone;   ///< taken back, and put in again
+    };
+    const Write writes[] = {
+        {"a heading renamed in every scene", QStringLiteral("KITCHEN"), QStringLiteral("GALLEY"), false},
+        {"a scene's heading made action", QStringLiteral("EXT. YARD"), QStringLiteral("The yard"), false},
+        {"speeches rewritten, taken back and put in again", QStringLiteral("BEN\n"), QStringLiteral("BEN\nWell.\n\nANNA\n"), true},
+        {"headings made", QStringLiteral("First."), QStringLiteral("First.\n\nINT. HALL - DAY"), true},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.name);
+        Document document(TolvexDocument::fromText(script));
+        qint64 now = 0;
+        document.setTypingClock([&now] { return now; });
+        const QString replaced = QString(script).replace(write.find, write.replacement);
+        std::vector<TextEdit> edits;
+        for (qsizetype at = script.indexOf(write.find); at >= 0; at = script.indexOf(write.find, at + write.find.size()))
+            edits.push_back({at, write.find.size(), write.replacement});
+        document.setText(replaced, QStringLiteral("Replace All"), {}, &edits);
+        ASSERT_EQ(document.value().text, replaced);
+        if (write.undone) {
+            document.undoStack()->undo();
+            ASSERT_EQ(document.value().text, script);
+            document.undoStack()->redo();
+            ASSERT_EQ(document.value().text, replaced);
+        }
+        TolvexDocument held = document.value();
+        for (const SceneKey &key : keysOf(held.text)) {
+            BreakdownOverrideData data;
+            data.cast = QStringList{key.heading};
+            held.breakdownOverrides.insert(key, data);
+        }
+        ASSERT_FALSE(held.breakdownOverrides.isEmpty());
+        document.setValue(held, QStringLiteral("Corrections"));
+        // The first letter of the last heading typed over: its scene keeps its records.
+        const qsizetype heading = held.text.lastIndexOf(QStringLiteral("\nINT."));
+        ASSERT_GE(heading, 0);
+        now += 2000;
+        QString text = held.text;
+        const TextEdit key{heading + 1, 1, QStringLiteral("E")};
+        text.replace(key.from, key.removed, key.inserted);
+        document.setTyping(text, key);
+        ASSERT_EQ(document.value().text, text);
+        const TolvexDocument expected = SceneRekey::following(held.text, [&] {
+            TolvexDocument after = held;
+            after.text = text;
+            return after;
+        }());
+        EXPECT_EQ(document.value().breakdownOverrides, expected.breakdownOverrides);
+    }
+}
+
 } // namespace
 } // namespace tolvex

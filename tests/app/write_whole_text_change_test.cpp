@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wait_for.h"
+
 namespace tolvex {
 namespace {
 
@@ -331,6 +333,67 @@ TEST(WholeTextChangeTest, ReplaceAllStylesAsAFreshOpen)
         EXPECT_EQ(editor.text(), expected) << c.name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return restyled(editor); }, 5000)) << c.name;
         expectSameStyles(editor, expected, 14, c.name);
+    }
+}
+
+// A Replace All spread over a long script, its Undo and its Redo, with keys typed on far lines
+// before their styles land: once the pool's types have landed, every line looks as an open of the
+// script it holds draws it, the lines out of sight as much as those in sight.
+TEST(WholeTextChangeTest, ReplaceAllUndoAndRedoSpreadOverALongScriptEndStyledAsAFreshOpen)
+{
+    // Speeches enough that the lines around the replacements are more than the window reads.
+    QString longer = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < 9000; ++speech)
+        longer += u"MARY\nHello *there*, Mary number %1.\n\nMary waits.\n\n"_qs.arg(speech);
+    struct Case
+    {
+        const char *name;
+        QString find;
+        QString replacement;
+        bool shown;   ///< on screen, its lines in sight restyled at once; else only the caret's
+    };
+    const std::vector<Case> cases{
+        {"cues lengthened", u"MARY"_qs, u"ROSEMARY"_qs, true},
+        {"cues made action", u"MARY"_qs, u"Mary"_qs, false},
+        {"emphasis markers moved", u"*there*"_qs, u"there *you*"_qs, true},
+        {"action made cues", u"Mary waits."_qs, u"MARY"_qs, false},
+    };
+    for (const Case &c : cases) {
+        FountainTextEditor editor(longer, 14, false);
+        if (c.shown) {
+            editor.resize(900, 700);
+            editor.show();
+        }
+        editor.flushPendingRestyle();
+        editor.openReplaceBar();
+        editor.findBar()->matchCaseBox()->setChecked(true);
+        editor.findBar()->field()->setText(c.find);
+        editor.findBar()->replaceField()->setText(c.replacement);
+        ASSERT_EQ(editor.replaceAll(), 9000) << c.name;
+        const QString replaced = QString(longer).replace(c.find, c.replacement);
+        ASSERT_EQ(editor.text(), replaced) << c.name;
+        WAIT_FOR_TRUE(restyled(editor), 60000) << c.name;
+        expectSameStyles(editor, replaced, 14, c.name);
+
+        editor.setText(longer, FountainTextEditor::TextSource::undoOrRedo);
+        // Keys on a line far down, typed before the step's styles land there.
+        const qsizetype farLine = longer.lastIndexOf(u"Mary waits."_qs);
+        QTextCursor far(editor.textView()->document());
+        far.setPosition(int(farLine));
+        editor.textView()->setTextCursor(far);
+        far.insertText(u"Yes. "_qs);
+        editor.textView()->setTextCursor(far);
+        QString typed = longer;
+        typed.insert(farLine, u"Yes. "_qs);
+        ASSERT_EQ(editor.text(), typed) << c.name;
+        WAIT_FOR_TRUE(restyled(editor), 60000) << c.name;
+        expectSameStyles(editor, typed, 14, c.name);
+
+        QString again = replaced;
+        again.insert(replaced.lastIndexOf(c.replacement == u"MARY"_qs ? u"MARY\n\n"_qs : u"Mary waits."_qs), u"Yes. "_qs);
+        editor.setText(again, FountainTextEditor::TextSource::undoOrRedo);
+        WAIT_FOR_TRUE(restyled(editor), 60000) << c.name;
+        expectSameStyles(editor, again, 14, c.name);
     }
 }
 

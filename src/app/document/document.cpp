@@ -287,14 +287,22 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     const std::vector<TextEdit> edits =
         knownEdits ? narrowed(m_value.text, *knownEdits) : TextEdits::between(m_value.text, value.text);
     Q_ASSERT(!knownEdits || TextEdits::applied(m_value.text, edits) == value.text);
-    std::vector<SceneRekey::Span> spans;
-    spans.reserve(edits.size());
-    for (const TextEdit &edit : edits)
-        spans.push_back({edit.from, edit.removed, edit.inserted.size()});
-    const std::vector<SceneRekey::SceneIdentity> before = standingScenes();
-    const SceneRekey::Moves moves =
-        SceneRekey::acrossEdit(before, m_value.text, scenesWritten(value.text), value.text, spans, currentLines());
-    m_scenesFor.reset();
+    SceneRekey::Moves moves;
+    if (SceneRekey::holdsNothingByScene(m_value) && SceneRekey::holdsNothingByScene(value)) {
+        // No record follows the scenes: the window would only wait for the new script's scenes
+        // to be read (a long script's reading outlasts the replacement's own work). They are
+        // read on the pool in the next pause, and each heading is held at its start meanwhile.
+        forgetScenes();
+    } else {
+        std::vector<SceneRekey::Span> spans;
+        spans.reserve(edits.size());
+        for (const TextEdit &edit : edits)
+            spans.push_back({edit.from, edit.removed, edit.inserted.size()});
+        const std::vector<SceneRekey::SceneIdentity> before = standingScenes();
+        moves = SceneRekey::acrossEdit(before, m_value.text, scenesWritten(value.text), value.text, spans,
+                                       currentLines());
+        m_scenesFor.reset();
+    }
     TolvexDocument next = SceneRekey::moved(value, moves);
     // Records written along with the script (a whole document put in place) are where their
     // writer put them; those left as they stood follow their scenes.
@@ -497,6 +505,8 @@ const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()
 
 void Document::readAhead(const QString &scriptAfter)
 {
+    if (SceneRekey::holdsNothingByScene(m_value))
+        return;   // the write will not look at the scenes (setValue)
     m_scenesAhead.begin(m_value.text, scriptAfter, [scriptAfter] {
         auto tracker = std::make_shared<SceneTracker>();
         (void)tracker->scenesOf(scriptAfter);

@@ -72,6 +72,9 @@ public:
     /// Restyles the lines from the one holding `from` to the one holding `to` (inside
     /// `inOneLayoutPass`, when the change is done; offsets are those of the changed text).
     void restyleRange(qsizetype from, qsizetype to);
+    /// Leaves the lines from the one holding `from` to the one holding `to` with the looks they
+    /// show until a later `retype` over them, or a change of their own, restyles them.
+    void restyleLater(qsizetype from, qsizetype to);
     /// How many boneyards the styled lines leave open above line `line` (counted from 0).
     [[nodiscard]] int boneyardsOpenAbove(qsizetype line) const;
     /// Runs `change` (edits, paragraph looks, restyled lines) as one edit of the document, laid

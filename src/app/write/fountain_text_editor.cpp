@@ -59,6 +59,9 @@ constexpr qsizetype charactersLaidOutAtOnce = 16 * 1024;
 /// Lines styled before a script first shows: several pages, more than any screen holds. The
 /// rest are styled on the turn after the first paint, before anything can scroll to them.
 constexpr int firstStyledLines = 300;
+/// The characters either side of the lines in sight whose edits are restyled in the edit's own
+/// turn: more than a screen holds at the smallest size, so that a scroll finds them styled.
+constexpr qsizetype restyledAroundSight = 32 * 1024;
 constexpr int pageInset = 40;
 // The room kept either side of the page line when the pane is too narrow for it and scrolls.
 constexpr int pageGutter = 16;
@@ -411,6 +414,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
                                 return edit.removed == edit.inserted.size();
                             }));
     QString next = inPlace ? QString() : putTogether(m_text, shown, std::move(m_room));
+    const std::vector<TextRange> inSight = stretchesInSight();
     m_ignoreContentChanges = true;
     changeShown(shown, text.size(), [&] {
         m_highlighter->inOneLayoutPass([&] {
@@ -424,7 +428,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
             }
             if (!inPlace)
                 m_room = std::exchange(m_text, std::move(next));
-            restyleEdited(shown);
+            restyleEdited(shown, inSight);
         });
         restyleOnPool();
         m_ignoreContentChanges = false;
@@ -762,7 +766,7 @@ void FountainTextEditor::dropPendingRestyle()
     m_classifying = false;
 }
 
-void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
+void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits, const std::vector<TextRange> &inSight)
 {
     // Each edited line is styled where it now stands. A line's type follows its neighbours
     // ("MAYA" replaced by "Maya" is a cue no more, an Undo can make action a cue): the lines
@@ -775,7 +779,6 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
     qsizetype aroundLength = 0;
     for (const TextEdit &edit : edits) {
         const qsizetype from = edit.from + shift;
-        m_highlighter->restyleRange(from, from + edit.inserted.size());
         shift += edit.inserted.size() - edit.removed;
         const TextRange stretch = LineNeighbourhood::around(m_text, from, from + edit.inserted.size());
         if (!around.empty() && stretch.location <= around.back().end()) {
@@ -786,8 +789,27 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
         }
         aroundLength += around.back().length;
     }
-    if (aroundLength > LineNeighbourhood::mostReadHere)
-        return;   // edits all over the script: their lines keep their looks until the pool's types land
+    // Edits all over the script: their lines keep their types until the pool's land, and those
+    // out of sight their looks too (styling every one of thousands of lines held the window for
+    // a tenth of a second); the retype that takes the types restyles them.
+    const bool spread = aroundLength > LineNeighbourhood::mostReadHere;
+    const auto nearSight = [&](const TextEdit &edit) {
+        return std::any_of(inSight.begin(), inSight.end(), [&](const TextRange &sight) {
+            return edit.from <= sight.end() + restyledAroundSight
+                   && edit.from + edit.removed + restyledAroundSight >= sight.location;
+        });
+    };
+    shift = 0;
+    for (const TextEdit &edit : edits) {
+        const qsizetype from = edit.from + shift;
+        if (spread && !inSight.empty() && !nearSight(edit))
+            m_highlighter->restyleLater(from, from + edit.inserted.size());
+        else
+            m_highlighter->restyleRange(from, from + edit.inserted.size());
+        shift += edit.inserted.size() - edit.removed;
+    }
+    if (spread)
+        return;
     QTextDocument *document = m_textView->document();
     for (const TextRange &stretch : around) {
         const int firstLine = document->findBlock(int(stretch.location)).blockNumber();
@@ -799,6 +821,24 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits)
         types.erase(types.begin(), types.begin() + std::min<qsizetype>(open, qsizetype(types.size())));
         m_highlighter->retype(firstLine, types);
     }
+}
+
+std::vector<TextRange> FountainTextEditor::stretchesInSight() const
+{
+    const QTextCursor caret = m_textView->textCursor();
+    std::vector<TextRange> stretches{{caret.selectionStart(), caret.selectionEnd() - caret.selectionStart()}};
+    // Asked of a layout still catching up, the lines on screen would be laid out first: the
+    // caret's place stands for them then.
+    const QRect sight = m_textView->viewport()->visibleRegion().boundingRect();
+    if (m_layoutCatchUp->isCatchingUp() || sight.isEmpty())
+        return stretches;
+    QAbstractTextDocumentLayout *layout = m_textView->document()->documentLayout();
+    const int scrolled = m_textView->verticalScrollBar()->value();
+    const int top = layout->hitTest(QPointF(0, sight.top() + scrolled), Qt::FuzzyHit);
+    const int bottom = layout->hitTest(QPointF(sight.right(), sight.bottom() + scrolled), Qt::FuzzyHit);
+    if (top >= 0 && bottom >= top)
+        stretches.push_back({top, bottom - top});
+    return stretches;
 }
 
 void FountainTextEditor::prepareRoom()
@@ -888,6 +928,18 @@ void FountainTextEditor::restyleClassified(quint64 round, std::shared_ptr<const 
             m_restyleTimer.start();
         return letGo(std::move(classified));
     }
+    m_landedTypes = classified;
+    if (m_layoutCatchUp->isCatchingUp()) {
+        // Lines restyled while the page is laid out again would have it laid out whole at once:
+        // they take their types once it has caught up.
+        connect(
+            m_layoutCatchUp, &LayoutCatchUp::caughtUp, this,
+            [this, round, firstLine, classified = std::move(classified)]() mutable {
+                restyleClassified(round, std::move(classified), firstLine);
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     // Each line's type compared with the one it shows, for every line of a long script, held
     // the window for tens of milliseconds: the lines take them a stretch at a time, the window
     // turning to its events between two stretches.
@@ -948,6 +1000,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         // once, in one pass, however many there are, and laid out in it unless the edits are
         // spread over much of a long script (then over the turns that follow).
         const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
+        const std::vector<TextRange> inSight = stretchesInSight();
         changeShown(shown, replaced.size(), [&] {
             m_highlighter->inOneLayoutPass([&] {
                 for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
@@ -957,7 +1010,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                     change.insertText(ShownText::of(edit->inserted));
                 }
                 m_room = std::exchange(m_text, std::move(replaced));
-                restyleEdited(shown);
+                restyleEdited(shown, inSight);
             });
             restyleOnPool();
             m_ignoreContentChanges = false;

@@ -185,8 +185,13 @@ private:
     /// Before the script is changed in place: the restyle's copy not yet made lets go of it.
     void keepTextOwn();
     /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
-    /// and retypes the lines around them; inside the layout pass that made them.
-    void restyleEdited(const std::vector<TextEdit> &edits);
+    /// and retypes the lines around them; inside the layout pass that made them. Edits spread
+    /// over a long script restyle at once only their lines near `inSight` (stretches of the text
+    /// before them); the others wait for the pool's types (restyleOnPool), as their types do.
+    void restyleEdited(const std::vector<TextEdit> &edits, const std::vector<TextRange> &inSight = {});
+    /// The stretches of the script the writer may be looking at: the lines on screen, and the
+    /// caret's line, which a step may scroll to.
+    [[nodiscard]] std::vector<TextRange> stretchesInSight() const;
     /// Every line's type found again on a pool thread, now: the lines keep their looks until
     /// the types land (after a change of the whole text, no pause to wait for).
     void restyleOnPool();
@@ -261,6 +266,9 @@ private:
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;
     quint64 m_restyleRound = 0;
+    /// The types the pool found, while the lines take them: those of every line when the script
+    /// is still the one they were found in.
+    std::weak_ptr<const Classified> m_landedTypes;
     /// What the restyle's copy under way holds of the script.
     std::shared_ptr<CopyClaim> m_restyleCopy;
     double m_fontSize = 14;

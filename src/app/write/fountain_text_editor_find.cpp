@@ -164,7 +164,9 @@ QStringList FountainTextEditor::placesOf(const std::vector<TextRange> &matches) 
     // their styles, never for their types): found again, they held a long script's window.
     std::vector<LineType> types;
     if (hasPendingRestyle()) {
-        types = FountainLineClassifier::classifyBody(m_text);
+        // The pool's types, when the lines are still taking them, are those a reading gives.
+        const std::shared_ptr<const Classified> landed = m_landedTypes.lock();
+        types = landed && landed->text == m_text ? landed->types : FountainLineClassifier::classifyBody(m_text);
     } else {
         types.reserve(size_t(m_textView->document()->blockCount()));
         for (QTextBlock block = m_textView->document()->begin(); block.isValid(); block = block.next())
