@@ -229,6 +229,37 @@ TEST_P(MarkKeyRecordsTest, ASaveBeforeTheScenesAreReadWritesTheRecordsFollowingT
     expectSameRecords(TolvexDocument::open(path), expected);
 }
 
+// In a long script that keeps nothing by scene, a heading typed on after a mark key and before
+// the pause leaves the scenes to the pause as well: records put on every scene afterwards follow
+// a heading typed over as a comparison of the whole scripts moves them.
+TEST(MarkKeyNothingKept, RecordsMadeAfterAHeadingTypedBeforeThePauseFollowAsAWholeReadMovesThem)
+{
+    Document document(TolvexDocument::fromText(longScript()));
+    qint64 now = 0;
+    document.setTypingClock([&now] { return now; });
+    document.typingPreparation().setPauseMs(0);
+    QString text = document.value().text;
+    const auto type = [&](const TextEdit &edit) {
+        text.replace(edit.from, edit.removed, edit.inserted);
+        document.setTyping(text, edit);
+        now += 100;
+    };
+    type({headingB, 0, QStringLiteral("/*")});
+    type({headingB + 2 + 18, 0, QStringLiteral(" - LATER")});   // on the hidden heading
+    type({headingC + 2 + 18 + 8, 0, QStringLiteral(" - NIGHT")});   // and on the next one shown
+    ASSERT_EQ(document.value().text, text);
+    waitForThePause(document);
+
+    TolvexDocument held = withRecords(text);
+    held.titlePage = document.value().titlePage;
+    document.setValue(held, QStringLiteral("Corrections"));
+    now += 5000;
+    const qsizetype heading = text.lastIndexOf(QStringLiteral("\nINT. KITCHEN"));
+    ASSERT_GT(heading, 0);
+    type({heading + 1, 1, QStringLiteral("E")});
+    expectSameRecords(document.value(), followed(held, text));
+}
+
 INSTANTIATE_TEST_SUITE_P(Marks, MarkKeyRecordsTest, ::testing::ValuesIn(markKeys()),
                          [](const ::testing::TestParamInfo<Keys> &info) {
                              QString name = QString::fromLatin1(info.param.name);
