@@ -4,6 +4,7 @@
 // record written, a save) finds the records where a whole comparison of the scripts puts them.
 #include "app/document/document.h"
 #include "app/document/typing_preparation.h"
+#include "app/window/production_edits.h"
 #include "document/scene_rekey.h"
 #include "document/tolvex_document.h"
 
@@ -13,10 +14,13 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace tolvex {
@@ -42,8 +46,8 @@ QString longScript()
     return kitchenA + kitchenB + yard + QStringLiteral("*/\n\n") + kitchenC + filler;
 }
 
-/// A correction on each scene told apart by the cast it names, every scene on the schedule's
-/// one day, and a music cue on the last scene by its position.
+/// A correction, a note and a shot on each scene told apart by the cast it names, every scene
+/// on the schedule's one day, and a music cue on the last scene by its position.
 TolvexDocument withRecords(const QString &text)
 {
     TolvexDocument value = TolvexDocument::fromText(QString());
@@ -55,6 +59,14 @@ TolvexDocument withRecords(const QString &text)
         BreakdownOverrideData correction;
         correction.cast = QStringList{QStringLiteral("EXTRA %1").arg(i + 1)};
         value.breakdownOverrides.insert(keys[i], correction);
+        ReviewComment note;
+        note.sceneKey = keys[i];
+        note.body = QStringLiteral("Note %1").arg(i + 1);
+        note.createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        value.comments.items << note;
+        Shot planned;
+        planned.number = QString::number(i + 1);
+        value.shotList = value.shotList.setShots(keys[i], {planned});
         day.sceneRefs << keys[i];
     }
     value.schedule.days = {day};
@@ -80,6 +92,7 @@ void expectSameRecords(const TolvexDocument &actual, const TolvexDocument &expec
     EXPECT_EQ(actual.text, expected.text);
     EXPECT_EQ(actual.breakdownOverrides, expected.breakdownOverrides);
     EXPECT_EQ(actual.schedule, expected.schedule);
+    EXPECT_EQ(actual.shotList, expected.shotList);
     EXPECT_EQ(actual.comments, expected.comments);
     EXPECT_EQ(actual.musicCues, expected.musicCues);
     EXPECT_EQ(actual.markedLinks, expected.markedLinks);
@@ -194,27 +207,6 @@ TEST_P(MarkKeyRecordsTest, UndoBeforeTheScenesAreReadTakesBackKeysAndRecordsAlik
     expectSameRecords(document.value(), expected);
 }
 
-// A record written before the pause has read the scenes (a note put on the first scene by a
-// window that showed the scenes as they were) is kept, and the records it left alone follow
-// their scenes.
-TEST_P(MarkKeyRecordsTest, ARecordWrittenBeforeTheScenesAreReadIsKeptAndTheRestFollow)
-{
-    document.typingPreparation().setPauseMs(600000);
-    const QString text = typeKeys();
-    TolvexDocument written = document.value();
-    ReviewComment note;
-    note.sceneKey = keysOf(before.text).front();
-    note.body = QStringLiteral("Warmer.");
-    written.comments.items << note;
-    document.setValue(written, QStringLiteral("Add Note"));
-
-    TolvexDocument expected = followed(before, text);
-    expected.comments.items << note;
-    expectSameRecords(document.value(), expected);
-    document.undoStack()->undo();
-    expectSameRecords(document.value(), followed(before, text));
-}
-
 // A save before the pause has read the scenes writes the records where they follow the keys.
 TEST_P(MarkKeyRecordsTest, ASaveBeforeTheScenesAreReadWritesTheRecordsFollowingTheKeys)
 {
@@ -227,6 +219,34 @@ TEST_P(MarkKeyRecordsTest, ASaveBeforeTheScenesAreReadWritesTheRecordsFollowingT
     const TolvexDocument expected = followed(before, text);
     expectSameRecords(document.value(), expected);
     expectSameRecords(TolvexDocument::open(path), expected);
+}
+
+// A Replace All before the pause has read the scenes: the records follow the keys, and then the
+// replacement, as a comparison of the scripts each left moves them.
+TEST_P(MarkKeyRecordsTest, AReplaceAllBeforeTheScenesAreReadFindsTheRecordsWhereTheyFollow)
+{
+    document.typingPreparation().setPauseMs(600000);
+    const QString typed = typeKeys();
+    QString replaced = typed;
+    replaced.replace(QStringLiteral("rain"), QStringLiteral("snow"));
+    ASSERT_NE(replaced, typed);
+    document.setText(replaced, QStringLiteral("Replace All"), {});
+    expectSameRecords(document.value(), followed(followed(before, typed), replaced));
+}
+
+// A draft put back before the pause has read the scenes brings its own records, for its own
+// script, and Undo finds the records following the keys.
+TEST_P(MarkKeyRecordsTest, ADraftPutBackBeforeTheScenesAreReadBringsItsOwnRecords)
+{
+    document.typingPreparation().setPauseMs(600000);
+    const QString text = typeKeys();
+    TolvexDocument draft = withRecords(before.text);
+    draft.titlePage = document.value().titlePage;
+    draft.draftHistory = document.value().draftHistory;
+    document.setValue(draft, QStringLiteral("Restore Draft"));
+    expectSameRecords(document.value(), draft);
+    document.undoStack()->undo();
+    expectSameRecords(document.value(), followed(before, text));
 }
 
 // In a long script that keeps nothing by scene, a heading typed on after a mark key and before
@@ -259,6 +279,170 @@ TEST(MarkKeyNothingKept, RecordsMadeAfterAHeadingTypedBeforeThePauseFollowAsAWho
     type({heading + 1, 1, QStringLiteral("E")});
     expectSameRecords(document.value(), followed(held, text));
 }
+
+/// A record a window writes on the scene at `index` of the script as it stands, which it names
+/// by `key` and, for the registers, by `ref`: through the document as the window writes it, and
+/// as the same write makes it of a value.
+struct WindowWrite
+{
+    const char *name;
+    std::function<void(Document &, const SceneKey &key, const QString &ref)> write;
+    std::function<void(TolvexDocument &, const SceneKey &key, const QString &ref)> expected;
+};
+
+ReviewComment noteOn(const SceneKey &key)
+{
+    static const QUuid id = QUuid::createUuid();
+    ReviewComment note;
+    note.id = id;
+    note.sceneKey = key;
+    note.body = QStringLiteral("Warmer.");
+    return note;
+}
+
+ShootDay dayOf(const SceneKey &key)
+{
+    static const QUuid id = QUuid::createUuid();
+    ShootDay day;
+    day.id = id;
+    day.label = QStringLiteral("Day 2");
+    day.sceneRefs = {key};
+    return day;
+}
+
+Shot shot()
+{
+    static const QUuid id = QUuid::createUuid();
+    Shot planned;
+    planned.id = id;
+    planned.number = QStringLiteral("1");
+    planned.description = QStringLiteral("Through the rain on the window.");
+    return planned;
+}
+
+MusicCue cueOn(const QString &ref)
+{
+    static const QUuid id = QUuid::createUuid();
+    MusicCue cue;
+    cue.id = id;
+    cue.title = QStringLiteral("Kettle song");
+    cue.sceneRefs = {ref};
+    return cue;
+}
+
+const QStringList scriptedCast{QStringLiteral("BEN")};
+const QStringList wantedCast{QStringLiteral("BEN"), QStringLiteral("NEIGHBOUR")};
+
+const std::vector<WindowWrite> &windowWrites()
+{
+    static const std::vector<WindowWrite> writes{
+        // The notes panel: the panel's notes with one more, put in the value as it stands.
+        {"a note on the scene",
+         [](Document &document, const SceneKey &key, const QString &) {
+             TolvexDocument value = document.value();
+             value.comments.items << noteOn(key);
+             document.setValue(value, QStringLiteral("Add Note"));
+         },
+         [](TolvexDocument &value, const SceneKey &key, const QString &) { value.comments.items << noteOn(key); }},
+        // The breakdown: a name added to the cast the script gives the scene.
+        {"a correction of the scene's cast",
+         [](Document &document, const SceneKey &key, const QString &) {
+             ProductionEdits(&document).correctBreakdownList(key, BreakdownOverrideData::castCategory(), scriptedCast,
+                                                             wantedCast);
+         },
+         [](TolvexDocument &value, const SceneKey &key, const QString &) {
+             value.breakdownOverrides = withListEdited(value.breakdownOverrides, key,
+                                                       BreakdownOverrideData::castCategory(), scriptedCast, wantedCast);
+         }},
+        // The schedule: its days as the tab holds them, with a day for the scene.
+        {"a shooting day for the scene",
+         [](Document &document, const SceneKey &key, const QString &) {
+             QList<ShootDay> days = document.value().schedule.days;
+             days << dayOf(key);
+             ProductionEdits(&document).setScheduleDays(days);
+         },
+         [](TolvexDocument &value, const SceneKey &key, const QString &) { value.schedule.days << dayOf(key); }},
+        {"a shot planned for the scene",
+         [](Document &document, const SceneKey &key, const QString &) {
+             const ShotList &shown = document.value().shotList;
+             ProductionEdits(&document).setShotList(shown.setShots(key, shown.shotsForScene(key) << shot()));
+         },
+         [](TolvexDocument &value, const SceneKey &key, const QString &) {
+             value.shotList = value.shotList.setShots(key, value.shotList.shotsForScene(key) << shot());
+         }},
+        // The registers name a scene by its position.
+        {"a music cue on the scene",
+         [](Document &document, const SceneKey &, const QString &ref) {
+             TolvexDocument value = document.value();
+             value.musicCues.cues << cueOn(ref);
+             document.setValue(value, QStringLiteral("Add Music Cue"));
+         },
+         [](TolvexDocument &value, const SceneKey &, const QString &ref) { value.musicCues.cues << cueOn(ref); }},
+    };
+    return writes;
+}
+
+class WindowWriteWhileScenesAwaitedTest : public ::testing::TestWithParam<std::tuple<Keys, WindowWrite>>
+{
+protected:
+    WindowWriteWhileScenesAwaitedTest()
+        : before(withRecords(longScript())), document(before)
+    {
+        document.setTypingClock([this] { return now; });
+        document.typingPreparation().setPauseMs(600000);
+    }
+
+    QString typeKeys()
+    {
+        QString text = before.text;
+        for (const TextEdit &edit : std::get<0>(GetParam()).edits) {
+            text.replace(edit.from, edit.removed, edit.inserted);
+            document.setTyping(text, edit);
+            now += 100;
+        }
+        EXPECT_EQ(document.value().text, text);
+        return text;
+    }
+
+    const TolvexDocument before;
+    Document document;
+    qint64 now = 0;
+};
+
+// A window names scenes as the script stands, which the keys changed: a record it writes before
+// the pause has read the scenes stays on the scene it named, the records it left follow theirs,
+// and Undo takes back the record alone.
+TEST_P(WindowWriteWhileScenesAwaitedTest, TheRecordStaysOnTheSceneTheWindowNamedAndTheRestFollow)
+{
+    const WindowWrite &write = std::get<1>(GetParam());
+    const QString text = typeKeys();
+    // The last scene: the one a mark moves, whichever scenes it shows or hides before it.
+    const QList<SceneKey> keys = keysOf(text);
+    ASSERT_FALSE(keys.isEmpty());
+    const SceneKey key = keys.back();
+    const QString ref = QString::number(keys.size());
+    ASSERT_NE(keysOf(before.text).back(), key) << "the keys move no scene";
+
+    write.write(document, key, ref);
+
+    const TolvexDocument settled = followed(before, text);
+    TolvexDocument expected = settled;
+    write.expected(expected, key, ref);
+    ASSERT_NE(recordsOfScenes(expected).back(), recordsOfScenes(settled).back()) << "the write changes nothing";
+    expectSameRecords(document.value(), expected);
+
+    document.undoStack()->undo();
+    expectSameRecords(document.value(), settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, WindowWriteWhileScenesAwaitedTest,
+                         ::testing::Combine(::testing::ValuesIn(markKeys()), ::testing::ValuesIn(windowWrites())),
+                         [](const ::testing::TestParamInfo<std::tuple<Keys, WindowWrite>> &info) {
+                             QString name = QString::fromLatin1(std::get<0>(info.param).name) + QLatin1Char(' ')
+                                 + QString::fromLatin1(std::get<1>(info.param).name);
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+                             return name.toStdString();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Marks, MarkKeyRecordsTest, ::testing::ValuesIn(markKeys()),
                          [](const ::testing::TestParamInfo<Keys> &info) {

@@ -11,6 +11,7 @@
 #include "document/file_limits.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
+#include "document/written_records.h"
 
 #include <algorithm>
 #include <exception>
@@ -44,17 +45,6 @@ void keepWritten(TolvexDocument &next, const TolvexDocument &written, const Tolv
             next.*member = written.*member;
     };
     (keep(Members), ...);
-}
-
-/// `written` with each of the `Members` it holds as `stood` taken from `now`.
-template <auto... Members>
-void takeUnwritten(TolvexDocument &written, const TolvexDocument &stood, const TolvexDocument &now)
-{
-    const auto take = [&](auto member) {
-        if (written.*member == stood.*member)
-            written.*member = now.*member;
-    };
-    (take(Members), ...);
 }
 
 /// Runs `work` on a thread of its own, and throws what it threw, once it is done; this thread's
@@ -296,14 +286,11 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
 {
     if (m_typingBase && m_typingBase->scenesAwaited) {
         // The writer's value was made from the records as they stood before they follow the
-        // keys' scenes: what it left as it stood takes where they go now, what it wrote stays.
+        // keys' scenes, but what it wrote names the scenes it showed, those of the script as it
+        // stands: the records follow first, and the writer's changes are made on top of them.
         const TolvexDocument stood = m_value;
         followAwaitedScenes(nullptr);
-        TolvexDocument written = value;
-        takeUnwritten<&TolvexDocument::breakdownOverrides, &TolvexDocument::shotList, &TolvexDocument::schedule,
-                      &TolvexDocument::comments, &TolvexDocument::musicCues, &TolvexDocument::background,
-                      &TolvexDocument::productionFlags, &TolvexDocument::markedLinks>(written, stood, m_value);
-        setValue(written, actionName, alongside, knownEdits);
+        setValue(WrittenRecords::ontoFollowed(stood, value, m_value), actionName, alongside, knownEdits);
         return;
     }
     // What was read or let in ahead of this write and not taken by it (a replacement that left

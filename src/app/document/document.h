@@ -182,7 +182,9 @@ public:
 
     /// Records that keys making or breaking a note's or a boneyard's marks left waiting for the
     /// scenes to be read in the pause follow their scenes now, read on this thread if the pause
-    /// has not read them: before the document is written out whole (a save, a recovery copy).
+    /// has not read them: before the document is written out whole (a save, a recovery copy),
+    /// and before a record is made from the one a scene holds. A value written meanwhile needs
+    /// no call: setValue makes what it changed on top of the records once they followed.
     void followAwaitedScenes();
 
     /// What a pause prepares for the next keystroke in a long script (TypingPreparation).
