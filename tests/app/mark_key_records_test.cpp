@@ -330,6 +330,22 @@ MusicCue cueOn(const QString &ref)
     return cue;
 }
 
+/// The note withRecords put on the last scene.
+const QString lastScenesNote = QStringLiteral("Note 4");
+
+void rewordLastScenesNote(TolvexDocument &value)
+{
+    for (ReviewComment &note : value.comments.items) {
+        if (note.body == lastScenesNote)
+            note.body = QStringLiteral("Colder.");
+    }
+}
+
+void deleteLastScenesNote(TolvexDocument &value)
+{
+    value.comments.items.removeIf([](const ReviewComment &note) { return note.body == lastScenesNote; });
+}
+
 const QStringList scriptedCast{QStringLiteral("BEN")};
 const QStringList wantedCast{QStringLiteral("BEN"), QStringLiteral("NEIGHBOUR")};
 
@@ -344,6 +360,21 @@ const std::vector<WindowWrite> &windowWrites()
              document.setValue(value, QStringLiteral("Add Note"));
          },
          [](TolvexDocument &value, const SceneKey &key, const QString &) { value.comments.items << noteOn(key); }},
+        // A note the panel finds by its id, wherever it is kept.
+        {"the scene's note reworded",
+         [](Document &document, const SceneKey &, const QString &) {
+             TolvexDocument value = document.value();
+             rewordLastScenesNote(value);
+             document.setValue(value, QStringLiteral("Edit Note"));
+         },
+         [](TolvexDocument &value, const SceneKey &, const QString &) { rewordLastScenesNote(value); }},
+        {"the scene's note deleted",
+         [](Document &document, const SceneKey &, const QString &) {
+             TolvexDocument value = document.value();
+             deleteLastScenesNote(value);
+             document.setValue(value, QStringLiteral("Delete Note"));
+         },
+         [](TolvexDocument &value, const SceneKey &, const QString &) { deleteLastScenesNote(value); }},
         // The breakdown: a name added to the cast the script gives the scene.
         {"a correction of the scene's cast",
          [](Document &document, const SceneKey &key, const QString &) {
@@ -428,7 +459,10 @@ TEST_P(WindowWriteWhileScenesAwaitedTest, TheRecordStaysOnTheSceneTheWindowNamed
     const TolvexDocument settled = followed(before, text);
     TolvexDocument expected = settled;
     write.expected(expected, key, ref);
-    ASSERT_NE(recordsOfScenes(expected).back(), recordsOfScenes(settled).back()) << "the write changes nothing";
+    ASSERT_FALSE(expected.breakdownOverrides == settled.breakdownOverrides && expected.schedule == settled.schedule
+                 && expected.shotList == settled.shotList && expected.comments == settled.comments
+                 && expected.musicCues == settled.musicCues)
+        << "the write changes nothing";
     expectSameRecords(document.value(), expected);
 
     document.undoStack()->undo();
