@@ -82,6 +82,7 @@ Autosaver::Taken Autosaver::takeCopy() const
     taken.copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
     taken.copy.displayName = m_document->displayName();
     taken.copy.savedAt = QDateTime::currentDateTimeUtc();
+    m_document->followAwaitedScenes();
     taken.value = m_document->value();
     // A document that moved (Save As of an untitled one) gets a copy at its new place; a place
     // that cannot take it (a full or gone disk) gives way to the data folder.

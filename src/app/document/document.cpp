@@ -11,6 +11,7 @@
 #include "document/file_limits.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
+#include "document/written_records.h"
 
 #include <algorithm>
 #include <exception>
@@ -123,7 +124,13 @@ public:
     }
 
     // The draft history is not part of the change: whatever it holds now stays.
-    void undo() override { m_document->step(m_change, false, m_parts); }
+    void undo() override
+    {
+        // Records still waiting for the scenes of the step's keys follow them first: taken back
+        // without them, a Redo would put the keys in and leave the records behind.
+        m_document->followAwaitedScenes(this);
+        m_document->step(m_change, false, m_parts);
+    }
     void redo() override
     {
         // Made from the new value or text: it goes in as it is, and is not held after.
@@ -149,6 +156,24 @@ public:
     /// Set on a typing edit that continues the step before it.
     void setJoinsStep(bool joins) { m_joinsStep = joins; }
     [[nodiscard]] qsizetype bytes() const { return qsizetype(sizeof(*this)) + m_change.bytes(); }
+
+    [[nodiscard]] bool isTyping() const { return m_typing; }
+    /// Whether a typing edit `change` that makes `textAfter` of the script joins this one.
+    [[nodiscard]] bool takes(const DocumentChange &change, const QString &textAfter) const
+    {
+        return m_typing && m_change.followedBy(change, textAfter).has_value();
+    }
+    /// The records of the step follow its keys' scenes by `records`, made after the keys: one
+    /// Undo takes back both.
+    void followWith(const DocumentChange &records, unsigned parts)
+    {
+        std::optional<DocumentChange> joined = m_change.followedBy(records, m_document->m_value.text);
+        Q_ASSERT(joined);
+        if (!joined)
+            return;
+        m_change = std::move(*joined);
+        m_parts |= parts;
+    }
 
     bool mergeWith(const QUndoCommand *other) override
     {
@@ -200,12 +225,18 @@ Document::Document(TolvexDocument value, QObject *parent)
     m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
     m_preparation = new TypingPreparation({[this]() -> const QString & { return m_value.text; },
                                            [this] { return m_scriptWrites; },
-                                           [this] { return m_scenesFor.has_value(); }},
+                                           [this] { return m_scenesFor.has_value(); },
+                                           [this] { return m_typingBase && m_typingBase->scenesAwaited; }},
                                           this);
     // Undo, redo and any other command end the step: typing after them starts a new one.
     connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
         if (!m_pushingTyping)
             endTypingStep();
+    });
+    // The scenes a mark key left to the pause, read: the records follow them.
+    connect(m_preparation, &TypingPreparation::prepared, this, [this] {
+        if (m_typingBase && m_typingBase->scenesAwaited && catchUpScenes())
+            followAwaitedScenes(nullptr);
     });
     connect(m_undoStack, &QUndoStack::cleanChanged, this,
             [this](bool clean) { emit modifiedChanged(!clean || m_draftsUnsaved); });
@@ -253,6 +284,15 @@ bool Document::refuse(std::optional<QString> problem, const QString &actionName)
 void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside,
                         const std::vector<TextEdit> *knownEdits)
 {
+    if (m_typingBase && m_typingBase->scenesAwaited) {
+        // The writer's value was made from the records as they stood before they follow the
+        // keys' scenes, but what it wrote names the scenes it showed, those of the script as it
+        // stands: the records follow first, and the writer's changes are made on top of them.
+        const TolvexDocument stood = m_value;
+        followAwaitedScenes(nullptr);
+        setValue(WrittenRecords::ontoFollowed(stood, value, m_value), actionName, alongside, knownEdits);
+        return;
+    }
     // What was read or let in ahead of this write and not taken by it (a replacement that left
     // the script as it was) is let go with it: held, it shares the scripts with the editor.
     const auto letGo = qScopeGuard([this] {
@@ -396,21 +436,37 @@ void Document::type(const QString &text, DocumentChange textChange)
         m_headingCase.followEdit(m_value.text, text, span.from, span.removed, span.inserted);
         m_headingCaseFor = m_scriptWrites + 1;
     }
-    if (!joins)
+    if (!joins) {
         dropTypingBase();
-    else if (m_typingBase)
+    } else if (m_typingBase) {
+        // A keystroke the step's command cannot hold starts a command of its own: the records
+        // waiting for the step's scenes follow them in the command before it.
+        if (m_typingBase->scenesAwaited && !stepTakes(textChange, text))
+            followAwaitedScenes(nullptr);
         m_typingBase->typed = SceneRekey::widened(m_typingBase->typed, span);
+    }
     unsigned parts = Text;
     TolvexDocument next;
     // A keystroke inside a line of dialogue or action moves no scene: only the text changes,
     // and the scenes' heading lines move along with it.
     const bool recordsMoved = m_typingBase && m_typingBase->recordsMoved;
-    if (!recordsMoved && SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
+    const bool scenesAwaited = m_typingBase && m_typingBase->scenesAwaited;
+    // Read in the pause: the scenes of a long script, which a mark shows or hides all down it.
+    const bool readInThePause = m_value.text.size() >= TypingPreparation::longScriptChars;
+    const auto touchesMarks = [&] {
+        return DocumentLimits::touchesNoteMarks(m_value.text, span.from, span.removed, typedStretch.inserted);
+    };
+    if (scenesAwaited)
+        forgetScenes();
+    else if (!recordsMoved && SceneRekey::leavesHeadingsAlone(m_value.text, text, span))
         setLines(SceneRekey::linesAfter(currentLines(), m_value.text, span));
-    else if (!recordsMoved
-             && DocumentLimits::touchesNoteMarks(m_value.text, span.from, span.removed, typedStretch.inserted)
+    // With nothing kept by scene, no record follows the scenes: a key that would read them
+    // whole here (after a mark, before the pause read them) leaves them to the pause as well.
+    else if (!recordsMoved && (touchesMarks() || (readInThePause && !m_scenesFor && !catchUpScenes()))
              && SceneRekey::holdsNothingByScene(m_value))
         forgetScenes();
+    else if (readInThePause && touchesMarks())
+        awaitScenes(span);
     else
         next = typed(text, span, parts);
     DocumentEdit *edit = nullptr;
@@ -433,7 +489,13 @@ void Document::type(const QString &text, DocumentChange textChange)
     if (!joins)
         m_typingStepStart = now;
     m_lastTyping = now;
-    if (endsStep)
+    if (!endsStep)
+        return;
+    // Records waiting for the scenes stay with the step's command until these are read: the
+    // next keystroke starts a step of its own all the same.
+    if (m_typingBase && m_typingBase->scenesAwaited)
+        m_typingStepStart.reset();
+    else
         endTypingStep();
 }
 
@@ -479,6 +541,79 @@ void Document::forgetScenes()
     // start from here on, as after an Undo.
     m_scenesFor.reset();
     setLines({});
+}
+
+void Document::beginTypingBase(const SceneRekey::Span &edit)
+{
+    m_typingBase = TypingBase{m_value, standingScenes(), currentLines(), false, false, edit};
+    // The step's base takes a copy of the script written into the last base's memory. Shared
+    // with the value instead, the keystroke about to change the script would copy all of it
+    // to fresh memory: at the longest scripts a tenth of a second of the window's thread,
+    // most of it the pages the copy touches for the first time.
+    if (!m_spentBaseScript.isNull())
+        m_typingBase->value.text = text::copiedInto(std::exchange(m_spentBaseScript, QString()), m_value.text);
+}
+
+void Document::awaitScenes(const SceneRekey::Span &edit)
+{
+    // Read here, the scenes after a mark are a parse of the rest of the script on the window's
+    // thread. The step's records are re-keyed from its base whenever they follow, so they may
+    // wait for the read in the pause: the keystrokes until then change the text alone.
+    if (!m_typingBase)
+        beginTypingBase(edit);
+    m_typingBase->scenesAwaited = true;
+    forgetScenes();
+}
+
+void Document::followAwaitedScenes()
+{
+    followAwaitedScenes(nullptr);
+}
+
+void Document::followAwaitedScenes(DocumentEdit *step)
+{
+    if (!m_typingBase || !m_typingBase->scenesAwaited)
+        return;
+    TypingBase &base = *m_typingBase;
+    base.scenesAwaited = false;
+    // The step's command is the one on top while the step lasts: anything else put on top, or
+    // a step back, ended the step.
+    if (!step && m_undoStack->index() > 0 && m_undoStack->index() == m_undoStack->count())
+        step = dynamic_cast<DocumentEdit *>(const_cast<QUndoCommand *>(m_undoStack->command(m_undoStack->index() - 1)));
+    if (step && !step->isTyping())
+        step = nullptr;
+    const SceneRekey::Moves moves =
+        SceneRekey::acrossEdit(base.scenes, base.value.text, standingScenes(), m_value.text,
+                               SceneRekey::spanBetween(base.value.text, m_value.text, base.typed), base.lines);
+    m_lines = moves.lines;
+    m_linesFor = m_scriptWrites;
+    if (moves.isEmpty() && !base.recordsMoved)
+        return;
+    // Re-keyed from the step's base, as every keystroke of a step is.
+    TolvexDocument rekeyed = base.value;
+    rekeyed.text = m_value.text;
+    rekeyed.draftHistory = m_value.draftHistory;
+    rekeyed = SceneRekey::moved(std::move(rekeyed), moves);
+    base.recordsMoved = !moves.isEmpty();
+    const unsigned parts = changedParts(m_value, rekeyed);
+    if (parts == 0)
+        return;
+    // The script is the same: only the records change.
+    const DocumentChange change = DocumentChange::between(m_value, rekeyed, {});
+    rekeyed = TolvexDocument();
+    if (step)
+        step->followWith(change, parts);
+    change.redo(m_value);
+    emit changed(parts);
+}
+
+bool Document::stepTakes(const DocumentChange &change, const QString &textAfter) const
+{
+    const int top = m_undoStack->index();
+    if (top == 0 || top != m_undoStack->count() || top == m_undoStack->cleanIndex())
+        return false;
+    const auto *step = dynamic_cast<const DocumentEdit *>(m_undoStack->command(top - 1));
+    return step && step->takes(change, textAfter);
 }
 
 void Document::offerCeiling()
@@ -536,15 +671,8 @@ const std::vector<SceneRekey::SceneIdentity> &Document::scenesAfter(const QStrin
 
 TolvexDocument Document::typed(const QString &text, const SceneRekey::Span &edit, unsigned &parts)
 {
-    if (!m_typingBase) {
-        m_typingBase = TypingBase{m_value, standingScenes(), currentLines(), false, edit};
-        // The step's base takes a copy of the script written into the last base's memory. Shared
-        // with the value instead, the keystroke about to change the script would copy all of it
-        // to fresh memory: at the longest scripts a tenth of a second of the window's thread,
-        // most of it the pages the copy touches for the first time.
-        if (!m_spentBaseScript.isNull())
-            m_typingBase->value.text = text::copiedInto(std::exchange(m_spentBaseScript, QString()), m_value.text);
-    }
+    if (!m_typingBase)
+        beginTypingBase(edit);
     const TolvexDocument &base = m_typingBase->value;
     const SceneRekey::Moves moves =
         SceneRekey::acrossEdit(m_typingBase->scenes, base.text, scenesAfter(text, edit), text,
@@ -588,6 +716,7 @@ void Document::endTypingStep()
 
 void Document::dropTypingBase()
 {
+    followAwaitedScenes(nullptr);
     // Its script, the one the step started from, is kept to be written over by the next base.
     if (m_typingBase && m_typingBase->value.text.isDetached())
         m_spentBaseScript = std::move(m_typingBase->value.text);
@@ -763,6 +892,7 @@ QStringList Document::saveTo(const QString &requestedPath)
     // refuse the whole document.
     if (m_saving)
         throw FileError(QStringLiteral("\u201c%1\u201d is being saved.").arg(displayName()));
+    followAwaitedScenes();
     m_saving = true;
     const auto saved = qScopeGuard([this] { m_saving = false; });
     QStringList placeNotes;

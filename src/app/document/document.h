@@ -26,6 +26,7 @@ class QUndoStack;
 namespace tolvex {
 
 class DocumentChange;
+class DocumentEdit;
 class SceneTracker;
 class TypingPreparation;
 
@@ -179,6 +180,13 @@ public:
     /// True while saveTo runs: the document is neither saved again nor closed meanwhile.
     [[nodiscard]] bool isSaving() const { return m_saving; }
 
+    /// Records that keys making or breaking a note's or a boneyard's marks left waiting for the
+    /// scenes to be read in the pause follow their scenes now, read on this thread if the pause
+    /// has not read them: before the document is written out whole (a save, a recovery copy),
+    /// and before a record is made from the one a scene holds. A value written meanwhile needs
+    /// no call: setValue makes what it changed on top of the records once they followed.
+    void followAwaitedScenes();
+
     /// What a pause prepares for the next keystroke in a long script (TypingPreparation).
     [[nodiscard]] TypingPreparation &typingPreparation() { return *m_preparation; }
 
@@ -229,6 +237,16 @@ private:
     void offerCeiling();
     /// The scenes are no longer known for the script as it stands.
     void forgetScenes();
+    /// Starts the typing step's base at the script as it stands, before the keystroke `edit`.
+    void beginTypingBase(const SceneRekey::Span &edit);
+    /// The keystroke's records are left to follow their scenes once these are read (in the
+    /// pause, on the pool): the step's records wait until then.
+    void awaitScenes(const SceneRekey::Span &edit);
+    /// followAwaitedScenes, the records' change put in `step`, the typing step's command (the
+    /// command on top of the history when not given).
+    void followAwaitedScenes(DocumentEdit *step);
+    /// Whether the command on top of the history takes `change` into its step.
+    [[nodiscard]] bool stepTakes(const DocumentChange &change, const QString &textAfter) const;
     /// Counts a write of the script.
     void scriptWritten();
     /// The heading lines of the script as it stands.
@@ -249,6 +267,9 @@ private:
         std::vector<SceneRekey::SceneIdentity> scenes;
         SceneRekey::Lines lines;
         bool recordsMoved = false;   ///< a keystroke of the step moved records
+        /// A keystroke of the step made or broke a note's or a boneyard's marks: the records
+        /// follow the step's keystrokes once the scenes are read (followAwaitedScenes).
+        bool scenesAwaited = false;
         /// The stretch outside of which the script is still the value's: the step's keystrokes.
         SceneRekey::Span typed;
     };

@@ -79,9 +79,10 @@ void TypingPreparation::start()
     auto made = std::make_shared<Made>();
     made->writes = m_source.writes();
     const bool readScenes = !m_source.scenesKnown();
+    const bool awaited = readScenes && m_source.scenesAwaited();
     m_working = true;
     QPointer<TypingPreparation> guard(this);
-    preparationPool().start([guard, made, readScenes, shared = script]() mutable {
+    preparationPool().start([guard, made, readScenes, awaited, shared = script]() mutable {
         // The copy is made first, at the priority of the other work of the pause, and handed over
         // at once: while the script is shared, a key typed meanwhile copies it on the window's
         // thread, what this is here to spare. At the lowest priority, the caches' rebuild kept it
@@ -104,8 +105,10 @@ void TypingPreparation::start()
         // A read of the whole script is work for later keys: it takes a core only when nothing
         // else wants it, the window's thread least of all, and may wait long on a busy machine;
         // the copy above is not kept waiting for it. It reads the script as it was written, which
-        // no one changes: the writer's edits go to the copy.
-        QThread::currentThread()->setPriority(QThread::IdlePriority);
+        // no one changes: the writer's edits go to the copy. Records waiting for the scenes
+        // cannot wait long: the next step's first key would read them on the window's thread.
+        if (!awaited)
+            QThread::currentThread()->setPriority(QThread::IdlePriority);
         auto read = std::make_shared<Made>();
         read->writes = writes;
         read->tracker = std::make_unique<SceneTracker>();

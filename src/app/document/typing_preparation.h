@@ -43,6 +43,8 @@ public:
         std::function<const QString &()> script;
         std::function<quint64()> writes;
         std::function<bool()> scenesKnown;
+        /// Whether records wait for the scenes to be read (a key made or broke a mark).
+        std::function<bool()> scenesAwaited = [] { return false; };
     };
 
     explicit TypingPreparation(Source source, QObject *parent = nullptr);

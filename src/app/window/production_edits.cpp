@@ -15,6 +15,9 @@ void ProductionEdits::correctBreakdownList(const SceneKey &key, const QString &c
 {
     if (!m_document)
         return;
+    // The correction is made from the one the scene holds: one still waiting to follow its scene
+    // would be another scene's.
+    m_document->followAwaitedScenes();
     TolvexDocument value = m_document->value();
     value.breakdownOverrides = withListEdited(value.breakdownOverrides, key, category, scripted, wanted);
     if (value.breakdownOverrides == m_document->value().breakdownOverrides)
@@ -79,6 +82,7 @@ void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKe
 {
     if (!m_document)
         return;
+    m_document->followAwaitedScenes();
     const TolvexDocument &value = m_document->value();
     setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList, value.schedule}, deleted, scene, shown),
                    tr("Reattach Kept Records"));
@@ -88,6 +92,7 @@ void ProductionEdits::discardKeptRecords(const SceneKey &deleted)
 {
     if (!m_document)
         return;
+    m_document->followAwaitedScenes();
     const TolvexDocument &value = m_document->value();
     setKeptRecords(DeletedSceneRecords::discard({value.breakdownOverrides, value.shotList, value.schedule}, deleted),
                    tr("Discard Kept Records"));
