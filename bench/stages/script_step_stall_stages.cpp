@@ -4,6 +4,9 @@
 // included. `undo-8mb-stall` takes back a word typed mid-script, `redo-8mb-stall` puts it in
 // again, `replace-all-8mb-stall` renames a character throughout and back again by turns,
 // `replace-all-undo-8mb-stall` and `replace-all-redo-8mb-stall` take such a rename back and put it in again,
+// `replace-all-then-key-8mb-stall` types two letters right after such a rename (both taken back after
+// the timing), `shaped-letter-8mb-stall` types an emoji and then an Arabic letter into a script
+// that held neither (in a window of its own each run, since the page keeps shaping from then on),
 // `tab-key-8mb-stall` turns a cue into a parenthetical with Tab (taken back after the timing),
 // `open-mark-key-8mb-stall` types a boneyard's "/*" at the start of the middle scene heading and
 // its "*/" at the start of the next one (taken out after the timing), `find-count-8mb-stall` types a name into the find bar until the bar shows how many times the
@@ -145,6 +148,44 @@ const bench::Registration replaceAllRedoStall =
         pauseFor(pauseMs);
         return stall;
     });
+
+// Keys typed while the page is still being laid out again after a Replace All.
+const bench::Registration replaceAllThenKeyStall =
+    stallStage(QStringLiteral("replace-all-then-key-8mb-stall"), 238, [](const auto &open) {
+        const QString before = open->document->value().text;
+        FountainTextEditor *editor = replaceBar(*open, spokenName, unspokenName);
+        QTextEdit *view = open->textView();
+        (void)editor->replaceAll();
+        view->setFocus();
+        // The rename's own turn is replace-all-8mb-stall's: timed from the turn after it.
+        const double stall = open->stall([&] {
+            for (const QChar c : QStringLiteral("ab")) {
+                pauseFor(keyGapMs);
+                bench::press(view, c.toUpper().unicode(), QString(c));
+            }
+        });
+        for (int step = 0; step < 4 && open->document->value().text != before; ++step) {
+            open->undo();
+            pauseFor(pauseMs);
+        }
+        if (open->document->value().text != before)
+            qFatal("the rename and the keys were not taken back");
+        return stall;
+    });
+
+// The first letters the page's font has to shape, and the first written right to left.
+const bench::Registration shapedLetterStall{{QStringLiteral("shaped-letter-8mb-stall"), 239, nullptr,
+                                             [](const QString &script) {
+                                                 return std::function<double()>([script] {
+                                                     const StepWindow open(script);
+                                                     QTextEdit *view = open.textView();
+                                                     return open.stall([&] {
+                                                         bench::press(view, 0, QStringLiteral("\U0001F600"));
+                                                         pauseFor(keyGapMs);
+                                                         bench::press(view, 0, QStringLiteral("\u0628"));
+                                                     });
+                                                 });
+                                             }}};
 
 /// The first cue of the script: a short line in capitals after a blank line, a line of speech under it.
 int cuePlace(const QTextDocument &document)

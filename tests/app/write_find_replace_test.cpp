@@ -37,6 +37,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace tolvex {
 namespace {
@@ -507,6 +510,365 @@ TEST(FindMenuTest, AReplaceAllSpreadOverAVeryLongScriptIsTheScriptAtOnceWhileThe
     WAIT_FOR_TRUE(lastLineLaidOut(), 60000);
     WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
     WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+}
+
+/// Whether a line three quarters down the page still waits to be laid out.
+bool linesWait(const QTextEdit *view)
+{
+    const QTextDocument *document = view->document();
+    return document->findBlockByNumber(document->blockCount() * 3 / 4).layout()->lineCount() == 0;
+}
+
+/// Whether every line of the page is laid out.
+bool laidOutToTheEnd(const QTextEdit *view)
+{
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.isVisible() && block.layout()->lineCount() == 0)
+            return false;
+    }
+    return true;
+}
+
+/// Every line of the page laid out, each where laying the whole page out afresh puts it: none
+/// left blank, none standing on another.
+::testing::AssertionResult laidOutAsAWhole(QTextEdit *view)
+{
+    QTextDocument *document = view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    std::vector<QRectF> places;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.isVisible() && block.layout()->lineCount() == 0)
+            return ::testing::AssertionFailure() << "line " << block.blockNumber() << " is not laid out";
+        places.push_back(layout->blockBoundingRect(block));
+    }
+    document->markContentsDirty(0, document->characterCount());
+    int number = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
+        const QRectF afresh = layout->blockBoundingRect(block);
+        if (afresh != places[size_t(number)])
+            return ::testing::AssertionFailure() << "line " << number << " stood at " << places[size_t(number)].top()
+                                                 << ", " << places[size_t(number)].height() << " high; laid out afresh at "
+                                                 << afresh.top() << ", " << afresh.height() << " high";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/// `text` typed as one key, as a keyboard sends a character beyond the first plane.
+void typeKey(QWidget *view, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &down);
+    QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &up);
+}
+
+TEST(PageCatchUpTest, KeysTypedWhileAReplaceAllIsLaidOutAgainLandExactlyAndLeaveTheRestToLaterTurns)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    editor->scrollToRange({script.indexOf(u"friend number 12000."_qs), 0});
+    QApplication::processEvents();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    view->setFocus();
+    QString expected = QString(script).replace(u"MARY"_qs, u"ANNABEL"_qs);
+    ASSERT_EQ(fixture.document.value().text, expected);
+
+    struct Key
+    {
+        const char *where;
+        std::function<qsizetype(const QString &)> place;
+        QString typed;
+    };
+    const Key keys[] = {
+        {"on the first line, laid out", [](const QString &) { return qsizetype(4); }, u"x"_qs},
+        {"on the last line, far below what is laid out", [](const QString &text) { return text.size() - 2; }, u"yz"_qs},
+        {"on the writer's line in the middle", [](const QString &text) { return text.indexOf(u"number 12000."_qs); },
+         u"ab"_qs},
+        {"where a line was just laid out", [](const QString &text) { return text.indexOf(u"number 3000."_qs); }, u"c"_qs},
+    };
+    for (const Key &key : keys) {
+        ASSERT_TRUE(linesWait(view)) << "keys " << key.where << " come while the page catches up";
+        const qsizetype at = key.place(expected);
+        ASSERT_GE(at, 0) << key.where;
+        QTextCursor caret = view->textCursor();
+        caret.setPosition(int(at));
+        view->setTextCursor(caret);
+        QTest::keyClicks(view, key.typed);
+        expected.insert(at, key.typed);
+        EXPECT_EQ(fixture.document.value().text, expected) << key.where;
+        EXPECT_EQ(editor->text(), expected) << key.where;
+        EXPECT_EQ(view->toPlainText(), expected) << key.where;
+        EXPECT_TRUE(linesWait(view)) << "a key " << key.where << " leaves the rest of the page to the turns that follow";
+        // One turn of catching up between keys.
+        QApplication::processEvents();
+    }
+
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+}
+
+TEST(PageCatchUpTest, ThePageScrolledToItsFootWhileAReplaceAllIsLaidOutAgainPaintsItsLastLinesInPlace)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int height = view->height();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    // The page at the top is shown once its first lines are laid out again, the rest still waiting.
+    WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
+    ASSERT_TRUE(linesWait(view));
+
+    QScrollBar *scroll = editor->scrollArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    const QRect sight = view->viewport()->visibleRegion().boundingRect();
+    ASSERT_FALSE(sight.isEmpty());
+    view->viewport()->repaint(sight);
+    const QTextBlock last = view->document()->lastBlock();
+    EXPECT_GT(last.layout()->lineCount(), 0) << "the last line is laid out before it is painted";
+    const QRectF painted = view->document()->documentLayout()->blockBoundingRect(last);
+    EXPECT_GT(painted.bottom(), scroll->value()) << "and stands in sight";
+    WAIT_FOR_TRUE(laidOutToTheEnd(view), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    const QRectF afresh = view->document()->documentLayout()->blockBoundingRect(last);
+    EXPECT_EQ(afresh.top(), painted.top()) << "where laying the whole page out afresh puts it";
+    EXPECT_EQ(afresh.height(), painted.height());
+    EXPECT_EQ(view->height(), height);
+}
+
+TEST(PageCatchUpTest, AnEmojiThenAnArabicLetterInALongScriptLayThePageOutAgainOverTurnsInItsPlace)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    const qsizetype middle = script.indexOf(u"friend number 12000."_qs);
+    editor->scrollToRange({middle, 0});
+    view->setFocus();
+    // The whole page laid out before the letters come, as the writer finds it after a while.
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int place = editor->scrollArea()->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+    const int height = view->height();
+
+    QString expected = script;
+    const QString emoji = u"\U0001F600"_qs;
+    typeKey(view, emoji);
+    expected.insert(middle, emoji);
+    EXPECT_EQ(fixture.document.value().text, expected);
+    EXPECT_EQ(view->toPlainText(), expected);
+    EXPECT_TRUE(linesWait(view)) << "the page is laid out again over the turns after the key";
+    EXPECT_EQ(view->height(), height) << "the page keeps its height meanwhile";
+
+    const QString arabic = u"\u0628"_qs;
+    typeKey(view, arabic);
+    expected.insert(middle + emoji.size(), arabic);
+    EXPECT_EQ(fixture.document.value().text, expected);
+    EXPECT_EQ(view->toPlainText(), expected);
+    EXPECT_EQ(editor->text(), expected);
+
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << "the page kept the writer's place";
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+}
+
+
+/// Whether the caret stands within what the page shows.
+bool caretInSight(FountainTextEditor *editor)
+{
+    QTextEdit *view = editor->textView();
+    const QRect caret = view->cursorRect();
+    const int top = view->viewport()->mapTo(editor->scrollArea()->widget(), caret.topLeft()).y()
+                    - editor->scrollArea()->verticalScrollBar()->value();
+    return top >= 0 && top + caret.height() <= editor->scrollArea()->viewport()->height();
+}
+
+// Keys and clicks that move the caret by its place on the page, while the page is laid out again
+// after the first emoji or a Replace All: the lines below the writer's still wait, and a place
+// read off them sent the caret to the script's end or its top.
+TEST(PageCatchUpTest, TheCaretMovedWhileThePageCatchesUpLandsOnTheLinesTheWriterSees)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    enum class Start { firstEmoji, replaceAll, replaceAllShown };
+    struct Move
+    {
+        const char *name;
+        Start start;
+        std::function<void(FountainTextEditor *)> move;
+        /// The lines the caret may land on, from the writer's line; none when it lands where clicked.
+        std::optional<std::pair<int, int>> lines;
+        bool pageMovedAfterwards = false;
+    };
+    const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [=](FountainTextEditor *editor) { QTest::keyClick(editor->textView(), pressed, modifiers); };
+    };
+    std::optional<QPoint> clicked;
+    const auto clickAt = [&](int tenths) {
+        return [&, tenths](FountainTextEditor *editor) {
+            QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+            if (tenths > 0) {
+                bar->setValue(bar->maximum() * tenths / 10);
+                QApplication::processEvents();
+            }
+            QWidget *sight = editor->scrollArea()->viewport();
+            QWidget *text = editor->textView()->viewport();
+            clicked = text->mapFromGlobal(sight->mapToGlobal(QPoint(sight->width() / 2, sight->height() / 2)));
+            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, *clicked);
+        };
+    };
+    const std::vector<Move> moves{
+        {"Page Down after the first emoji", Start::firstEmoji, key(Qt::Key_PageDown), std::pair{5, 60}},
+        {"Shift+Page Up after the first emoji", Start::firstEmoji, key(Qt::Key_PageUp, Qt::ShiftModifier), std::pair{-60, -5}},
+        {"Page Down right after a Replace All", Start::replaceAll, key(Qt::Key_PageDown), std::pair{5, 60}},
+        {"Down after the first emoji", Start::firstEmoji, key(Qt::Key_Down), std::pair{1, 1}},
+        {"a click in the middle of the page after the first emoji", Start::firstEmoji, clickAt(0), std::nullopt},
+        {"a click on the page scrolled far down right after a Replace All", Start::replaceAll, clickAt(9), std::nullopt},
+        {"Ctrl+End after the first emoji", Start::firstEmoji, key(Qt::Key_End, Qt::ControlModifier), std::nullopt, true},
+        {"a jump to a later scene while a Replace All is laid out", Start::replaceAllShown,
+         [&](FountainTextEditor *editor) { editor->scrollToRange({editor->text().indexOf(u"number 20000."_qs), 0}); },
+         std::nullopt, true},
+    };
+    for (const Move &move : moves) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        editor->scrollToRange({script.indexOf(u"friend number 12000."_qs), 0});
+        (void)view->document()->documentLayout()->documentSize();
+        QApplication::processEvents();
+        const int height = view->height();
+        view->setFocus();
+        if (move.start == Start::firstEmoji) {
+            typeKey(view, u"\U0001F600"_qs);
+        } else {
+            FindBar *findBar = editor->findBar();
+            editor->openReplaceBar();
+            findBar->field()->setText(u"MARY"_qs);
+            findBar->replaceField()->setText(u"ANNABEL"_qs);
+            findBar->replaceAllButton()->click();
+            view->setFocus();
+            if (move.start == Start::replaceAllShown)
+                WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
+        }
+        ASSERT_TRUE(linesWait(view)) << move.name << " comes while the page catches up";
+        const int writersLine = view->textCursor().blockNumber();
+        const int writersPlace = editor->scrollArea()->verticalScrollBar()->value();
+        clicked.reset();
+
+        move.move(editor);
+        const int line = view->textCursor().blockNumber();
+        EXPECT_EQ(view->height(), height) << move.name << ": the page keeps its height meanwhile";
+        if (move.lines) {
+            EXPECT_GE(line - writersLine, move.lines->first) << move.name;
+            EXPECT_LE(line - writersLine, move.lines->second) << move.name;
+        }
+
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        if (move.pageMovedAfterwards)
+            WAIT_FOR_TRUE(editor->scrollArea()->verticalScrollBar()->value() != writersPlace, 60000);
+        WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+        EXPECT_TRUE(laidOutAsAWhole(view)) << move.name;
+        EXPECT_EQ(view->textCursor().blockNumber(), line) << move.name << ": the caret stays on the line it came to";
+        if (clicked)
+            EXPECT_EQ(view->cursorForPosition(*clicked).blockNumber(), line) << move.name << ": the line under the click";
+        EXPECT_TRUE(caretInSight(editor)) << move.name;
+        EXPECT_EQ(editor->text(), fixture.document.value().text) << move.name;
+        EXPECT_EQ(view->toPlainText(), editor->text()) << move.name;
+    }
+}
+
+// The writer's walk through a long script of lines that wrap: Page Down while a Replace All is
+// laid out again, then, once it is, a click and the first emoji, whose font lays the page out
+// again, and Page Down once more. Each Page Down goes one page down from where the writer is,
+// and the page stays there when the lines are laid out.
+TEST(PageCatchUpTest, PageDownAfterAReplaceAllAndTheFirstEmojiGoesOnePageDownEachTime)
+{
+    QString script = u"INT. HALL - DAY\n\n"_qs;
+    for (int speech = 0; speech < 5000; ++speech)
+        script += u"MARY\nHello there, friend number %1.\n\nThe hall grows quiet as the friends listen to "
+                  "every word she says, and the lamps along the far wall flicker while the rain keeps "
+                  "falling on the roof above them, number %1.\n\n"_qs.arg(speech);
+    script += u"The end.\n"_qs;
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    const int sight = editor->scrollArea()->viewport()->height();
+    editor->scrollToRange({script.indexOf(u"friend number 2000."_qs), 0});
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    ASSERT_GT(view->document()->findBlock(script.indexOf(u"The hall grows quiet"_qs)).layout()->lineCount(), 1)
+        << "the action lines wrap";
+    const auto clickMiddle = [&] {
+        QWidget *seen = editor->scrollArea()->viewport();
+        QWidget *text = view->viewport();
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier,
+                          text->mapFromGlobal(seen->mapToGlobal(QPoint(seen->width() / 2, seen->height() / 2))));
+    };
+    const auto caughtUp = [&] {
+        return laidOutToTheEnd(view) && view->updatesEnabled()
+               && view->height() == int(std::ceil(view->document()->documentLayout()->documentSize().height()));
+    };
+    struct Place
+    {
+        int line;
+        int scrolled;
+    };
+    const auto place = [&] { return Place{view->textCursor().blockNumber(), bar->value()}; };
+    const auto expectOnePageDown = [&](const Place &from, const char *step) {
+        const Place to = place();
+        EXPECT_GT(to.line, from.line) << step;
+        EXPECT_GT(to.scrolled, from.scrolled) << step;
+        EXPECT_LE(to.scrolled - from.scrolled, sight) << step;
+        EXPECT_TRUE(caretInSight(editor)) << step;
+    };
+
+    view->setFocus();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    view->setFocus();
+    ASSERT_TRUE(linesWait(view)) << "the Page Down comes while the page catches up";
+    clickMiddle();
+    const Place beforeFirst = place();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    expectOnePageDown(beforeFirst, "Page Down right after the Replace All");
+    WAIT_FOR_TRUE(caughtUp(), 60000);
+    expectOnePageDown(beforeFirst, "the first Page Down once the page is laid out");
+
+    clickMiddle();
+    const Place beforeSecond = place();
+    typeKey(view, u"\U0001F600"_qs);
+    ASSERT_TRUE(linesWait(view)) << "the emoji's font lays the page out again";
+    QTest::keyClick(view, Qt::Key_PageDown);
+    expectOnePageDown(beforeSecond, "Page Down after the first emoji");
+    const int line = view->textCursor().blockNumber();
+    WAIT_FOR_TRUE(caughtUp(), 60000);
+    expectOnePageDown(beforeSecond, "the second Page Down once the page is laid out");
+    EXPECT_EQ(view->textCursor().blockNumber(), line) << "the caret stays on the line it came to";
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    EXPECT_EQ(view->toPlainText(), editor->text());
 }
 
 // Replace All, its Undo and Redo, and keys typed between them, over a script whose character

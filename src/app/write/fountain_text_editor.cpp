@@ -552,7 +552,9 @@ void FountainTextEditor::fitContainerWidth()
 
 void FountainTextEditor::followTextHeight()
 {
-    if (m_holdTextHeight)
+    // Lines still to be laid out again count for no height: the page keeps its height until
+    // they are (caughtUp).
+    if (m_holdTextHeight || m_layoutCatchUp->isCatchingUp())
         return;
     setTextHeight(int(std::ceil(m_textView->document()->size().height())));
 }
@@ -582,7 +584,12 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     const bool down = key.key() == Qt::Key_PageDown;
     if ((!down && key.key() != Qt::Key_PageUp) || (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         return false;
-    const int page = std::max(1, m_scrollArea->viewport()->height() - m_textView->cursorRect().height());
+    const int sight = m_scrollArea->viewport()->height();
+    // The caret moves by its place on the page: the lines from the top to it, and a page below
+    // it, must stand where they are drawn, not wait to be laid out again.
+    m_layoutCatchUp->layOutThrough(m_textView->textCursor().position());
+    m_layoutCatchUp->layOutDownTo(m_textView->cursorRect().bottom() + 2 * sight);
+    const int page = std::max(1, sight - m_textView->cursorRect().height());
     const int step = down ? page : -page;
     QScrollBar *bar = m_scrollArea->verticalScrollBar();
     bar->setValue(bar->value() + step);
@@ -719,19 +726,30 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
 
 void FountainTextEditor::followLetters(QStringView added)
 {
-    if (!m_shapingShown && holdsShapedLetters(added)) {
-        // From now on every line is shaped, as it is laid out again.
-        m_shapingShown = true;
-        m_textView->setFont(pageFont(m_fontSize));
-    }
-    if (m_rightToLeftShown || !holdsRightToLeft(added))
+    const bool shaping = !m_shapingShown && holdsShapedLetters(added);
+    const bool rightToLeft = !m_rightToLeftShown && holdsRightToLeft(added);
+    if (!shaping && !rightToLeft)
         return;
-    // From now on each line takes the direction its letters give it, as it is laid out again.
-    m_rightToLeftShown = true;
-    QTextDocument *document = m_textView->document();
-    QTextOption option = document->defaultTextOption();
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    document->setDefaultTextOption(option);
+    // From now on every line is shaped, or takes the direction its letters give it, as it is
+    // laid out again.
+    m_shapingShown = m_shapingShown || shaping;
+    m_rightToLeftShown = m_rightToLeftShown || rightToLeft;
+    const auto layOutAnew = [&] {
+        if (shaping)
+            m_textView->setFont(pageFont(m_fontSize));
+        if (!rightToLeft)
+            return;
+        QTextDocument *document = m_textView->document();
+        QTextOption option = document->defaultTextOption();
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        document->setDefaultTextOption(option);
+    };
+    // Every line is laid out again: over the turns that follow in a long script, which the
+    // letter's own key must not wait for.
+    if (LayoutCatchUp::spreads(0, m_textView->document()->characterCount()))
+        m_layoutCatchUp->change(layOutAnew);
+    else
+        layOutAnew();
 }
 
 QFont FountainTextEditor::pageFont(double fontSize) const
@@ -1037,6 +1055,12 @@ bool FountainTextEditor::typingRefused(qsizetype from, qsizetype removed, const 
 
 void FountainTextEditor::keepCaretInView()
 {
+    // A caret on lines still to be laid out again has no place on the page until they are.
+    m_layoutCatchUp->whenLaidOutTo(m_textView->textCursor().position(), [this] { scrollToCaret(); });
+}
+
+void FountainTextEditor::scrollToCaret()
+{
     const QRect caret = m_textView->cursorRect();
     const QPoint centre = m_textView->viewport()->mapTo(m_container, caret.center());
     m_scrollArea->ensureVisible(centre.x(), centre.y(), 0, caret.height());
@@ -1112,22 +1136,29 @@ bool FountainTextEditor::handleReturn()
 
 void FountainTextEditor::scrollToRange(const TextRange &range)
 {
-    QTextDocument *document = m_textView->document();
-    const qsizetype length = m_text.size();
-    const qsizetype location = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype location = std::clamp<qsizetype>(range.location, 0, m_text.size());
+    QTextCursor caret = m_textView->textCursor();
+    caret.setPosition(int(location));
+    m_textView->setTextCursor(caret);
+    // The range has its place on the page once the lines up to it are laid out again; by then
+    // the writer may have gone elsewhere, and the page follows them instead.
+    const int line = caret.blockNumber();
+    m_layoutCatchUp->whenLaidOutTo(location, [this, location, line] {
+        if (m_textView->textCursor().blockNumber() == line)
+            scrollToTop(std::min(location, m_text.size()));
+    });
+}
 
+void FountainTextEditor::scrollToTop(qsizetype location)
+{
     followTextHeight();
     m_container->followPageHeight();
-    QTextCursor target(document);
+    QTextCursor target(m_textView->document());
     target.setPosition(int(location));
     const QRect rect = m_textView->cursorRect(target);
     const int top = m_textView->viewport()->mapTo(m_container, rect.topLeft()).y() - scrollMargin;
     const int greatest = std::max(0, m_container->height() - m_scrollArea->viewport()->height());
     m_scrollArea->verticalScrollBar()->setValue(std::clamp(top, 0, greatest));
-
-    QTextCursor caret = m_textView->textCursor();
-    caret.setPosition(int(location));
-    m_textView->setTextCursor(caret);
 }
 
 } // namespace tolvex

@@ -222,6 +222,9 @@ private:
     /// The page's column: as wide as the view, and never narrower than a page line and its gutters.
     void fitContainerWidth();
     void keepCaretInView();
+    void scrollToCaret();
+    /// Scrolls the line holding `location` to just below the top of the visible area.
+    void scrollToTop(qsizetype location);
     void showMatch(const std::optional<TextRange> &match);
     /// Has the find bar say how many matches of its query the script holds and which of them
     /// starts at `location`, once they are counted (a long script is counted off the window's thread).

@@ -2,6 +2,10 @@
 #include "app/write/layout_catch_up.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -14,23 +18,36 @@
 namespace tolvex {
 
 namespace {
-/// Characters laid out in one turn while catching up: some tens of milliseconds of layout.
-constexpr qsizetype charactersPerTurn = 128 * 1024;
+/// Characters laid out in the first turn after a change: some tens of milliseconds of layout.
+constexpr qsizetype charactersInTheFirstTurn = 64 * 1024;
+constexpr qsizetype fewestCharactersPerTurn = 16 * 1024;
+constexpr qsizetype mostCharactersPerTurn = 512 * 1024;
+/// What a turn of catching up aims to take.
+constexpr qint64 millisecondsPerTurn = 40;
 /// A change whose edits lie further apart than this is laid out over turns.
 constexpr qsizetype widestChangeLaidOutAtOnce = 512 * 1024;
+
+/// Tells a document's layout of a change itself, as the document does once an edit is made:
+/// QTextDocument::markContentsDirty folds a change told while an edit is being reported into
+/// that edit, and the layout then lays out every line between the two.
+struct LayoutTelling : QAbstractTextDocumentLayout
+{
+    static void tell(QAbstractTextDocumentLayout *layout, int position, int removed, int added)
+    {
+        (layout->*&LayoutTelling::documentChanged)(position, removed, added);
+    }
+};
 } // namespace
 
 LayoutCatchUp::LayoutCatchUp(QTextEdit *view)
     : QObject(view)
     , m_view(view)
+    , m_charactersPerTurn(charactersInTheFirstTurn)
 {
-    // An edit reported while lines still wait leaves them waiting for good: past the edit, Qt
-    // takes a line with no layout for one of no height, reaches the end and counts the layout
-    // done. Every line is laid out before such a report is taken.
-    connect(view->document(), &QTextDocument::contentsChange, this, [this] {
-        if (!m_changing)
-            finish();
-    });
+    connect(view->document(), &QTextDocument::contentsChange, this, &LayoutCatchUp::followEdit);
+    // Reported after the layout has taken the edit.
+    connect(view->document(), &QTextDocument::contentsChanged, this, [this] { m_editReported = false; });
+    view->viewport()->installEventFilter(this);
 }
 
 bool LayoutCatchUp::spreads(qsizetype first, qsizetype last)
@@ -60,7 +77,12 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     // Caught up from here on: the height the first lines report is not the page's.
     m_catchingUp = true;
     m_laidOutTo = 0;
+    m_charactersPerTurn = charactersInTheFirstTurn;
     document->setPageSize(page);
+    m_settled = false;
+    // An edit being reported (a key whose letter changed the page's font) is laid out next.
+    if (m_editReported)
+        settle();
     m_changing = false;
     if (!m_stepQueued) {
         m_stepQueued = true;
@@ -85,12 +107,90 @@ void LayoutCatchUp::finish()
     done();
 }
 
+void LayoutCatchUp::layOutThrough(qsizetype position)
+{
+    if (!m_catchingUp || m_changing || position < m_laidOutTo)
+        return;
+    layOutTo(position);
+}
+
+bool LayoutCatchUp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_catchingUp || m_changing || !m_view || watched != m_view->viewport())
+        return QObject::eventFilter(watched, event);
+    const bool clicked = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const bool dragged = event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+    if (clicked || dragged) {
+        // A click finds its line by its place on the page: the lines down to it must stand
+        // where the writer sees them.
+        layOutDownTo(static_cast<QMouseEvent *>(event)->position().y() + m_view->verticalScrollBar()->value());
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::Paint)
+        return QObject::eventFilter(watched, event);
+    // Hidden, the view keeps what it showed: a paint that comes through all the same (the
+    // caret's blink) would draw lines that are not laid out yet.
+    if (m_hidden)
+        return true;
+    // Lines below those laid out stand at the foot of the last one, of no height: a paint that
+    // reaches them (the writer scrolled down) lays them out first, as Qt would.
+    const QRect painted = static_cast<QPaintEvent *>(event)->rect();
+    layOutDownTo(painted.bottom() + m_view->verticalScrollBar()->value());
+    return false;
+}
+
+void LayoutCatchUp::settle()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    // Told of an edit at the top, the layout goes on past the few lines it has laid out, takes
+    // each line with no layout for one of no height, reaches the end and counts itself done.
+    // Left counting the lines that wait, it would lay out every line up to the next edit (a
+    // key in the middle of the script) before taking it; done, it lays out only the edited
+    // lines and leaves the rest to the turns that follow, which mark each stretch changed.
+    LayoutTelling::tell(m_view->document()->documentLayout(), 0, 1, 1);
+}
+
+void LayoutCatchUp::followEdit(int position, int removed, int added)
+{
+    m_editReported = true;
+    if (m_changing || !m_catchingUp)
+        return;
+    settle();
+    if (position >= m_laidOutTo)
+        return;
+    // The layout lays out the edited lines as it takes the edit and moves those below.
+    if (position + removed <= m_laidOutTo)
+        m_laidOutTo += added - removed;
+    else
+        m_laidOutTo = position + added;
+}
+
 void LayoutCatchUp::step()
 {
     m_stepQueued = false;
     if (!m_catchingUp || !m_view)
         return;
-    layOutTo(m_laidOutTo + charactersPerTurn);
+    if (!m_settled) {
+        // A pass over every line: the turn's work, out of the turn of the change itself.
+        settle();
+        m_stepQueued = true;
+        QTimer::singleShot(0, this, &LayoutCatchUp::step);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const qsizetype from = m_laidOutTo;
+    layOutTo(m_laidOutTo + m_charactersPerTurn);
+    const qint64 took = timer.elapsed();
+    // Lines a font shapes take several times longer than plain ones, and each stretch costs a
+    // pass over every line below it as well: the next stretch is sized by how long this one took.
+    const qsizetype fitting = (m_laidOutTo - from) * millisecondsPerTurn / std::max<qint64>(1, took);
+    m_charactersPerTurn = std::clamp<qsizetype>((m_charactersPerTurn + fitting) / 2, fewestCharactersPerTurn,
+                                                mostCharactersPerTurn);
+    showWhenInSight();
+    runReached();
     if (!m_catchingUp)
         return;
     if (m_laidOutTo >= m_view->document()->characterCount()) {
@@ -103,14 +203,32 @@ void LayoutCatchUp::step()
 
 void LayoutCatchUp::layOutTo(qsizetype position)
 {
+    settle();
     QTextDocument *document = m_view->document();
     const int last = std::max(0, document->characterCount() - 1);
+    const QTextBlock first = document->findBlock(int(std::clamp<qsizetype>(m_laidOutTo, 0, last)));
     const QTextBlock block = document->findBlock(int(std::clamp<qsizetype>(position, 0, last)));
-    // The layout is asked where the block stands, which it finds by laying out every line up to it.
-    (void)document->documentLayout()->blockBoundingRect(block);
-    m_laidOutTo = std::max<qsizetype>(m_laidOutTo, block.position() + block.length());
-    showWhenInSight();
-    runReached();
+    const int from = first.position();
+    const int to = block.position() + block.length();
+    if (to > from)
+        document->markContentsDirty(from, to - from);
+    m_laidOutTo = std::max<qsizetype>(m_laidOutTo, to);
+}
+
+void LayoutCatchUp::layOutDownTo(qreal y)
+{
+    if (!m_catchingUp || m_changing)
+        return;
+    QTextDocument *document = m_view->document();
+    while (laidOutBottom() < y && m_laidOutTo < document->characterCount())
+        layOutTo(m_laidOutTo + m_charactersPerTurn);
+}
+
+qreal LayoutCatchUp::laidOutBottom() const
+{
+    QTextDocument *document = m_view->document();
+    const QTextBlock laid = document->findBlock(int(std::max<qsizetype>(0, m_laidOutTo - 1)));
+    return document->documentLayout()->blockBoundingRect(laid).bottom();
 }
 
 void LayoutCatchUp::showWhenInSight()
@@ -119,13 +237,8 @@ void LayoutCatchUp::showWhenInSight()
         return;
     if (m_catchingUp) {
         const QRect sight = m_view->viewport()->visibleRegion().boundingRect();
-        if (!sight.isEmpty()) {
-            QTextDocument *document = m_view->document();
-            const QTextBlock laid = document->findBlock(int(std::max<qsizetype>(0, m_laidOutTo - 1)));
-            const qreal laidBottom = document->documentLayout()->blockBoundingRect(laid).bottom();
-            if (laidBottom < sight.bottom() + m_view->verticalScrollBar()->value())
-                return;
-        }
+        if (!sight.isEmpty() && laidOutBottom() < sight.bottom() + m_view->verticalScrollBar()->value())
+            return;
     }
     m_hidden = false;
     m_view->setUpdatesEnabled(true);

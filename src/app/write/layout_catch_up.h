@@ -15,9 +15,10 @@ namespace tolvex {
 /// Lays out a text view's document again over turns of the event loop after a change spread
 /// over much of it. Left to Qt, such a change lays out every line between its first and last
 /// edit before the turn that made it ends, which over the longest scripts held the window for
-/// most of a second. Here the document takes the change at once and its layout restarts lazily
-/// from the top; each turn lays out the next stretch, and the view paints again once the lines
-/// in sight are laid out (until then it keeps what it showed).
+/// most of a second. Here the document takes the change at once and its layout restarts from
+/// the top; each turn lays out the next stretch, and the view paints again once the lines in
+/// sight are laid out (until then it keeps what it showed). An edit made meanwhile (a key) lays
+/// out only its own lines, wherever it falls: the stretches left wait for their turns.
 class LayoutCatchUp : public QObject
 {
     Q_OBJECT
@@ -28,8 +29,9 @@ public:
     /// Whether a change whose edits run from `first` to `last` (offsets of the text after it)
     /// is worth laying out over turns: Qt lays out every line between the two in one go.
     [[nodiscard]] static bool spreads(qsizetype first, qsizetype last);
-    /// Runs `change`, which edits the view's document and may place its caret, with the layout
-    /// stopped; the layout then restarts from the top and catches up over the turns that follow.
+    /// Runs `change`, which edits the view's document, may place its caret, or changes what
+    /// every line is laid out with (a font), with the layout stopped; the layout then restarts
+    /// from the top and catches up over the turns that follow. May run inside an edit's report.
     void change(const std::function<void()> &change);
     /// Whether lines wait to be laid out again after such a change.
     [[nodiscard]] bool isCatchingUp() const { return m_catchingUp; }
@@ -37,10 +39,18 @@ public:
     void whenLaidOutTo(qsizetype position, std::function<void()> then);
     /// Lays out every line that waits, now.
     void finish();
+    /// Lays out the lines that wait from the top through the one holding `position`, so that
+    /// its place on the page is where it stands (a line is placed under the lines above it).
+    void layOutThrough(qsizetype position);
+    /// Lays out the lines that wait until those laid out reach `y` on the page.
+    void layOutDownTo(qreal y);
 
 signals:
     /// Every line is laid out again: the page may take the height of the text.
     void caughtUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Waiting
@@ -49,8 +59,13 @@ private:
         std::function<void()> then;
     };
 
+    /// Has the layout count itself done, the lines that wait taken for lines of no height.
+    void settle();
+    void followEdit(int position, int removed, int added);
     void step();
+    /// Lays out the lines from the first that waits through the one holding `position`.
     void layOutTo(qsizetype position);
+    [[nodiscard]] qreal laidOutBottom() const;
     /// Shows the view again once the lines in sight are laid out.
     void showWhenInSight();
     void runReached();
@@ -62,8 +77,14 @@ private:
     bool m_changing = false;
     bool m_stepQueued = false;
     bool m_hidden = false;
-    /// The document is laid out at least this far.
+    /// Whether the layout counts itself done since the change (see settle).
+    bool m_settled = true;
+    /// Set from an edit's report until the layout has taken the edit.
+    bool m_editReported = false;
+    /// Every line before this offset is laid out where it stands.
     qsizetype m_laidOutTo = 0;
+    /// Sized by how long the last stretch took.
+    qsizetype m_charactersPerTurn;
     std::vector<Waiting> m_waiting;
 };
 
