@@ -45,9 +45,6 @@ public:
 /// The characters styled in one turn of the window before a change running down the script
 /// waits for the next turn: a few milliseconds of styling and layout.
 constexpr qsizetype stylingShare = 16 * 1024;
-/// How many times further than its share a stretch of lines that only take their styles again
-/// runs in a turn.
-constexpr qsizetype stylesOnlyStretch = 8;
 
 // Block state: whether a note is still open at the end of the line, and how many boneyards are
 // (one put around another that holds a cut already ends only with its own mark).
@@ -515,13 +512,6 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
     // Lines left to wait for their styles are restyled however far apart they stand: restyled
     // each on its own, each would lay out every line below it.
     bool restylesDue = false;
-    // Whether a line of the stretch takes another type, indent or zone. A stretch whose lines
-    // only take their styles again lays out no line anew but those, and may run longer: every
-    // line of a long script left waiting by a Replace All is restyled in some tens of turns
-    // rather than hundreds.
-    bool turnsLooks = false;
-    const qsizetype mostLaidOutOfStyles =
-        mostLaidOut > std::numeric_limits<qsizetype>::max() / stylesOnlyStretch ? mostLaidOut : mostLaidOut * stylesOnlyStretch;
     ParagraphLooks looks(m_fontSize);
     // A stretch of lines starts from the zones the line above it leaves open.
     const QTextBlock above = first.previous();
@@ -538,7 +528,7 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
     qsizetype nextSlash = text.indexOf(u'/', std::min(start, text.size()));
     for (QTextBlock block = first; block.isValid() && block != end;
          start += block.length(), block = block.next(), ++line) {
-        if (laidOutFrom >= 0 && start - laidOutFrom >= (turnsLooks ? mostLaidOut : mostLaidOutOfStyles))
+        if (laidOutFrom >= 0 && start - laidOutFrom >= mostLaidOut)
             break;
         const LineType type = line < types.size() ? types[line] : LineType::blank;
         auto *data = static_cast<LineData *>(block.userData());
@@ -546,20 +536,16 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
         if (!data) {
             block.setUserData(new LineData(type));
             restyleLine = true;
-            turnsLooks = true;
         } else if (data->type != type) {
             data->type = type;
             restyleLine = true;
-            turnsLooks = true;
         } else if (data->restyleDue) {
             restyleLine = true;
             restylesDue = true;
         }
         const bool lineIsEmpty = block.length() <= 1;
-        if (!looks.shows(block, type, lineIsEmpty)) {
+        if (!looks.shows(block, type, lineIsEmpty))
             paragraphs.push_back({block, looks.wanted(type, lineIsEmpty)});
-            turnsLooks = true;
-        }
         const qsizetype length = std::clamp<qsizetype>(block.length() - 1, 0, std::max<qsizetype>(0, text.size() - start));
         const qsizetype from = std::min(start, text.size());
         if (nextBracket >= 0 && nextBracket < from)
@@ -569,10 +555,8 @@ qsizetype FountainBlockHighlighter::restyleLines(const QTextBlock &first, const 
         const auto onLine = [&](qsizetype at) { return at >= 0 && at < from + length; };
         if (state != 0 || onLine(nextBracket) || onLine(nextSlash))
             state = scanZones(QStringView(text).mid(from, length), start, state, closerFollows, nullptr);
-        if (block.userState() != state) {
+        if (block.userState() != state)
             restyleLine = true;
-            turnsLooks = true;
-        }
         if (!m_styledOnce)
             block.setUserState(state);   // so that styling a line stops at its end
         if (restyleLine)
