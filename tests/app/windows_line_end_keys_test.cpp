@@ -189,5 +189,43 @@ TEST_F(WindowsLineEndKeysTest, ReturnBreaksALineWithTheScriptsLineEnd)
     }
 }
 
+// Regression: Tab on a line in capitals (a name, a heading) rewrote the line with its hidden "\r",
+// which trimming took away: the line turned into a parenthetical ended in a Unix line end, one line
+// of another kind in the file, and Tab again kept it that way.
+TEST_F(WindowsLineEndKeysTest, TabTurnsALineOverKeepingItsLineEnd)
+{
+    const qsizetype cue = script.indexOf(u"JON\r\n");
+    const qsizetype waits = script.indexOf(u"Jon waits.");
+    const struct
+    {
+        const char *name;
+        qsizetype caret;
+        int tabs;
+        QString expect;   ///< what the script then holds
+    } cases[] = {
+        {"a name made a parenthetical", cue + 1, 1,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\n(jon)\r\nWhere is she?\r\n"_qs},
+        {"a name made a parenthetical, then capitals", cue + 1, 2,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\n(JON)\r\nWhere is she?\r\n"_qs},
+        {"action made capitals", waits + 1, 1,
+         u"INT. HALL - DAY\r\n\r\nJON WAITS.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"a heading made a parenthetical", 1, 1,
+         u"(int. hall - day)\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(script), &controller);
+        DocumentWindow *window = openWindow(document);
+        putCaret(*window, c.caret);
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(window->editor(), Qt::Key_Tab);
+        EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
+        for (int i = 0; i < c.tabs; ++i)
+            window->document()->undoStack()->undo();
+        EXPECT_EQ(spelled(document->value().text), spelled(script));
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -1071,7 +1071,11 @@ bool FountainTextEditor::insertTab()
     QTextCursor cursor = m_textView->textCursor();
     const QTextBlock block = m_textView->document()->findBlock(cursor.selectionStart());
     const qsizetype lineStart = block.position();
-    const qsizetype lineLength = std::clamp<qsizetype>(block.length() - 1, 0, m_text.size() - lineStart);
+    qsizetype lineLength = std::clamp<qsizetype>(block.length() - 1, 0, m_text.size() - lineStart);
+    // A Windows line end's "\r" shows at the end of the line but is its line end, not its text:
+    // the rewrite trims it away, which left the line ending in a bare "\n".
+    if (lineLength > 0 && ScriptLineBreak::lengthAt(m_text, lineStart + lineLength - 1) == 2)
+        --lineLength;
     const std::optional<QString> rewritten = tabRewrite(m_text.mid(lineStart, lineLength));
     if (!rewritten || m_textView->isReadOnly() || typingRefused(lineStart, lineLength, *rewritten))
         return true;
