@@ -3,6 +3,7 @@
 // program takes as a line end of its own.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 #include "document/tolvex_document.h"
 
@@ -223,6 +224,35 @@ TEST_F(WindowsLineEndKeysTest, TabTurnsALineOverKeepingItsLineEnd)
         for (int i = 0; i < c.tabs; ++i)
             window->document()->undoStack()->undo();
         EXPECT_EQ(spelled(document->value().text), spelled(script));
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
+// Regression: Insert Page Break put its line in with Unix line ends, so the script of Windows ones
+// held a line ending in another way, and a blank line after it that read as "\n\r\n".
+TEST_F(WindowsLineEndKeysTest, APageBreakGoesInWithTheScriptsLineEnds)
+{
+    const qsizetype waits = script.indexOf(u"Jon waits.");
+    const struct
+    {
+        const char *name;
+        QString script;
+        qsizetype caret;
+        QString expect;   ///< what the script then holds
+    } cases[] = {
+        {"after a line", script, waits + 3,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n===\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"after a last line without its line end", u"INT. HALL - DAY\r\n\r\nJon waits."_qs, 22,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n===\r\n"_qs},
+        {"in a Unix script", u"INT. HALL - DAY\n\nJon waits.\n"_qs, 20, u"INT. HALL - DAY\n\nJon waits.\n===\n"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(c.script), &controller);
+        DocumentWindow *window = openWindow(document);
+        putCaret(*window, c.caret);
+        window->handleCommand(QString::fromLatin1(Commands::formatInsertPageBreak));
+        EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
         testing::deleteOpenDocumentWindows();
     }
 }
