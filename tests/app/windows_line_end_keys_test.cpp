@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
 #include <QUndoStack>
@@ -252,6 +254,58 @@ TEST_F(WindowsLineEndKeysTest, APageBreakGoesInWithTheScriptsLineEnds)
         DocumentWindow *window = openWindow(document);
         putCaret(*window, c.caret);
         window->handleCommand(QString::fromLatin1(Commands::formatInsertPageBreak));
+        EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
+// Regression: text pasted or dropped from another program came in with its own line ends, so a
+// scene pasted from a Unix file into a script of Windows line ends was saved with lines ending in
+// two ways, and each of its lines showed as changed in every comparison with the script's source.
+TEST_F(WindowsLineEndKeysTest, PastedLinesTakeTheScriptsLineEnds)
+{
+    const QString unix = u"INT. HALL - DAY\n\nJon waits.\n"_qs;
+    const qsizetype cue = script.indexOf(u"JON\r\n");
+    const auto paste = [](DocumentWindow &window, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(window.editor(), Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto drop = [](DocumentWindow &window, const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        QWidget *page = window.editor()->viewport();
+        const QPoint at = window.editor()->cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &dropped);
+    };
+    const struct
+    {
+        const char *name;
+        QString script;
+        qsizetype caret;
+        std::function<void(DocumentWindow &, const QString &)> bring;
+        QString incoming;
+        QString expect;   ///< what the script then holds
+    } cases[] = {
+        {"Unix lines pasted", script, cue, paste, u"MARY\nHere.\n\n"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"Unix lines dropped", script, cue, drop, u"MARY\nHere.\n\n"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"old Mac lines pasted", script, cue, paste, u"MARY\rHere.\r\r"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"Windows lines pasted in a Unix script", unix, 17, paste, u"MARY\r\nHere.\r\n\r\n"_qs,
+         u"INT. HALL - DAY\n\nMARY\nHere.\n\nJon waits.\n"_qs},
+        {"Windows lines pasted as they are", script, cue, paste, u"MARY\r\nHere.\r\n\r\n"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(c.script), &controller);
+        DocumentWindow *window = openWindow(document);
+        putCaret(*window, c.caret);
+        c.bring(*window, c.incoming);
         EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
         testing::deleteOpenDocumentWindows();
     }
