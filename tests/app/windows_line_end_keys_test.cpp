@@ -194,7 +194,8 @@ TEST_F(WindowsLineEndKeysTest, ReturnBreaksALineWithTheScriptsLineEnd)
 
 // Regression: Tab on a line in capitals (a name, a heading) rewrote the line with its hidden "\r",
 // which trimming took away: the line turned into a parenthetical ended in a Unix line end, one line
-// of another kind in the file, and Tab again kept it that way.
+// of another kind in the file, and Tab again kept it that way. The page must keep the "\r" with
+// the script: a letter typed at the line's end afterwards took the script's "\r" away.
 TEST_F(WindowsLineEndKeysTest, TabTurnsALineOverKeepingItsLineEnd)
 {
     const qsizetype cue = script.indexOf(u"JON\r\n");
@@ -223,6 +224,12 @@ TEST_F(WindowsLineEndKeysTest, TabTurnsALineOverKeepingItsLineEnd)
         for (int i = 0; i < c.tabs; ++i)
             QTest::keyClick(window->editor(), Qt::Key_Tab);
         EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
+        // The page holds the line end still: a letter typed at the line's end goes before it.
+        QTest::keyClick(window->editor(), Qt::Key_End);
+        QTest::keyClicks(window->editor(), u"Q"_qs);
+        const qsizetype lineEnd = c.expect.indexOf(u"\r\n"_qs, c.caret);
+        EXPECT_EQ(spelled(document->value().text), spelled(QString(c.expect).insert(lineEnd, u'Q')));
+        window->document()->undoStack()->undo();
         for (int i = 0; i < c.tabs; ++i)
             window->document()->undoStack()->undo();
         EXPECT_EQ(spelled(document->value().text), spelled(script));

@@ -1093,7 +1093,7 @@ bool FountainTextEditor::insertTab()
         keepTextOwn();
         m_highlighter->inOneLayoutPass([&] {
             m_text.replace(lineStart, lineLength, *rewritten);
-            line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            line.setPosition(int(lineStart + lineLength), QTextCursor::KeepAnchor);
             line.insertText(ShownText::of(*rewritten));
             restyleEdited({edit});
         });
