@@ -318,5 +318,43 @@ TEST_F(WindowsLineEndKeysTest, PastedLinesTakeTheScriptsLineEnds)
     }
 }
 
+// Regression: text dropped past a line's end went in after the line's hidden "\r", between it and
+// its "\n": a line the page showed as one and every other program as two, the "\r" left alone in
+// the saved file. A selection dragged there within the page did the same.
+TEST_F(WindowsLineEndKeysTest, TextDroppedPastALinesEndGoesBeforeItsLineEnd)
+{
+    const qsizetype waitsEnd = script.indexOf(u"Jon waits.") + 10;
+    const struct
+    {
+        const char *name;
+        QString incoming;
+        QString expect;   ///< what the script then holds
+    } cases[] = {
+        {"a word", u" Still."_qs, u"INT. HALL - DAY\r\n\r\nJon waits. Still.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+        {"lines", u"\nMARY\nHere."_qs,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\nMARY\r\nHere.\r\n\r\nJON\r\nWhere is she?\r\n"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *document = new Document(TolvexDocument::fromText(script), &controller);
+        DocumentWindow *window = openWindow(document);
+        putCaret(*window, waitsEnd);
+        const QPoint pastTheEnd = window->editor()->cursorRect().center() + QPoint(60, 0);
+        putCaret(*window, 0);
+        QMimeData data;
+        data.setText(c.incoming);
+        QWidget *page = window->editor()->viewport();
+        QDragEnterEvent enter(pastTheEnd, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &enter);
+        QDropEvent dropped(pastTheEnd, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &dropped);
+        EXPECT_EQ(spelled(document->value().text), spelled(c.expect));
+        // The caret is left after the text dropped: a letter typed there goes on the same line.
+        QTest::keyClicks(window->editor(), u"Q"_qs);
+        EXPECT_FALSE(holdsLoneCarriageReturn(document->value().text)) << spelled(document->value().text);
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -174,6 +174,23 @@ void FountainTextView::keepOffWindowsLineEnd(int before)
     setTextCursor(cursor);
 }
 
+void FountainTextView::keepDropOffWindowsLineEnd()
+{
+    // A drop past a line's end lands after the stand-in of a Windows line end's "\r", between it
+    // and its "\n", as a click there does. The drop has taken moved text out of its place by now
+    // and the script hears of it only once the drop is done, so the page's own text tells where
+    // the stand-in is.
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const int at = cursor.position();
+    if (cursor.hasSelection() || at == block.position() || at != block.position() + block.length() - 1)
+        return;
+    if (document()->characterAt(at - 1) != ShownText::of(QChar(u'\r')))
+        return;
+    cursor.setPosition(at - 1);
+    setTextCursor(cursor);
+}
+
 bool FountainTextView::takeOutWindowsLineEnd(const QKeyEvent &key)
 {
     // Delete at a line's end or Backspace at a line's start, or their word-wise forms, takes the
@@ -333,6 +350,8 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
     QString text = source ? source->text() : QString();
     if (text.isEmpty())
         return;   // nothing to paste, or nothing the script can hold
+    if (m_dropping)
+        keepDropOffWindowsLineEnd();
     // A drop that moves text within the page has taken it out of its place by now, in an edit the
     // script hears of once the drop is done: the script read here is the one before the move,
     // which ends its lines as it does after.
