@@ -218,6 +218,31 @@ const bench::Registration caret = measured(QStringLiteral("caret"), 210, [](cons
     });
 });
 
+/// Ctrl+A, as the writer presses it.
+void selectEverything(QWidget *target)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+/// Select All over the whole script, and the arrow key that takes the selection away again.
+const bench::Registration selectAll = measured(QStringLiteral("select-all"), 211, [](const QString &script) {
+    auto open = std::make_shared<OpenWindow>(script);
+    auto selected = std::make_shared<bool>(false);
+    return std::function<double()>([open, selected] {
+        const double elapsed = timeSettled([&] {
+            if (*selected)
+                press(open->editor(), Qt::Key_Left);
+            else
+                selectEverything(open->editor());
+        });
+        *selected = !*selected;
+        return elapsed;
+    });
+});
+
 const bench::Registration pause = measured(QStringLiteral("pause"), 220, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
     auto typed = std::make_shared<bool>(false);

@@ -3,6 +3,7 @@
 
 #include "app/kit/menu_commands.h"
 #include "app/write/fountain_text_editor.h"
+#include "app/write/script_line_break.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -160,7 +161,9 @@ Result insertLineAfterCurrent(const QString &text, qsizetype location, const QSt
 {
     const qsizetype end = lineEnd(text, location);
     const bool endsInLineBreak = end > lineStart(text, location) && text.at(end - 1) == u'\n';
-    const QString inserted = (endsInLineBreak ? QString() : u"\n"_qs) + line + u"\n"_qs;
+    // The line ends as the script's lines do, Windows line ends included.
+    const QString lineBreak = ScriptLineBreak::at(text, location, location);
+    const QString inserted = (endsInLineBreak ? QString() : lineBreak) + line + lineBreak;
     return {{end, 0}, inserted, {end + inserted.size(), 0}};
 }
 

@@ -44,7 +44,7 @@ struct Result
 [[nodiscard]] Result insertLink(const QString &text, const TextRange &selection, const QString &url);
 /// Starts the caret's line with `prefix` unless it already starts with it.
 [[nodiscard]] Result prefixLine(const QString &text, const TextRange &selection, const QString &prefix);
-/// Puts `line` on a line of its own after the line holding `location`.
+/// Puts `line` on a line of its own after the line holding `location`, ending it as that line ends.
 [[nodiscard]] Result insertLineAfterCurrent(const QString &text, qsizetype location, const QString &line);
 
 } // namespace FormatActions

@@ -144,6 +144,13 @@ bool holdsShapedLetters(QStringView text)
 
 } // namespace
 
+namespace {
+/// The most characters a selection may take or leave at once for the lines whose emphasis marks
+/// it shows or hides to be restyled in the same turn, each laid out again on its own: some ten
+/// pages.
+constexpr qsizetype widestSelectionRestyledAtOnce = 16 * 1024;
+} // namespace
+
 int FountainTextEditor::pageWidth(double fontSize)
 {
     return int(std::lround(fontSize / 12.0 * 432.0));
@@ -988,7 +995,17 @@ void FountainTextEditor::selectionChanged()
     {
         const UpdatingScope updating(m_isUpdating);
         m_ignoreContentChanges = true;
-        m_highlighter->setSelection(currentSelection());
+        const TextRange old = m_highlighter->selection();
+        const TextRange selection = currentSelection();
+        const auto restyle = [&] { m_highlighter->setSelection(selection); };
+        // A selection grown or taken away over much of a long script (Select All, the click after
+        // it) shows or hides the marks of every emphasis in it. Each of those lines restyled on
+        // its own was laid out again with every line below it, which held the window for seconds:
+        // the page is laid out again once, over the turns that follow.
+        if (std::max(old.length, selection.length) > widestSelectionRestyledAtOnce)
+            m_layoutCatchUp->change(restyle);
+        else
+            restyle();
         m_ignoreContentChanges = false;
     }
     if (!m_textView->isHandlingUserEvent())
@@ -1071,7 +1088,11 @@ bool FountainTextEditor::insertTab()
     QTextCursor cursor = m_textView->textCursor();
     const QTextBlock block = m_textView->document()->findBlock(cursor.selectionStart());
     const qsizetype lineStart = block.position();
-    const qsizetype lineLength = std::clamp<qsizetype>(block.length() - 1, 0, m_text.size() - lineStart);
+    qsizetype lineLength = std::clamp<qsizetype>(block.length() - 1, 0, m_text.size() - lineStart);
+    // A Windows line end's "\r" shows at the end of the line but is its line end, not its text:
+    // the rewrite trims it away, which left the line ending in a bare "\n".
+    if (lineLength > 0 && ScriptLineBreak::lengthAt(m_text, lineStart + lineLength - 1) == 2)
+        --lineLength;
     const std::optional<QString> rewritten = tabRewrite(m_text.mid(lineStart, lineLength));
     if (!rewritten || m_textView->isReadOnly() || typingRefused(lineStart, lineLength, *rewritten))
         return true;
@@ -1089,7 +1110,7 @@ bool FountainTextEditor::insertTab()
         keepTextOwn();
         m_highlighter->inOneLayoutPass([&] {
             m_text.replace(lineStart, lineLength, *rewritten);
-            line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            line.setPosition(int(lineStart + lineLength), QTextCursor::KeepAnchor);
             line.insertText(ShownText::of(*rewritten));
             restyleEdited({edit});
         });

@@ -48,6 +48,27 @@ RefusedChange::Kind changeOfKey(const QKeyEvent &key)
     return RefusedChange::Kind::insertion;
 }
 
+/// `text` with each of its line ends, of whatever kind, spelled `lineBreak`. Lines brought in
+/// from another program end as the script's own do, so the file keeps one kind of line end. A
+/// word processor's soft line break breaks the line as the page breaks it, so it starts a line of
+/// its own here too rather than one drawn inside another; an old Mac line end ("\r" alone) breaks
+/// the line too.
+QString withLineEnds(const QString &text, const QString &lineBreak)
+{
+    QString lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;   // the "\n" after it is the line end
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            lines += lineBreak;
+        else
+            lines += c;
+    }
+    return lines;
+}
+
 } // namespace
 
 FountainTextView::FountainTextView(QWidget *parent)
@@ -150,6 +171,23 @@ void FountainTextView::keepOffWindowsLineEnd(int before)
     const bool onward = before == at - 1 && block.next().isValid();
     cursor.setPosition(onward ? at + 1 : at - 1,
                        cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+}
+
+void FountainTextView::keepDropOffWindowsLineEnd()
+{
+    // A drop past a line's end lands after the stand-in of a Windows line end's "\r", between it
+    // and its "\n", as a click there does. The drop has taken moved text out of its place by now
+    // and the script hears of it only once the drop is done, so the page's own text tells where
+    // the stand-in is.
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const int at = cursor.position();
+    if (cursor.hasSelection() || at == block.position() || at != block.position() + block.length() - 1)
+        return;
+    if (document()->characterAt(at - 1) != ShownText::of(QChar(u'\r')))
+        return;
+    cursor.setPosition(at - 1);
     setTextCursor(cursor);
 }
 
@@ -312,28 +350,25 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
     QString text = source ? source->text() : QString();
     if (text.isEmpty())
         return;   // nothing to paste, or nothing the script can hold
-    // A word processor's soft line break, pasted in, breaks the line as the page breaks it, so it
-    // starts a line of its own here too rather than one drawn inside another.
-    // An old Mac line end ("\r" alone) breaks the line too; a Windows one stays as it came.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-            || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
-            text[i] = u'\n';
-    }
+    if (m_dropping)
+        keepDropOffWindowsLineEnd();
+    // A drop that moves text within the page has taken it out of its place by now, in an edit the
+    // script hears of once the drop is done: the script read here is the one before the move,
+    // which ends its lines as it does after.
+    const QTextCursor cursor = textCursor();
+    QString after = scriptText();
+    const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
+    const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
+    text = withLineEnds(text, ScriptLineBreak::at(after, start, end));
     if (!m_dropping) {
         // The script as the paste would leave it, the selection replaced by the text.
-        const QTextCursor cursor = textCursor();
-        QString after = scriptText();
-        const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
-        const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
         after.replace(start, end - start, text);
         bool refused = false;
         emit insertAsked(after, &refused);
         if (refused)
             return;
     }
-    // The view shows the text with its stand-ins; the script takes it as it came (the editor
+    // The view shows the text with its stand-ins; the script takes it as it is (the editor
     // reads it here while the view reports the change, which a drop does once it is done).
     m_incoming = text;
     QMimeData plain;

@@ -79,6 +79,9 @@ private:
     /// key or a click past a line's end left it; `before` is where it stood before a key that
     /// steps one character on, -1 for any other key or a click.
     void keepOffWindowsLineEnd(int before);
+    /// Moves the place a drop puts its text off the place between a Windows line end's "\r" and
+    /// its "\n", where a drop past a line's end lands.
+    void keepDropOffWindowsLineEnd();
     /// Delete or Backspace (or a word-wise deletion) next to a Windows line end takes both its
     /// characters, when the document lets it; true when the key was taken here.
     bool takeOutWindowsLineEnd(const QKeyEvent &key);
