@@ -51,6 +51,8 @@ public:
     /// however long the script.
     [[nodiscard]] const ParsedFountain &parse(const QString &text, const Edit &edit);
     [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
+    /// The text parsed last, as `parsed()` read it.
+    [[nodiscard]] const QString &text() const { return m_text; }
     /// How the last call went: false when it parsed the whole text.
     [[nodiscard]] bool lastWasIncremental() const { return m_lastWasIncremental; }
     /// How many characters of the text the last call walked again: none when it only changed

@@ -214,6 +214,23 @@ BreakdownOverrides overrideEntriesFromJson(const QJsonValue &entries)
     return overrides;
 }
 
+QStringList listEditedAsShown(const QStringList &shown, const QStringList &wanted, const QStringList &now)
+{
+    if (shown == now)
+        return wanted;
+    QStringList result;
+    for (const QString &item : now) {
+        const bool takenOut = shown.contains(item) && !wanted.contains(item);
+        if (!takenOut && !result.contains(item))
+            result << item;
+    }
+    for (const QString &item : wanted) {
+        if (!shown.contains(item) && !result.contains(item))
+            result << item;
+    }
+    return result;
+}
+
 BreakdownOverrides withListEdited(const BreakdownOverrides &stored, const SceneKey &key, const QString &category,
                                   const QStringList &scripted, const QStringList &wanted)
 {

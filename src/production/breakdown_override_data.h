@@ -82,6 +82,13 @@ using BreakdownOverrides = QHash<SceneKey, BreakdownOverrideData>;
 /// Throws DecodingError.
 [[nodiscard]] BreakdownOverrides overrideEntriesFromJson(const QJsonValue &entries);
 
+/// The list the writer means who made `wanted` of the list shown as `shown`, where the list now
+/// stands as `now` (the script or the corrections moved on since it was shown): what they added
+/// to it and what they took out of it, made of `now`, its order kept and the additions after.
+/// `wanted` itself when the list stands as shown.
+[[nodiscard]] QStringList listEditedAsShown(const QStringList &shown, const QStringList &wanted,
+                                            const QStringList &now);
+
 /// The stored corrections once the writer has made the list under `category` of the scene `key`
 /// read `wanted`, the script itself giving `scripted` (see `withListEdited`). A scene whose
 /// correction comes to change nothing keeps none.

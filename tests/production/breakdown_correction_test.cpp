@@ -149,3 +149,31 @@ TEST(BreakdownCorrection, TakenOutEntriesHaveKeysOfTheirOwnBesideTheStoredOnes)
 }
 
 } // namespace
+
+// A list edited as a row showed it while the list itself moved on (the script typed into, or a
+// correction that followed its scene in the meantime): the writer's additions and removals are
+// made of the list as it stands, and nothing of the list the row showed comes back with them.
+TEST(BreakdownCorrection, AnEditOfAListShownBeforeItMovedOnIsMadeOfTheListAsItStands)
+{
+    struct Case
+    {
+        const char *name;
+        const char *shown;
+        const char *wanted;
+        const char *now;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"the list as shown: the writer's list whole, in their order", "ANNA BEN", "BEN ANNA EVE", "ANNA BEN",
+         "BEN ANNA EVE"},
+        {"an addition joins the list as it stands", "ANNA BEN", "ANNA BEN EVE", "ANNA BEN CAL", "ANNA BEN CAL EVE"},
+        {"a removal leaves what came since", "ANNA BEN", "ANNA", "ANNA BEN CAL", "ANNA CAL"},
+        {"another scene's list shown: none of it is taken", "EXTRA2", "EXTRA2 NURSE", "EXTRA4", "EXTRA4 NURSE"},
+        {"a name added that stands already counts once", "ANNA", "ANNA CAL", "ANNA CAL", "ANNA CAL"},
+        {"a removal of a name gone since takes nothing else", "ANNA BEN", "ANNA", "ANNA", "ANNA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listEditedAsShown(words(c.shown), words(c.wanted), words(c.now)), words(c.expected));
+    }
+}

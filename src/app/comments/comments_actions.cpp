@@ -61,6 +61,12 @@ void CommentsActions::buildPanel()
                                             step, grows, [this] { feedComments(); });
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
+    m_panel->setScenePick([this](const SceneKey &shown) -> std::optional<SceneKey> {
+        WindowContext *w = window();
+        if (!w || !w->document())
+            return std::nullopt;
+        return w->document()->sceneAsItStands(shown, m_shown);
+    });
     connect(m_panel, &CommentsPanel::closeRequested, host->widget(),
             [host] { host->setSidePanelShown(SidePanel::comments, false); });
     m_scenesStale = true;
@@ -115,6 +121,7 @@ void CommentsActions::feedScenes()
     if (!m_panel || !w || !m_scenesStale || !w->isSidePanelShown(SidePanel::comments) || w->hasPendingRebuild())
         return;
     m_scenesStale = false;
+    m_shown = w->derived().shownScenes();
     m_panel->setScenes(reviewScenes(w->derived()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/comments/comments_panel.h"
 #include "app/workspace/window_action_group.h"
+#include "document/shown_scenes.h"
 
 #include <QPointer>
 
@@ -43,6 +44,8 @@ private:
     void feedScenes();
 
     QPointer<CommentsPanel> m_panel;
+    /// The scenes of the script the panel's scene list was made from.
+    ShownScenes m_shown;
     /// Watches the editor while a jump waits for the caches.
     QPointer<QObject> m_jumpWatch;
     bool m_scenesStale = true;

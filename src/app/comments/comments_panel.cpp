@@ -256,7 +256,13 @@ CommentRow *CommentsPanel::makeEditor(const RowKey &key)
     connect(row, &CommentRow::reviewerEdited, this, [this, key](const QString &reviewer) {
         edit(key, tr("Edit Reviewer"), [&reviewer](ReviewComment &comment) { comment.reviewer = reviewer; });
     });
-    connect(row, &CommentRow::sceneChosen, this, [this, key](const std::optional<SceneKey> &scene) {
+    connect(row, &CommentRow::sceneChosen, this, [this, key](const std::optional<SceneKey> &picked) {
+        std::optional<SceneKey> scene = picked;
+        if (picked && m_scenePick) {
+            scene = m_scenePick(*picked);
+            if (!scene)
+                return;
+        }
         edit(key, tr("Change Note Scene"), [&scene](ReviewComment &comment) { comment.sceneKey = scene; });
     });
     connect(row, &CommentRow::deleteRequested, this, [this, key] { deleteNote(positionOf(key)); });

@@ -43,6 +43,11 @@ public:
     void setScenes(const QList<ReviewScene> &scenes);
     [[nodiscard]] const ReviewComments &comments() const { return m_comments; }
     [[nodiscard]] const QList<ReviewScene> &scenes() const { return m_scenes; }
+    /// The key a scene picked from the scenes given last has as the script stands; nothing when
+    /// that scene is gone. The scenes are given again some time after the keys: a pick made in
+    /// between names the scene the writer saw. Without one, a pick is taken as given.
+    using ScenePick = std::function<std::optional<SceneKey>(const SceneKey &)>;
+    void setScenePick(ScenePick pick) { m_scenePick = std::move(pick); }
     [[nodiscard]] const QList<CommentGroup> &groups() const { return m_groups; }
 
     /// Appends an empty hand-written note without a scene.
@@ -104,6 +109,7 @@ private:
 
     ReviewComments m_comments;
     QList<ReviewScene> m_scenes;
+    ScenePick m_scenePick;
     QHash<SceneKey, QString> m_labels;
     QList<CommentGroup> m_groups;
     std::optional<RowKey> m_editing;

@@ -630,6 +630,29 @@ void Document::scriptWritten()
     m_preparation->scriptWritten();
 }
 
+std::optional<SceneKey> Document::sceneAsItStands(const SceneKey &shown, const ShownScenes &list)
+{
+    if (list.script == m_value.text)
+        return shown;
+    return list.sceneNow(shown, standingScenes(), m_value.text);
+}
+
+void Document::setValueAsShown(const TolvexDocument &value, const QString &actionName, const TolvexDocument &stood,
+                               const ShownScenes &list)
+{
+    if (list.script == m_value.text || value.text != stood.text) {
+        setValue(value, actionName);
+        return;
+    }
+    followAwaitedScenes();
+    const SceneRekey::Moves moves = list.movesTo(standingScenes(), m_value.text);
+    const auto followed = [&](TolvexDocument shown) {
+        shown.text = m_value.text;
+        return SceneRekey::moved(std::move(shown), moves);
+    };
+    setValue(WrittenRecords::ontoFollowed(followed(stood), followed(value), m_value), actionName);
+}
+
 const std::vector<SceneRekey::SceneIdentity> &Document::standingScenes()
 {
     if (catchUpScenes())

@@ -10,6 +10,7 @@
 #include "document/package_measure.h"
 #include "document/package_place.h"
 #include "document/scene_rekey.h"
+#include "document/shown_scenes.h"
 #include "document/tolvex_document.h"
 
 #include <QObject>
@@ -186,6 +187,19 @@ public:
     /// and before a record is made from the one a scene holds. A value written meanwhile needs
     /// no call: setValue makes what it changed on top of the records once they followed.
     void followAwaitedScenes();
+
+    /// The key, in the script as it stands, of the scene a list showed as `shown` when it was
+    /// made from the script of `list`: a list is made again some time after the keys, and a
+    /// scene picked from it in between is the one the writer saw there, followed through the
+    /// keys as the records follow theirs. Nothing when the keys since deleted that scene. Every
+    /// record written for a scene picked from a list takes its key from here.
+    [[nodiscard]] std::optional<SceneKey> sceneAsItStands(const SceneKey &shown, const ShownScenes &list);
+    /// setValue for a value the writer made in a view from `stood`, the document as the view
+    /// showed it, its lists of scenes made from the script of `list`: the records it changed
+    /// name that script's scenes, and follow them through the keys since as the records that
+    /// stand did; what it left alone is as the records now stand.
+    void setValueAsShown(const TolvexDocument &value, const QString &actionName, const TolvexDocument &stood,
+                         const ShownScenes &list);
 
     /// What a pause prepares for the next keystroke in a long script (TypingPreparation).
     [[nodiscard]] TypingPreparation &typingPreparation() { return *m_preparation; }

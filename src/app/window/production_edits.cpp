@@ -60,6 +60,18 @@ void ProductionEdits::setScheduleDays(const QList<ShootDay> &days)
     m_document->setValue(value, tr("Edit Schedule"));
 }
 
+void ProductionEdits::setScheduleDays(const QList<ShootDay> &days, const QList<ShootDay> &shownDays,
+                                      const ShownScenes &list)
+{
+    if (!m_document)
+        return;
+    TolvexDocument stood = m_document->value();
+    stood.schedule.days = shownDays;
+    TolvexDocument value = stood;
+    value.schedule.days = days;
+    m_document->setValueAsShown(value, tr("Edit Schedule"), stood, list);
+}
+
 void ProductionEdits::fillInScheduleDays(const QList<ShootDay> &days)
 {
     if (!m_document)

@@ -3,6 +3,7 @@
 // every window on it sees the change and Undo takes it back.
 #pragma once
 
+#include "document/shown_scenes.h"
 #include "document/text_bundle_package.h"
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"
@@ -36,6 +37,10 @@ public:
     void setShotList(const ShotList &shotList);
     void setConsolidation(const ConsolidationData &consolidation);
     void setScheduleDays(const QList<ShootDay> &days);
+    /// The days the writer made of `shownDays`, the days a view showed with its scenes made
+    /// from the script of `list`: the scenes they name are those the writer saw, followed through
+    /// the keys since (Document::setValueAsShown).
+    void setScheduleDays(const QList<ShootDay> &days, const QList<ShootDay> &shownDays, const ShownScenes &list);
     /// Days the Schedule tab worked out on its own (the default schedule, references brought in
     /// step with the script): written like an edit, but an unchanged document stays unchanged.
     void fillInScheduleDays(const QList<ShootDay> &days);

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <utility>
+
 namespace tolvex {
 
 TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
@@ -128,29 +130,20 @@ QWidget *TabContent::makeBreakdown()
 {
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();
-    m_shown = {derived.breakdownsWithOverrides, derived.parsed, value.shotList, value.consolidation, {}};
+    m_shown = {derived.breakdownsWithOverrides, derived.parsed, value.shotList, value.consolidation, {},
+               derived.shownScenes()};
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
     view->setScripted(derived.breakdowns);
     view->setCorrections(value.breakdownOverrides);
     view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
-    connect(view, &BreakdownView::listEdited, this,
-            [this](const SceneKey &key, const QString &category, const QStringList &items) {
-                // The edit is kept as what it changes against the script's own list of the scene.
-                m_window->ensureDerivedCurrent();
-                const std::vector<SceneBreakdown> &built = m_window->derived().breakdowns;
-                const qsizetype index = SceneKey::keysForScenes(built).indexOf(key);
-                if (index < 0 || size_t(index) >= built.size())
-                    return;
-                const SceneBreakdown &scene = built[size_t(index)];
-                m_edits->correctBreakdownList(key, category,
-                                              category == BreakdownOverrideData::castCategory()
-                                                  ? scene.cast
-                                                  : scene.elements.value(category),
-                                              items);
-            });
-    connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &scene) {
+    connect(view, &BreakdownView::listEdited, this, &TabContent::editBreakdownList);
+    connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &chosen) {
+        const std::optional<SceneKey> picked = m_window->document()->sceneAsItStands(chosen, m_shown.scenes);
+        if (!picked)
+            return;
+        const SceneKey &scene = *picked;
         // What is kept joins the scene as the writer sees it, its own cast and correction included.
         m_window->ensureDerivedCurrent();
         const std::vector<SceneBreakdown> &shown = m_window->derived().breakdownsWithOverrides;
@@ -167,6 +160,48 @@ QWidget *TabContent::makeBreakdown()
             [this](BreakdownExport which) { runExport(command(which)); });
     disableUnavailableExports(view->exportButton(), [](int which) { return command(BreakdownExport(which)); });
     return view;
+}
+
+namespace {
+
+/// The list of `scene` under `category`, the cast's for `BreakdownOverrideData::castCategory()`.
+QStringList listOf(const SceneBreakdown &scene, const QString &category)
+{
+    return category == BreakdownOverrideData::castCategory() ? scene.cast : scene.elements.value(category);
+}
+
+/// The scene of `breakdowns` under `key`, if there is one.
+const SceneBreakdown *sceneOf(const std::vector<SceneBreakdown> &breakdowns, const SceneKey &key)
+{
+    const qsizetype index = SceneKey::keysForScenes(breakdowns).indexOf(key);
+    return index < 0 || size_t(index) >= breakdowns.size() ? nullptr : &breakdowns[size_t(index)];
+}
+
+} // namespace
+
+void TabContent::editBreakdownList(const SceneKey &shownKey, const QString &category, const QStringList &wanted)
+{
+    // The rows are made again some time after the keys: the row edited names the scene the
+    // writer saw there, wherever the keys since put it.
+    const std::optional<SceneKey> picked = m_window->document()->sceneAsItStands(shownKey, m_shown.scenes);
+    if (!picked)
+        return;
+    const SceneBreakdown *shownScene = sceneOf(m_shown.breakdowns, shownKey);
+    const std::optional<QStringList> shown =
+        shownScene ? std::optional<QStringList>(listOf(*shownScene, category)) : std::nullopt;
+    // The list the row showed may be older than the scene's as it stands (the keys since, records
+    // that were still to follow their scenes): what the writer changed of it is made of the list
+    // as it stands.
+    m_window->document()->followAwaitedScenes();
+    m_window->ensureDerivedCurrent();
+    const SceneBreakdown *scripted = sceneOf(m_window->derived().breakdowns, *picked);
+    const SceneBreakdown *now = sceneOf(m_window->derived().breakdownsWithOverrides, *picked);
+    if (!scripted || !now)
+        return;
+    // The edit is kept as what it changes against the script's own list of the scene.
+    const QStringList current = listOf(*now, category);
+    m_edits->correctBreakdownList(*picked, category, listOf(*scripted, category),
+                                  listEditedAsShown(shown.value_or(current), wanted, current));
 }
 
 QWidget *TabContent::makeStripboard()
@@ -193,10 +228,17 @@ QWidget *TabContent::makeSchedule()
     auto *view = new ScheduleView(m_window->document()->value().schedule.days,
                                   m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("scheduleView"));
+    m_shown.scenes = m_window->derived().shownScenes();
+    m_shown.days = m_window->document()->value().schedule.days;
     view->setParsed(m_shown.parsed);
     m_shown.canonicalNames = scheduleCanonicalNames(m_window->derived(), m_window->document()->value());
     view->setCanonicalNames(m_shown.canonicalNames);
-    connect(view, &ScheduleView::daysEdited, m_edits, &ProductionEdits::setScheduleDays);
+    connect(view, &ScheduleView::daysEdited, this, [this](const QList<ShootDay> &days) {
+        // The tab shows the days again once the caches follow the keys: until then the writer
+        // edits the days as shown, naming the scenes shown.
+        const QList<ShootDay> shown = std::exchange(m_shown.days, days);
+        m_edits->setScheduleDays(days, shown, m_shown.scenes);
+    });
     connect(view, &ScheduleView::daysFilledIn, m_edits, &ProductionEdits::fillInScheduleDays);
     connect(view, &ScheduleView::exportRequested, this, [this](ScheduleExport which) { runExport(command(which)); });
     disableUnavailableExports(view->exportButton(), [](int which) { return command(ScheduleExport(which)); });
@@ -224,6 +266,7 @@ void TabContent::refresh()
         else
             view->setTitlePage(derived.parsed.titlePage);
     } else if (auto *view = qobject_cast<BreakdownView *>(current)) {
+        m_shown.scenes = derived.shownScenes();
         if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
@@ -248,6 +291,8 @@ void TabContent::refresh()
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {
         view->setNotes(value.departmentNotes);
     } else if (auto *view = qobject_cast<ScheduleView *>(current)) {
+        m_shown.scenes = derived.shownScenes();
+        m_shown.days = value.schedule.days;
         view->setDays(value.schedule.days);
         if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
             m_shown.breakdowns = derived.breakdownsWithOverrides;

@@ -5,6 +5,7 @@
 #include "app/kit/menu_commands.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/schedule_view.h"
+#include "document/shown_scenes.h"
 
 #include "core/fountain_element.h"
 #include "production/consolidation_data.h"
@@ -54,6 +55,9 @@ private:
     [[nodiscard]] QWidget *makeSchedule();
     /// Brings the shown view up to the caches and the document.
     void refresh();
+    /// The writer made the list under `category` of the Breakdown tab's row for `shownKey` read
+    /// `wanted`.
+    void editBreakdownList(const SceneKey &shownKey, const QString &category, const QStringList &wanted);
     /// Runs a tab's export as its menu command would.
     void runExport(const QString &command);
     /// Disables the entries of an export menu whose command the window does not carry out.
@@ -68,6 +72,10 @@ private:
         ShotList shotList;
         ConsolidationData consolidation;
         QHash<QString, QString> canonicalNames;
+        /// The scenes of the script the breakdowns were made from: what a row picked names.
+        ShownScenes scenes;
+        /// The schedule's days as the Schedule tab shows them, named by those scenes.
+        QList<ShootDay> days;
     };
 
     DocumentWindow *m_window = nullptr;

@@ -10,6 +10,7 @@
 #include "core/fountain_reparser.h"
 #include "core/pagination_engine.h"
 #include "document/scene_rekey.h"
+#include "document/shown_scenes.h"
 #include "production/breakdown_override_data.h"
 #include "production/scene_breakdown.h"
 #include "scriptci/script_checks.h"
@@ -95,6 +96,9 @@ struct DerivedData
     /// Only the overrides changed: re-applies them and rebuilds the character-scene index.
     void breakdownOverridesChanged(const BreakdownOverrides &overrides);
 
+    /// The scenes of the script these caches were made from, for a list made of them to name
+    /// its scenes by once the script moved on (Document::sceneAsItStands).
+    [[nodiscard]] ShownScenes shownScenes() const { return ShownScenes::of(parsed, reparser.text()); }
     /// Pages less the title page, never below 0.
     [[nodiscard]] int bodyPageCount() const;
     /// The runtime band, or "—" when there is none.

@@ -1,0 +1,213 @@
+// A scene picked from a list the window made before the last change of the script (the lists are
+// made again a moment after the keys): the record written names the scene the writer saw and
+// picked, its heading and its place, not the one that has its old key in the script as it stands.
+#include "app/comments/comment_row.h"
+#include "app/comments/comments_panel.h"
+#include "app/document/document.h"
+#include "app/production/breakdown_row_view.h"
+#include "app/production/breakdown_view.h"
+#include "app/production/chip_group_view.h"
+#include "app/production/schedule_view.h"
+#include "app/window/document_window.h"
+
+#include "export_test_support.h"
+#include "four_kitchens.h"
+#include "scene_records.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+namespace tolvex {
+namespace {
+
+namespace kitchens = testing::kitchens;
+
+/// What the writer did to the script just before picking the third kitchen, BOB's.
+struct ScriptEdit
+{
+    const char *name;
+    std::function<QString(QString)> edit;
+};
+
+const QString kitchenHeading = QStringLiteral("INT. KITCHEN - DAY");
+
+const std::vector<ScriptEdit> scriptEdits = {
+    {"a kitchen written in above it",
+     [](QString text) {
+         return text.insert(text.indexOf(kitchens::third), kitchenHeading + QStringLiteral("\n\nDOG\nWoof.\n\n"));
+     }},
+    {"the heading above it taken out",
+     [](QString text) { return text.remove(text.indexOf(kitchens::second), kitchenHeading.size() + 2); }},
+    {"its own heading renamed",
+     [](QString text) {
+         const qsizetype heading = text.indexOf(kitchens::third);
+         return text.replace(heading, kitchenHeading.size(), QStringLiteral("INT. KITCHEN - NIGHT"));
+     }},
+    {"a line of another scene changed",
+     [](QString text) { return text.replace(QStringLiteral("Kettle on."), QStringLiteral("Kettle on, love.")); }},
+};
+
+class PickedSceneRecords : public testing::SampleWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        TolvexDocument value = TolvexDocument::fromText(QString());
+        value.text = kitchens::all;
+        document->setValue(value);
+        window->ensureDerivedCurrent();
+    }
+
+    /// Makes `edit` of the script as the editor writes a keystroke, leaving the window's lists
+    /// as they were until the pause after it.
+    void changeScript(const ScriptEdit &edit)
+    {
+        document->setTyping(edit.edit(document->value().text));
+        ASSERT_TRUE(window->hasPendingRebuild()) << "the lists were made again before the pick";
+    }
+
+    /// The key BOB's kitchen has in the script as it stands.
+    [[nodiscard]] SceneKey bobsKitchen() const
+    {
+        const std::optional<SceneKey> key = kitchens::keyOfSceneWith(document->value().text, QStringLiteral("BOB"));
+        EXPECT_TRUE(key);
+        return key.value_or(SceneKey{});
+    }
+};
+
+TEST_F(PickedSceneRecords, ANoteGoesToTheScenePickedFromTheNotesPanel)
+{
+    for (const ScriptEdit &edit : scriptEdits) {
+        SCOPED_TRACE(edit.name);
+        document->setValue([this] {
+            TolvexDocument value = document->value();
+            value.text = kitchens::all;
+            value.comments = {};
+            return value;
+        }());
+        window->ensureDerivedCurrent();
+        window->setShowComments(true);
+        auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+        ASSERT_NE(panel, nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(panel->scenes().size(), 4);
+
+        changeScript(edit);
+        ASSERT_FALSE(HasFatalFailure());
+        QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+        CommentRow *row = panel->row(0);
+        ASSERT_NE(row, nullptr);
+        // General, a divider, then the four kitchens as the panel shows them.
+        const QList<QAction *> items = row->sceneButton()->menu()->actions();
+        ASSERT_EQ(items.size(), 6);
+        items[4]->trigger();
+
+        ASSERT_EQ(document->value().comments.items.size(), 1);
+        EXPECT_EQ(document->value().comments.items[0].sceneKey, bobsKitchen());
+    }
+}
+
+TEST_F(PickedSceneRecords, ABreakdownCorrectionGoesToTheSceneWhoseRowWasEdited)
+{
+    for (const ScriptEdit &edit : scriptEdits) {
+        SCOPED_TRACE(edit.name);
+        document->setValue([this] {
+            TolvexDocument value = document->value();
+            value.text = kitchens::all;
+            value.breakdownOverrides = {};
+            return value;
+        }());
+        window->setActiveTab(AppTab::breakdown);
+        window->ensureDerivedCurrent();
+        QApplication::processEvents();
+        auto *view = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        ASSERT_NE(view, nullptr);
+        BreakdownRowView *row = view->rows().value(2);
+        ASSERT_NE(row, nullptr);
+        if (!row->isExpanded())
+            QTest::mouseClick(row->header(), Qt::LeftButton);
+        QApplication::processEvents();
+        row = view->rows().value(2);
+        ASSERT_TRUE(row && !row->chipGroups().isEmpty());
+        ChipGroupView *cast = row->chipGroups().first();
+
+        changeScript(edit);
+        ASSERT_FALSE(HasFatalFailure());
+        cast->startAdding();
+        cast->addField()->setText(QStringLiteral("NURSE"));
+        cast->commitDraft();
+
+        EXPECT_EQ(document->value().breakdownOverrides.keys(), QList<SceneKey>{bobsKitchen()});
+        QStringList castWithNurse;
+        for (const SceneBreakdown &scene : window->derived().breakdownsWithOverrides) {
+            if (scene.cast.contains(QStringLiteral("NURSE")))
+                castWithNurse << scene.cast;
+        }
+        EXPECT_EQ(castWithNurse, (QStringList{QStringLiteral("BOB"), QStringLiteral("NURSE")}));
+    }
+}
+
+/// The entry `text` of `menu`, the menu filled as on opening it.
+QAction *entry(QMenu *menu, const QString &text)
+{
+    if (!menu)
+        return nullptr;
+    emit menu->aboutToShow();
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+TEST_F(PickedSceneRecords, AShootingDayPickMovesTheSceneWhoseSlotWasPicked)
+{
+    for (const ScriptEdit &edit : scriptEdits) {
+        SCOPED_TRACE(edit.name);
+        // The first three kitchens on the first day, the last one on the second.
+        document->setValue([this] {
+            TolvexDocument value = document->value();
+            value.text = kitchens::all;
+            const QList<SceneKey> keys = testing::keysOf(kitchens::all);
+            ShootDay first;
+            first.sceneRefs = keys.mid(0, 3);
+            ShootDay second;
+            second.sceneRefs = {keys[3]};
+            value.schedule.days = {first, second};
+            return value;
+        }());
+        window->setActiveTab(AppTab::schedule);
+        window->ensureDerivedCurrent();
+        QApplication::processEvents();
+        auto *view = window->findChild<ScheduleView *>(QStringLiteral("scheduleView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->days().size(), 2);
+
+        changeScript(edit);
+        ASSERT_FALSE(HasFatalFailure());
+        // Where the slots went with their scenes: the pick moves BOB's and leaves the rest there.
+        QList<ShootDay> expected = document->value().schedule.days;
+        ASSERT_EQ(expected.size(), 2);
+        ASSERT_TRUE(expected[0].sceneRefs.removeOne(bobsKitchen()));
+        expected[1].sceneRefs << bobsKitchen();
+        QAction *moveTo = entry(view->sceneMenu(0, 2), QStringLiteral("Move to"));
+        ASSERT_NE(moveTo, nullptr);
+        QAction *move = entry(moveTo->menu(), QStringLiteral("Day 2"));
+        ASSERT_NE(move, nullptr);
+        move->trigger();
+
+        const QList<ShootDay> &days = document->value().schedule.days;
+        ASSERT_EQ(days.size(), 2);
+        EXPECT_EQ(days[0].sceneRefs, expected[0].sceneRefs);
+        EXPECT_EQ(days[1].sceneRefs, expected[1].sceneRefs);
+    }
+}
+
+} // namespace
+} // namespace tolvex
