@@ -594,7 +594,12 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     QScrollBar *bar = m_scrollArea->verticalScrollBar();
     bar->setValue(bar->value() + step);
     const QRect caret = m_textView->cursorRect();
-    const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, 0, m_textView->viewport()->height() - 1));
+    // Above the first line the page's margin answers the script's start: past it the caret goes
+    // to the first line, keeping its column there as a page turned anywhere else does.
+    const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
+    const QPoint to(caret.center().x(),
+                    std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
+                               m_textView->viewport()->height() - 1));
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(m_textView->cursorForPosition(to).position(),
                        key.modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
