@@ -871,6 +871,42 @@ TEST(PageCatchUpTest, PageDownAfterAReplaceAllAndTheFirstEmojiGoesOnePageDownEac
     EXPECT_EQ(view->toPlainText(), editor->text());
 }
 
+// The writer comes back to the page from the find bar right after a Replace All over a long
+// script: the page asked where its caret stood while the layout still counted the lines that
+// wait, and every line above the caret was laid out in that turn.
+TEST(PageCatchUpTest, ComingBackToThePageAfterAReplaceAllLeavesTheLinesAboveTheCaretToLaterTurns)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int place = editor->scrollArea()->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    const QTextBlock halfway = view->document()->findBlock(int(editor->text().indexOf(u"friend number 11000."_qs)));
+    ASSERT_EQ(halfway.layout()->lineCount(), 0) << "the lines above the caret wait after the Replace All";
+    const int line = view->textCursor().blockNumber();
+
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_EQ(halfway.layout()->lineCount(), 0) << "the page taking the focus leaves them to the turns that follow";
+
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    EXPECT_EQ(view->textCursor().blockNumber(), line) << "the caret stays on its line";
+    EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << "the page kept the writer's place";
+    EXPECT_TRUE(caretInSight(editor));
+}
+
 // Replace All, its Undo and Redo, and keys typed between them, over a script whose character
 // keeps a cast profile: after every step the page, the editor and the document hold the one
 // script the steps make, and the profile stands under the name the cues give. Replacements that

@@ -48,6 +48,7 @@ LayoutCatchUp::LayoutCatchUp(QTextEdit *view)
     // Reported after the layout has taken the edit.
     connect(view->document(), &QTextDocument::contentsChanged, this, [this] { m_editReported = false; });
     view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
 }
 
 bool LayoutCatchUp::spreads(qsizetype first, qsizetype last)
@@ -116,7 +117,16 @@ void LayoutCatchUp::layOutThrough(qsizetype position)
 
 bool LayoutCatchUp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_catchingUp || m_changing || !m_view || watched != m_view->viewport())
+    if (!m_catchingUp || m_changing || !m_view)
+        return QObject::eventFilter(watched, event);
+    if (watched == m_view) {
+        // Given the focus, the view asks where its caret stands: a layout still counting the
+        // lines that wait would lay out every line above the caret to answer.
+        if (event->type() == QEvent::FocusIn)
+            settle();
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched != m_view->viewport())
         return QObject::eventFilter(watched, event);
     const bool clicked = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool dragged = event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
