@@ -24,8 +24,9 @@ constexpr qsizetype fewestCharactersPerTurn = 16 * 1024;
 constexpr qsizetype mostCharactersPerTurn = 512 * 1024;
 /// What a turn of catching up aims to take.
 constexpr qint64 millisecondsPerTurn = 40;
-/// Characters laid out each way around a place first: some pages of a script.
-constexpr qsizetype aroundFirstReach = 4 * 1024;
+/// Characters laid out each way around a place first: several pages of a script, so that one
+/// stretch mostly does (each costs a pass over every line below it).
+constexpr qsizetype aroundFirstReach = 16 * 1024;
 /// A change whose edits lie further apart than this is laid out over turns.
 constexpr qsizetype widestChangeLaidOutAtOnce = 512 * 1024;
 
