@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -730,8 +731,9 @@ TEST(PageCatchUpTest, TheCaretMovedWhileThePageCatchesUpLandsOnTheLinesTheWriter
             }
             QWidget *sight = editor->scrollArea()->viewport();
             QWidget *text = editor->textView()->viewport();
-            clicked = text->mapFromGlobal(sight->mapToGlobal(QPoint(sight->width() / 2, sight->height() / 2)));
-            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, *clicked);
+            // Where the writer clicked on screen: the page may move under the sight meanwhile.
+            clicked = QPoint(sight->width() / 2, sight->height() / 2);
+            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->mapFromGlobal(sight->mapToGlobal(*clicked)));
         };
     };
     const std::vector<Move> moves{
@@ -788,7 +790,11 @@ TEST(PageCatchUpTest, TheCaretMovedWhileThePageCatchesUpLandsOnTheLinesTheWriter
         EXPECT_TRUE(laidOutAsAWhole(view)) << move.name;
         EXPECT_EQ(view->textCursor().blockNumber(), line) << move.name << ": the caret stays on the line it came to";
         if (clicked)
-            EXPECT_EQ(view->cursorForPosition(*clicked).blockNumber(), line) << move.name << ": the line under the click";
+            EXPECT_EQ(view->cursorForPosition(view->viewport()->mapFromGlobal(
+                                                  editor->scrollArea()->viewport()->mapToGlobal(*clicked)))
+                          .blockNumber(),
+                      line)
+                << move.name << ": the line under the click";
         EXPECT_TRUE(caretInSight(editor)) << move.name;
         EXPECT_EQ(editor->text(), fixture.document.value().text) << move.name;
         EXPECT_EQ(view->toPlainText(), editor->text()) << move.name;
@@ -869,6 +875,172 @@ TEST(PageCatchUpTest, PageDownAfterAReplaceAllAndTheFirstEmojiGoesOnePageDownEac
     EXPECT_EQ(view->textCursor().blockNumber(), line) << "the caret stays on the line it came to";
     EXPECT_TRUE(laidOutAsAWhole(view));
     EXPECT_EQ(view->toPlainText(), editor->text());
+}
+
+// The writer comes back to the page from the find bar right after a Replace All over a long
+// script: the page asked where its caret stood while the layout still counted the lines that
+// wait, and every line above the caret was laid out in that turn.
+TEST(PageCatchUpTest, ComingBackToThePageAfterAReplaceAllLeavesTheLinesAboveTheCaretToLaterTurns)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int place = editor->scrollArea()->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    const QTextBlock halfway = view->document()->findBlock(int(editor->text().indexOf(u"friend number 11000."_qs)));
+    ASSERT_EQ(halfway.layout()->lineCount(), 0) << "the lines above the caret wait after the Replace All";
+    const int line = view->textCursor().blockNumber();
+
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_EQ(halfway.layout()->lineCount(), 0) << "the page taking the focus leaves them to the turns that follow";
+
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    EXPECT_EQ(view->textCursor().blockNumber(), line) << "the caret stays on its line";
+    EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << "the page kept the writer's place";
+    EXPECT_TRUE(caretInSight(editor));
+}
+
+// Page Down and Up on a caret deep in a long script while a Replace All is laid out again turn
+// the page by the lines around the caret: laying out every line above it first held the window
+// as long as laying the whole page out did.
+TEST(PageCatchUpTest, PageKeysOnACaretDeepInTheScriptLeaveTheLinesFarAboveItToLaterTurns)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    const int sight = editor->scrollArea()->viewport()->height();
+    editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int height = view->height();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->field()->setText(u"MARY"_qs);
+    findBar->replaceField()->setText(u"ANNABEL"_qs);
+    findBar->replaceAllButton()->click();
+    view->setFocus();
+    const QTextBlock halfway = view->document()->findBlock(int(editor->text().indexOf(u"friend number 11000."_qs)));
+    ASSERT_EQ(halfway.layout()->lineCount(), 0) << "the keys come while the lines above the caret wait";
+
+    struct Key
+    {
+        const char *name;
+        Qt::Key key;
+        int direction;
+    };
+    const Key keys[] = {
+        {"Page Down", Qt::Key_PageDown, 1},
+        {"Page Down again", Qt::Key_PageDown, 1},
+        {"Page Up", Qt::Key_PageUp, -1},
+    };
+    for (const Key &key : keys) {
+        const int line = view->textCursor().blockNumber();
+        const int scrolled = bar->value();
+        QTest::keyClick(view, key.key);
+        const int moved = (view->textCursor().blockNumber() - line) * key.direction;
+        EXPECT_GE(moved, 5) << key.name << ": a page's lines";
+        EXPECT_LE(moved, 60) << key.name << ": no more than a page's lines";
+        EXPECT_GT((bar->value() - scrolled) * key.direction, 0) << key.name << ": the page turns with the caret";
+        EXPECT_LE(std::abs(bar->value() - scrolled), sight) << key.name << ": by a page at most";
+        EXPECT_TRUE(caretInSight(editor)) << key.name;
+        EXPECT_EQ(view->height(), height) << key.name << ": the page keeps its height";
+        EXPECT_EQ(halfway.layout()->lineCount(), 0) << key.name << " leaves the lines far above the caret to later turns";
+    }
+
+    const int line = view->textCursor().blockNumber();
+    WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+    WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+    EXPECT_TRUE(laidOutAsAWhole(view));
+    EXPECT_EQ(view->textCursor().blockNumber(), line) << "the caret stays on the line it came to";
+    EXPECT_TRUE(caretInSight(editor));
+}
+
+/// Whether the page shows something drawn on the caret's line or the line above it.
+bool caretLineDrawn(QTextEdit *view)
+{
+    const QRect caret = view->cursorRect();
+    const QImage line =
+        view->viewport()->grab(QRect(0, caret.top() - 2 * caret.height(), view->viewport()->width(), 3 * caret.height())).toImage();
+    for (int y = 0; y < line.height(); ++y) {
+        for (int x = 0; x < line.width(); ++x) {
+            if (qGray(line.pixel(x, y)) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Ctrl+End and Find next far below the writer's place while a Replace All is laid out again show
+// the caret at once, on the lines around it: the page waited until every line above had been
+// laid out to scroll to it.
+TEST(PageCatchUpTest, CtrlEndAndFindNextWhileThePageCatchesUpShowTheCaretAtOnce)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    struct Move
+    {
+        const char *name;
+        std::function<void(FountainTextEditor *)> move;
+        QString landsOn;
+    };
+    const Move moves[] = {
+        {"Ctrl+End",
+         [](FountainTextEditor *editor) { QTest::keyClick(editor->textView(), Qt::Key_End, Qt::ControlModifier); },
+         QString()},
+        {"Find next",
+         [](FountainTextEditor *editor) {
+             editor->findBar()->field()->setText(u"friend number 23000"_qs);
+             editor->findNext();
+         },
+         u"Hello there, friend number 23000."_qs},
+    };
+    for (const Move &move : moves) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        editor->scrollToRange({script.indexOf(u"friend number 12000."_qs), 0});
+        (void)view->document()->documentLayout()->documentSize();
+        QApplication::processEvents();
+        FindBar *findBar = editor->findBar();
+        editor->openReplaceBar();
+        findBar->field()->setText(u"MARY"_qs);
+        findBar->replaceField()->setText(u"ANNABEL"_qs);
+        findBar->replaceAllButton()->click();
+        view->setFocus();
+        const QTextBlock between = view->document()->findBlock(int(editor->text().indexOf(u"friend number 18000."_qs)));
+        ASSERT_EQ(between.layout()->lineCount(), 0) << move.name << " comes while the page catches up";
+
+        move.move(editor);
+        const int line = view->textCursor().blockNumber();
+        EXPECT_EQ(view->textCursor().block().text(), move.landsOn) << move.name;
+        EXPECT_TRUE(caretInSight(editor)) << move.name << ": the writer sees the caret at once";
+        EXPECT_TRUE(view->updatesEnabled()) << move.name << ": the page shows the lines around it";
+        EXPECT_TRUE(caretLineDrawn(view)) << move.name << ": its line is drawn";
+        EXPECT_EQ(between.layout()->lineCount(), 0) << move.name << " leaves the lines above to later turns";
+
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+        EXPECT_TRUE(laidOutAsAWhole(view)) << move.name;
+        EXPECT_EQ(view->textCursor().blockNumber(), line) << move.name << ": the caret stays on its line";
+        EXPECT_TRUE(caretInSight(editor)) << move.name << ": and in sight";
+        EXPECT_TRUE(caretLineDrawn(view)) << move.name << ": drawn";
+    }
 }
 
 // Replace All, its Undo and Redo, and keys typed between them, over a script whose character

@@ -172,6 +172,43 @@ TEST_F(FountainTextEditorTest, PageDownAndUpTurnThePageOnScreenNotTheWholeScript
     EXPECT_EQ(editor->textView()->textCursor().anchor(), 0);
 }
 
+// Page Up on the first page goes to the first line in the caret's column, as a page turned
+// anywhere else keeps it: the page's margin above the first line answered the script's start.
+TEST_F(FountainTextEditorTest, PageUpOnTheFirstPageKeepsTheCaretsColumn)
+{
+    QStringList lines;
+    for (int line = 0; line < 400; ++line)
+        lines << u"Line %1 of the action."_qs.arg(line, 3, 10, u'0') << QString();
+    lines.removeLast();
+    open(lines.join(u'\n'));
+    const QTextDocument *document = editor->textView()->document();
+    WAIT_FOR_TRUE(editor->textView()->height() >= int(document->documentLayout()->documentSize().height())
+                      && editor->textView()->height() > 2 * editor->scrollArea()->viewport()->height(),
+                  60000);
+    struct Case
+    {
+        const char *name;
+        int fromBlock;
+        Qt::Key key;
+        int toBlock;
+    };
+    const Case cases[] = {
+        {"Page Up from the third line", 2, Qt::Key_PageUp, 0},
+        {"Page Up from the first line", 0, Qt::Key_PageUp, 0},
+    };
+    const int column = 9;
+    for (const Case &c : cases) {
+        const QTextBlock from = document->findBlockByNumber(c.fromBlock);
+        ASSERT_GT(from.length(), column) << c.name;
+        placeCaret(from.position() + column);
+        editor->scrollToRange({from.position() + column, 0});
+        press(c.key);
+        const QTextBlock to = document->findBlock(caret());
+        EXPECT_EQ(to.blockNumber(), c.toBlock) << c.name;
+        EXPECT_EQ(caret() - to.position(), column) << c.name;
+    }
+}
+
 TEST_F(FountainTextEditorTest, TypingWritesTheWholeTextAndRestylesAfterThePause)
 {
     open(u"INT. HOUSE - DAY\n"_qs);

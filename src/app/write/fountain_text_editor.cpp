@@ -247,6 +247,29 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
 
     m_layoutCatchUp = new LayoutCatchUp(m_textView);
     connect(m_layoutCatchUp, &LayoutCatchUp::caughtUp, this, &FountainTextEditor::followTextHeight);
+    // Lines laid out ahead keep their place on the page while those above them are laid out.
+    connect(m_layoutCatchUp, &LayoutCatchUp::aheadMoved, this, [this](qreal by) {
+        m_aheadLift -= by;
+        m_textView->move(m_textView->x(), int(std::lround(m_aheadLift)));
+    });
+    // Once they stand where they belong the page scrolls by what the guess of their place missed,
+    // so that the writer's lines stay where they are on screen.
+    // Dropped otherwise, they are laid out again where they belong or the writer went elsewhere.
+    connect(m_layoutCatchUp, &LayoutCatchUp::aheadDropped, this, [this](bool placed) {
+        const int lift = m_textView->y();
+        m_aheadLift = 0;
+        m_lifted = false;
+        if (lift == 0)
+            return;
+        m_textView->move(m_textView->x(), 0);
+        if (!placed)
+            return;
+        QScrollBar *bar = m_scrollArea->verticalScrollBar();
+        bar->setValue(bar->value() - lift);
+        // The sight may have changed meanwhile (the find bar's lines): the caret stays in it, as
+        // it does when the page scrolls to it once the lines above are laid out.
+        scrollToCaret();
+    });
     m_textView->setFont(pageFont(m_fontSize));
     applyPageGeometry();
     applyColours();
@@ -592,16 +615,21 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     if ((!down && key.key() != Qt::Key_PageUp) || (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         return false;
     const int sight = m_scrollArea->viewport()->height();
-    // The caret moves by its place on the page: the lines from the top to it, and a page below
-    // it, must stand where they are drawn, not wait to be laid out again.
-    m_layoutCatchUp->layOutThrough(m_textView->textCursor().position());
-    m_layoutCatchUp->layOutDownTo(m_textView->cursorRect().bottom() + 2 * sight);
+    // The caret moves by its place on the page: the lines two pages around it must stand as they
+    // are drawn, not wait to be laid out again. Those far above it may wait: the caret moves by
+    // its place among the lines around it, which is the same wherever they stand.
+    (void)showAhead(m_textView->textCursor().position());
     const int page = std::max(1, sight - m_textView->cursorRect().height());
     const int step = down ? page : -page;
     QScrollBar *bar = m_scrollArea->verticalScrollBar();
     bar->setValue(bar->value() + step);
     const QRect caret = m_textView->cursorRect();
-    const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, 0, m_textView->viewport()->height() - 1));
+    // Above the first line the page's margin answers the script's start: past it the caret goes
+    // to the first line, keeping its column there as a page turned anywhere else does.
+    const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
+    const QPoint to(caret.center().x(),
+                    std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
+                               m_textView->viewport()->height() - 1));
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(m_textView->cursorForPosition(to).position(),
                        key.modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
@@ -654,6 +682,7 @@ void FountainTextEditor::changeShown(const std::vector<TextEdit> &shown, qsizety
         change();
         return;
     }
+    rememberPlaceSeen();
     m_layoutCatchUp->change(change);
 }
 
@@ -753,10 +782,12 @@ void FountainTextEditor::followLetters(QStringView added)
     };
     // Every line is laid out again: over the turns that follow in a long script, which the
     // letter's own key must not wait for.
-    if (LayoutCatchUp::spreads(0, m_textView->document()->characterCount()))
+    if (LayoutCatchUp::spreads(0, m_textView->document()->characterCount())) {
+        rememberPlaceSeen();
         m_layoutCatchUp->change(layOutAnew);
-    else
+    } else {
         layOutAnew();
+    }
 }
 
 QFont FountainTextEditor::pageFont(double fontSize) const
@@ -1072,8 +1103,70 @@ bool FountainTextEditor::typingRefused(qsizetype from, qsizetype removed, const 
 
 void FountainTextEditor::keepCaretInView()
 {
+    const qsizetype caret = m_textView->textCursor().position();
+    if (showAhead(caret)) {
+        scrollToCaret();
+        m_layoutCatchUp->showIfInSight();
+        return;
+    }
     // A caret on lines still to be laid out again has no place on the page until they are.
-    m_layoutCatchUp->whenLaidOutTo(m_textView->textCursor().position(), [this] { scrollToCaret(); });
+    m_layoutCatchUp->whenLaidOutTo(caret, [this] { scrollToCaret(); });
+}
+
+bool FountainTextEditor::showAhead(qsizetype position)
+{
+    if (!m_layoutCatchUp->isCatchingUp())
+        return false;
+    // Laying out every line above the caret to find its place held the window for seconds on
+    // the longest scripts: the lines around it are laid out on their own and shown where the
+    // writer expects them, and the page keeps them there as the lines above catch up.
+    const int sight = m_scrollArea->viewport()->height();
+    m_layoutCatchUp->layOutAround(position, 2 * sight, 2 * sight);
+    if (!m_layoutCatchUp->isAhead(position))
+        return false;
+    if (!m_lifted) {
+        m_lifted = true;
+        const QTextBlock line = m_textView->document()->findBlock(int(position));
+        m_aheadLift = likelyPlace(position) - m_textView->document()->documentLayout()->blockBoundingRect(line).top();
+        m_textView->move(m_textView->x(), int(std::lround(m_aheadLift)));
+    }
+    m_layoutCatchUp->showIfInSight();
+    return true;
+}
+
+qreal FountainTextEditor::likelyPlace(qsizetype position) const
+{
+    // Lines keep their heights through most changes: the place is read off the writer's line
+    // where they last saw it, the page's top and its foot, in proportion to the lines between.
+    const QTextDocument *document = m_textView->document();
+    const int line = document->findBlock(int(position)).blockNumber();
+    qreal fromLine = 0;
+    qreal fromPlace = pageInset;
+    qreal toLine = std::max(1, document->blockCount() - 1);
+    qreal toPlace = std::max<qreal>(fromPlace, m_textView->height() - pageInset - m_textView->fontMetrics().height());
+    if (m_lineSeen >= 0 && m_lineSeen <= toLine) {
+        if (line >= m_lineSeen) {
+            fromLine = m_lineSeen;
+            fromPlace = m_placeSeen;
+        } else {
+            toLine = m_lineSeen;
+            toPlace = m_placeSeen;
+        }
+    }
+    if (toLine <= fromLine)
+        return fromPlace;
+    return fromPlace + (toPlace - fromPlace) * (line - fromLine) / (toLine - fromLine);
+}
+
+void FountainTextEditor::rememberPlaceSeen()
+{
+    const QTextBlock block = m_textView->textCursor().block();
+    m_lineSeen = -1;
+    // A line not laid out has not been seen, and asking its place would lay out those above it.
+    if (!block.isValid() || block.layout()->lineCount() == 0)
+        return;
+    m_lineSeen = block.blockNumber();
+    m_placeSeen = m_textView->document()->documentLayout()->blockBoundingRect(block).top() + m_aheadLift;
 }
 
 void FountainTextEditor::scrollToCaret()

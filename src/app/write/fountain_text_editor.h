@@ -222,6 +222,12 @@ private:
     /// The page's column: as wide as the view, and never narrower than a page line and its gutters.
     void fitContainerWidth();
     void keepCaretInView();
+    /// Lays out the lines around `position` when it lies among lines that wait, and places them
+    /// where the writer looks for them on the page; false when they are laid out in place.
+    bool showAhead(qsizetype position);
+    /// Where `position` stands on the page, judged from where the writer last saw the script.
+    [[nodiscard]] qreal likelyPlace(qsizetype position) const;
+    void rememberPlaceSeen();
     void scrollToCaret();
     /// Scrolls the line holding `location` to just below the top of the visible area.
     void scrollToTop(qsizetype location);
@@ -252,6 +258,13 @@ private:
     FindBar *m_findBar = nullptr;
     MatchCount *m_matchCount = nullptr;
     LayoutCatchUp *m_layoutCatchUp = nullptr;
+    /// How far the text view stands below its place so that lines laid out ahead of those above
+    /// them show where they will stand; 0 when none are.
+    qreal m_aheadLift = 0;
+    bool m_lifted = false;
+    /// The writer's line and its place on the page when a change began to be laid out again.
+    int m_lineSeen = -1;
+    qreal m_placeSeen = 0;
     EditorSpelling *m_spelling = nullptr;
     QPointer<FormatRouter> m_formatRouter;
     QPointer<QUndoStack> m_undoStack;

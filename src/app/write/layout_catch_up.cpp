@@ -24,6 +24,9 @@ constexpr qsizetype fewestCharactersPerTurn = 16 * 1024;
 constexpr qsizetype mostCharactersPerTurn = 512 * 1024;
 /// What a turn of catching up aims to take.
 constexpr qint64 millisecondsPerTurn = 40;
+/// Characters laid out each way around a place first: several pages of a script, so that one
+/// stretch mostly does (each costs a pass over every line below it).
+constexpr qsizetype aroundFirstReach = 16 * 1024;
 /// A change whose edits lie further apart than this is laid out over turns.
 constexpr qsizetype widestChangeLaidOutAtOnce = 512 * 1024;
 
@@ -46,8 +49,13 @@ LayoutCatchUp::LayoutCatchUp(QTextEdit *view)
 {
     connect(view->document(), &QTextDocument::contentsChange, this, &LayoutCatchUp::followEdit);
     // Reported after the layout has taken the edit.
-    connect(view->document(), &QTextDocument::contentsChanged, this, [this] { m_editReported = false; });
+    connect(view->document(), &QTextDocument::contentsChanged, this, [this] {
+        m_editReported = false;
+        if (m_catchingUp && !m_changing)
+            followAhead();
+    });
     view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
 }
 
 bool LayoutCatchUp::spreads(qsizetype first, qsizetype last)
@@ -71,6 +79,9 @@ void LayoutCatchUp::change(const std::function<void()> &change)
         m_hidden = true;
         m_view->setUpdatesEnabled(false);
     }
+    // Every line is laid out anew, those laid out ahead too.
+    if (m_aheadTo > m_aheadFrom)
+        dropAhead(false);
     m_changing = true;
     document->setPageSize(QSizeF(0, 0));
     change();
@@ -116,14 +127,25 @@ void LayoutCatchUp::layOutThrough(qsizetype position)
 
 bool LayoutCatchUp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_catchingUp || m_changing || !m_view || watched != m_view->viewport())
+    if (!m_catchingUp || m_changing || !m_view)
+        return QObject::eventFilter(watched, event);
+    if (watched == m_view) {
+        // Given the focus, the view asks where its caret stands: a layout still counting the
+        // lines that wait would lay out every line above the caret to answer.
+        if (event->type() == QEvent::FocusIn)
+            settle();
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched != m_view->viewport())
         return QObject::eventFilter(watched, event);
     const bool clicked = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool dragged = event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
     if (clicked || dragged) {
         // A click finds its line by its place on the page: the lines down to it must stand
         // where the writer sees them.
-        layOutDownTo(static_cast<QMouseEvent *>(event)->position().y() + m_view->verticalScrollBar()->value());
+        const qreal y = static_cast<QMouseEvent *>(event)->position().y() + m_view->verticalScrollBar()->value();
+        if (!aheadCovers(y, y))
+            layOutDownTo(y);
         return QObject::eventFilter(watched, event);
     }
     if (event->type() != QEvent::Paint)
@@ -135,7 +157,14 @@ bool LayoutCatchUp::eventFilter(QObject *watched, QEvent *event)
     // Lines below those laid out stand at the foot of the last one, of no height: a paint that
     // reaches them (the writer scrolled down) lays them out first, as Qt would.
     const QRect painted = static_cast<QPaintEvent *>(event)->rect();
-    layOutDownTo(painted.bottom() + m_view->verticalScrollBar()->value());
+    const int scrolled = m_view->verticalScrollBar()->value();
+    if (m_aheadTo > m_aheadFrom && painted.bottom() + scrolled > laidOutBottom()) {
+        // In sight of the lines laid out ahead: those below them are laid out after them, and
+        // those above wait their turn (laid out now, they would push the lines in sight away).
+        extendAheadDownTo(painted.bottom() + scrolled);
+        return false;
+    }
+    layOutDownTo(painted.bottom() + scrolled);
     return false;
 }
 
@@ -158,6 +187,11 @@ void LayoutCatchUp::followEdit(int position, int removed, int added)
     if (m_changing || !m_catchingUp)
         return;
     settle();
+    if (m_aheadTo > m_aheadFrom && position < m_aheadTo) {
+        if (position + removed <= m_aheadFrom)
+            m_aheadFrom += added - removed;
+        m_aheadTo = std::max<qsizetype>(m_aheadFrom, m_aheadTo + added - removed);
+    }
     if (position >= m_laidOutTo)
         return;
     // The layout lays out the edited lines as it takes the edit and moves those below.
@@ -189,6 +223,7 @@ void LayoutCatchUp::step()
     const qsizetype fitting = (m_laidOutTo - from) * millisecondsPerTurn / std::max<qint64>(1, took);
     m_charactersPerTurn = std::clamp<qsizetype>((m_charactersPerTurn + fitting) / 2, fewestCharactersPerTurn,
                                                 mostCharactersPerTurn);
+    followAhead();
     showWhenInSight();
     runReached();
     if (!m_catchingUp)
@@ -222,6 +257,122 @@ void LayoutCatchUp::layOutDownTo(qreal y)
     QTextDocument *document = m_view->document();
     while (laidOutBottom() < y && m_laidOutTo < document->characterCount())
         layOutTo(m_laidOutTo + m_charactersPerTurn);
+    followAhead();
+}
+
+void LayoutCatchUp::layOutAround(qsizetype position, qreal above, qreal below)
+{
+    if (!m_catchingUp || m_changing)
+        return;
+    settle();
+    QTextDocument *document = m_view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const qsizetype last = std::max(0, document->characterCount() - 1);
+    position = std::clamp<qsizetype>(position, 0, last);
+    const QTextBlock line = document->findBlock(int(position));
+    if (isAhead(position)) {
+        const QRectF at = layout->blockBoundingRect(line);
+        if (aheadCovers(at.top() - above, at.bottom() + below))
+            return;
+    } else if (position < m_laidOutTo && laidOutBottom() >= layout->blockBoundingRect(line).bottom() + below) {
+        return;
+    }
+    // Grown until the lines laid out reach far enough each way: their height is known only once
+    // they are laid out, and each stretch costs a pass over every line below it.
+    for (qsizetype reach = aroundFirstReach;; reach *= 2) {
+        const qsizetype from = std::max<qsizetype>(0, position - reach);
+        const qsizetype to = std::min(last, position + reach);
+        if (from <= m_laidOutTo) {
+            if (m_aheadTo > m_aheadFrom && to < m_aheadFrom)
+                dropAhead(false);
+            layOutTo(to);
+        } else {
+            const bool joins = m_aheadTo > m_aheadFrom && from <= m_aheadTo && to >= m_aheadFrom;
+            if (!joins) {
+                if (m_aheadTo > m_aheadFrom)
+                    dropAhead(false);
+                m_aheadFrom = from;
+                m_aheadTo = from;
+                m_aheadFirst = QTextCursor(document);
+            }
+            const int start = document->findBlock(int(std::min(from, m_aheadTo))).position();
+            const QTextBlock end = document->findBlock(int(to));
+            document->markContentsDirty(start, end.position() + end.length() - start);
+            if (!joins) {
+                m_aheadFirst.setPosition(start);
+                m_aheadTop = layout->blockBoundingRect(m_aheadFirst.block()).top();
+            }
+            m_aheadFrom = std::min<qsizetype>(m_aheadFrom, start);
+            m_aheadTo = std::max<qsizetype>(m_aheadTo, end.position() + end.length());
+        }
+        followAhead();
+        const QRectF at = layout->blockBoundingRect(line);
+        const qreal top = layout->blockBoundingRect(document->findBlock(int(from))).top();
+        const qreal bottom = layout->blockBoundingRect(document->findBlock(int(to))).bottom();
+        if ((from == 0 || at.top() - top >= above) && (to == last || bottom - at.bottom() >= below))
+            return;
+    }
+}
+
+void LayoutCatchUp::extendAheadDownTo(qreal y)
+{
+    QTextDocument *document = m_view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const qsizetype end = document->characterCount();
+    while (m_aheadTo < end
+           && layout->blockBoundingRect(document->findBlock(int(m_aheadTo - 1))).bottom() < y) {
+        const int start = document->findBlock(int(m_aheadTo)).position();
+        const QTextBlock last = document->findBlock(int(std::min(end - 1, m_aheadTo + aroundFirstReach)));
+        document->markContentsDirty(start, last.position() + last.length() - start);
+        m_aheadTo = last.position() + last.length();
+    }
+}
+
+bool LayoutCatchUp::isAhead(qsizetype position) const
+{
+    return m_catchingUp && m_aheadTo > m_aheadFrom && position >= m_aheadFrom && position < m_aheadTo;
+}
+
+void LayoutCatchUp::showIfInSight()
+{
+    showWhenInSight();
+}
+
+bool LayoutCatchUp::aheadCovers(qreal top, qreal bottom) const
+{
+    if (m_aheadTo <= m_aheadFrom)
+        return false;
+    QTextDocument *document = m_view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const qreal first = layout->blockBoundingRect(document->findBlock(int(m_aheadFrom))).top();
+    const QTextBlock end = document->findBlock(int(std::max<qsizetype>(0, m_aheadTo - 1)));
+    const qreal last = end.layout()->lineCount() > 0 ? layout->blockBoundingRect(end).bottom() : first;
+    return top >= first && (bottom <= last || m_aheadTo >= document->characterCount());
+}
+
+void LayoutCatchUp::followAhead()
+{
+    if (m_aheadTo <= m_aheadFrom)
+        return;
+    if (!m_catchingUp || m_laidOutTo > m_aheadFrom) {
+        // The lines above are laid out: the first line ahead stands where it will stand.
+        const qreal top = m_view->document()->documentLayout()->blockBoundingRect(m_aheadFirst.block()).top();
+        if (top != m_aheadTop)
+            emit aheadMoved(top - std::exchange(m_aheadTop, top));
+        dropAhead(true);
+        return;
+    }
+    const qreal top = m_view->document()->documentLayout()->blockBoundingRect(m_aheadFirst.block()).top();
+    if (top != m_aheadTop)
+        emit aheadMoved(top - std::exchange(m_aheadTop, top));
+}
+
+void LayoutCatchUp::dropAhead(bool placed)
+{
+    m_aheadFrom = 0;
+    m_aheadTo = 0;
+    m_aheadFirst = QTextCursor();
+    emit aheadDropped(placed);
 }
 
 qreal LayoutCatchUp::laidOutBottom() const
@@ -237,7 +388,9 @@ void LayoutCatchUp::showWhenInSight()
         return;
     if (m_catchingUp) {
         const QRect sight = m_view->viewport()->visibleRegion().boundingRect();
-        if (!sight.isEmpty() && laidOutBottom() < sight.bottom() + m_view->verticalScrollBar()->value())
+        const int scrolled = m_view->verticalScrollBar()->value();
+        if (!sight.isEmpty() && laidOutBottom() < sight.bottom() + scrolled
+            && !aheadCovers(sight.top() + scrolled, sight.bottom() + scrolled))
             return;
     }
     m_hidden = false;
@@ -263,6 +416,7 @@ void LayoutCatchUp::runReached()
 void LayoutCatchUp::done()
 {
     m_catchingUp = false;
+    followAhead();
     showWhenInSight();
     runReached();
     emit caughtUp();

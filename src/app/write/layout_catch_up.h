@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTextCursor>
 
 #include <functional>
 #include <vector>
@@ -44,8 +45,25 @@ public:
     void layOutThrough(qsizetype position);
     /// Lays out the lines that wait until those laid out reach `y` on the page.
     void layOutDownTo(qreal y);
+    /// Lays out the lines around `position`, from `above` over its line to `below` under it,
+    /// so that they stand as they do to one another, and leaves the lines that wait above them
+    /// to their turns: laid out under the last line laid out, they stand where the lines
+    /// between will push them, and the places between them hold.
+    void layOutAround(qsizetype position, qreal above, qreal below);
+    /// Whether `position` lies among lines laid out ahead of those above them (layOutAround):
+    /// they stand as they do to one another, not yet where they will stand on the page.
+    [[nodiscard]] bool isAhead(qsizetype position) const;
+    /// Shows the view again if the lines in sight are laid out, ahead or in place.
+    void showIfInSight();
 
 signals:
+    /// The lines above those laid out ahead were laid out, or grew, and pushed them down by `by`.
+    void aheadMoved(qreal by);
+    /// The lines laid out ahead are no longer kept apart: `placed` when every line above them is
+    /// laid out and they stand where they belong; otherwise the writer went elsewhere, or a
+    /// change has every line laid out anew.
+    void aheadDropped(bool placed);
+
     /// Every line is laid out again: the page may take the height of the text.
     void caughtUp();
 
@@ -66,6 +84,13 @@ private:
     /// Lays out the lines from the first that waits through the one holding `position`.
     void layOutTo(qsizetype position);
     [[nodiscard]] qreal laidOutBottom() const;
+    /// Whether the lines ahead reach over `top` to `bottom` on the page.
+    [[nodiscard]] bool aheadCovers(qreal top, qreal bottom) const;
+    /// Tells how far the lines ahead moved, and drops them once those above are laid out.
+    void followAhead();
+    void dropAhead(bool placed);
+    /// Lays out the lines after those ahead until they reach `y` on the page.
+    void extendAheadDownTo(qreal y);
     /// Shows the view again once the lines in sight are laid out.
     void showWhenInSight();
     void runReached();
@@ -86,6 +111,12 @@ private:
     /// Sized by how long the last stretch took.
     qsizetype m_charactersPerTurn;
     std::vector<Waiting> m_waiting;
+    /// Lines laid out ahead, past lines that wait (none while m_aheadTo <= m_aheadFrom). The
+    /// cursor holds their first line through the edits made meanwhile.
+    qsizetype m_aheadFrom = 0;
+    qsizetype m_aheadTo = 0;
+    QTextCursor m_aheadFirst;
+    qreal m_aheadTop = 0;
 };
 
 } // namespace tolvex
