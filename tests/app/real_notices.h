@@ -22,6 +22,7 @@ public:
         errorDetails << notice.details;
         DialogPrompts().showNotice(notice);
     }
+    void withdrawSaveFailures(const Document *document) override { DialogPrompts().withdrawSaveFailures(document); }
 };
 
 /// As RealNotices, with every alert that would take the keyboard counted: a failure that should

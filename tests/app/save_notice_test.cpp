@@ -149,6 +149,74 @@ TEST_F(SaveNoticeTest, AChangeFoundAfterASaveIsToldAgainstThatSave)
     EXPECT_EQ(testing::shownNotice()->informativeText(), second) << "the notice on screen says the first save's words";
 }
 
+// Regression: a save that failed left its notice up through the save after it that went through:
+// the writer was told the work was not on disk when it was. The failure goes as the document is
+// saved; another document's failure, still true, stays.
+TEST_F(SaveNoticeTest, ASaveThatGoesThroughTakesAwayTheFailureBeforeIt)
+{
+    struct Case
+    {
+        const char *name;
+        /// A document whose next save is refused.
+        std::function<Document *()> refused;
+        /// Lets the document's next save go through.
+        std::function<void()> mend;
+    };
+    const QString drafts = QDir(scratch.path()).filePath(QStringLiteral("Drafts"));
+    const Case cases[] = {
+        {"its folder replaced by a file, then put back",
+         [&]() -> Document * {
+             EXPECT_TRUE(QDir().mkpath(drafts));
+             const QString path = drafts + QStringLiteral("/Film.qndl");
+             TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.")).save(path);
+             delegate.open({path});
+             Document *film = delegate.controller().documentForPath(path);
+             if (!film)
+                 return nullptr;
+             typeInto(film, QStringLiteral(" ONE"));
+             EXPECT_TRUE(QDir(drafts).removeRecursively());
+             QFile file(drafts);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return film;
+         },
+         [&] {
+             EXPECT_TRUE(QFile::remove(drafts));
+             EXPECT_TRUE(QDir().mkpath(drafts));
+         }},
+        {"a new document saved into a folder that refuses every write, then into one that takes it",
+         [&]() -> Document * {
+             Document *film = delegate.controller().newDocument();
+             film->setTyping(QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
+             notices.saveLocations.push_back(QStringLiteral("/proc/Film.qndl"));
+             return film;
+         },
+         [&] { notices.saveLocations.push_back(QDir(scratch.path()).filePath(QStringLiteral("Film.qndl"))); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document *other = delegate.controller().newDocument();
+        other->setTyping(QStringLiteral("INT. MILL - DAY"));
+        notices.saveLocations.push_back(QStringLiteral("/proc/Other.qndl"));
+        ASSERT_FALSE(delegate.controller().save(other));
+        Document *film = c.refused();
+        ASSERT_NE(film, nullptr);
+
+        ASSERT_FALSE(delegate.controller().save(film));
+        ASSERT_EQ(shownNotices().size(), 2) << "the failures are not told";
+        c.mend();
+        ASSERT_TRUE(delegate.controller().save(film)) << notices.errors.back().toStdString();
+        EXPECT_FALSE(film->isModified());
+
+        const QList<QMessageBox *> shown = shownNotices();
+        ASSERT_EQ(shown.size(), 1) << "a failure stands after the save that went through";
+        EXPECT_EQ(shown[0]->text(), notices.errors.front()) << "the other document's failure went with it";
+        testing::closeNotices();
+        testing::deleteOpenDocumentWindows();
+        notices.errors.clear();
+        notices.errorDetails.clear();
+    }
+}
+
 // Regression: a notice about a closed document stayed over the next document's window, titled
 // only "Tolvex", as if it spoke of that one. It stays to be read, and says whose it is.
 TEST_F(SaveNoticeTest, ANoticeOutlivingItsDocumentSaysWhichDocumentItSpeaksOf)

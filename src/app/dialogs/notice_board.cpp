@@ -134,6 +134,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
         box->setText(notice.message);
         box->setInformativeText(sameKind ? NoticeText::merged(box->informativeText(), notice.details)
                                          : notice.details);
+        entry->untilSaved = notice.untilSaved;
         box->adjustSize();
         box->raise();
         return box;
@@ -159,7 +160,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
         over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
     }
 
-    Entry entry{box, notice.about, {}};
+    Entry entry{box, notice.about, {}, false, notice.untilSaved};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
         entry.subject = document->displayName();
         connect(document, &Document::displayNameChanged, box, [this, box, document] {
@@ -187,6 +188,15 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     retitle();
     place(box, over);
     return box;
+}
+
+void NoticeBoard::withdrawUntilSaved(const QObject *about)
+{
+    // A save failure left up after the save that followed went through told the writer the work
+    // was not on disk when it was.
+    Entry *entry = about ? entryOf(about) : nullptr;
+    if (entry && entry->untilSaved)
+        entry->box->close();
 }
 
 void NoticeBoard::standAlone(QMessageBox *box)

@@ -55,6 +55,8 @@ struct Notice
     QString details;
     /// The document it speaks of; none for the application's own.
     const Document *about = nullptr;
+    /// Says the document could not be saved: no longer true once it has been.
+    bool untilSaved = false;
 };
 
 /// A question with two answers, the first of which goes ahead.
@@ -90,6 +92,9 @@ public:
     /// the writer is still typing reach the script, and none of them closes it unread. A person
     /// closes it with its button. Scripted prompts take it as an alert.
     virtual void showNotice(const Notice &notice) { showError(notice.message, notice.details); }
+    /// `document` has just been saved: a notice still saying it could not be (Notice::untilSaved)
+    /// is taken away, notices of other documents and those of other things stay.
+    virtual void withdrawSaveFailures(const Document *document) { (void)document; }
     /// Where to write an export; nothing when cancelled (as is every panel nobody answers).
     [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel)
     {
