@@ -329,9 +329,9 @@ void DialogPrompts::showNotice(const Notice &notice)
     NoticeBoard::instance().show(notice);
 }
 
-void DialogPrompts::withdrawSaveFailures(const Document *document)
+void DialogPrompts::withdrawSaveFailures(const Document *document, const QString &path)
 {
-    NoticeBoard::instance().withdrawUntilSaved(document);
+    NoticeBoard::instance().withdrawUntilSavedAs(document, path);
 }
 
 bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)
