@@ -77,18 +77,37 @@ Opening openingOf(const QString &body)
     return opening;
 }
 
+/// The first line the title page prints, its fields taken from the top of the page down: what
+/// tells apart scripts whose writers began with the title page and have written nothing under it.
+QString titlePageOpening(const TitlePageInfo &page)
+{
+    for (const QString *field : {&page.title, &page.credit, &page.author, &page.source, &page.draftDate, &page.contact}) {
+        for (const QString &line : TitlePageHiddenText::withoutHiddenText(*field).split(u'\n')) {
+            const QString shown = TitlePageHiddenText::plainLine(line).simplified();
+            if (!shown.isEmpty())
+                return shown;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString of(const QString &text)
 {
-    const QString body = FountainParser::normalizedTitlePage(text).body;
+    const TitlePageSplit split = FountainParser::normalizedTitlePage(text);
+    const QString &body = split.body;
     // Nearly every script's first heading stands near its top: the top is read first, and the
     // whole script only when it holds none.
     const qsizetype topEnd = body.indexOf(u'\n', topLength);
     Opening opening = topEnd >= 0 ? openingOf(body.left(topEnd)) : Opening{};
     if (opening.heading.isEmpty())
         opening = openingOf(body);
-    return cutShort(opening.heading.isEmpty() ? opening.firstWords : opening.heading);
+    if (!opening.heading.isEmpty())
+        return cutShort(opening.heading);
+    if (!opening.firstWords.isEmpty())
+        return cutShort(opening.firstWords);
+    return cutShort(titlePageOpening(split.titlePage));
 }
 
 } // namespace tolvex::ScriptOpening

@@ -22,6 +22,10 @@ public:
         errorDetails << notice.details;
         DialogPrompts().showNotice(notice);
     }
+    void withdrawSaveFailures(const Document *document, const QString &path) override
+    {
+        DialogPrompts().withdrawSaveFailures(document, path);
+    }
 };
 
 /// As RealNotices, with every alert that would take the keyboard counted: a failure that should

@@ -149,6 +149,98 @@ TEST_F(SaveNoticeTest, AChangeFoundAfterASaveIsToldAgainstThatSave)
     EXPECT_EQ(testing::shownNotice()->informativeText(), second) << "the notice on screen says the first save's words";
 }
 
+// Regression: a save that failed left its notice up through the save after it that went through:
+// the writer was told the work could not be saved when it had been. The failure goes as the
+// document is saved under the name it names; a failed Save As to another name, and another
+// document's failure, still true, stay.
+TEST_F(SaveNoticeTest, ASaveThatGoesThroughTakesAwayTheFailureBeforeIt)
+{
+    const QString drafts = QDir(scratch.path()).filePath(QStringLiteral("Drafts"));
+    const auto openInDrafts = [&](const QString &name) -> Document * {
+        EXPECT_TRUE(QDir().mkpath(drafts));
+        const QString path = drafts + u'/' + name + QStringLiteral(".qndl");
+        TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.")).save(path);
+        delegate.open({path});
+        Document *film = delegate.controller().documentForPath(path);
+        if (film)
+            typeInto(film, QStringLiteral(" ONE"));
+        return film;
+    };
+    const auto refusedSaveAs = [&](const QString &path) {
+        return [this, path](Document *film) {
+            notices.saveLocations.push_back(path);
+            return delegate.controller().saveAs(film);
+        };
+    };
+    const auto save = [this](Document *film) { return delegate.controller().save(film); };
+    struct Case
+    {
+        const char *name;
+        /// A document whose next save, made by `refusedSave`, is refused.
+        std::function<Document *()> open;
+        std::function<bool(Document *)> refusedSave;
+        /// Lets the document's next save go through.
+        std::function<void()> mend;
+        bool failureStays;
+    };
+    const Case cases[] = {
+        {"its folder replaced by a file, then put back",
+         [&]() -> Document * {
+             Document *film = openInDrafts(QStringLiteral("Film"));
+             EXPECT_TRUE(QDir(drafts).removeRecursively());
+             QFile file(drafts);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return film;
+         },
+         save,
+         [&] {
+             EXPECT_TRUE(QFile::remove(drafts));
+             EXPECT_TRUE(QDir().mkpath(drafts));
+         },
+         false},
+        {"a new document saved into a folder that refuses every write, then into one that takes it",
+         [&]() -> Document * {
+             Document *film = delegate.controller().newDocument();
+             film->setTyping(QStringLiteral("INT. DOCK - NIGHT\n\nWaves."));
+             return film;
+         },
+         refusedSaveAs(QStringLiteral("/proc/Film.qndl")),
+         [&] { notices.saveLocations.push_back(QDir(scratch.path()).filePath(QStringLiteral("Film.qndl"))); },
+         false},
+        {"a Save As to another name refused, then a save under the document's own name",
+         [&] { return openInDrafts(QStringLiteral("Reel")); },
+         refusedSaveAs(QStringLiteral("/proc/Copy.qndl")), [] {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document *other = delegate.controller().newDocument();
+        other->setTyping(QStringLiteral("INT. MILL - DAY"));
+        notices.saveLocations.push_back(QStringLiteral("/proc/Other.qndl"));
+        ASSERT_FALSE(delegate.controller().save(other));
+        Document *film = c.open();
+        ASSERT_NE(film, nullptr);
+
+        ASSERT_FALSE(c.refusedSave(film));
+        ASSERT_EQ(shownNotices().size(), 2) << "the failures are not told";
+        const QString failure = shownNotices()[1]->text();
+        c.mend();
+        ASSERT_TRUE(delegate.controller().save(film)) << notices.errors.back().toStdString();
+        EXPECT_FALSE(film->isModified());
+
+        QStringList shown;
+        for (const QMessageBox *notice : shownNotices())
+            shown << notice->text();
+        const QStringList expected =
+            c.failureStays ? QStringList{notices.errors.front(), failure} : QStringList{notices.errors.front()};
+        EXPECT_EQ(shown, expected);
+        testing::closeNotices();
+        testing::deleteOpenDocumentWindows();
+        QDir(drafts).removeRecursively();
+        notices.errors.clear();
+        notices.errorDetails.clear();
+    }
+}
+
 // Regression: a notice about a closed document stayed over the next document's window, titled
 // only "Tolvex", as if it spoke of that one. It stays to be read, and says whose it is.
 TEST_F(SaveNoticeTest, ANoticeOutlivingItsDocumentSaysWhichDocumentItSpeaksOf)

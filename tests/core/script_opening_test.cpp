@@ -23,7 +23,14 @@ TEST(ScriptOpening, TheFirstSceneHeadingElseTheFirstWordsThatPrint)
         {"no heading: the first line that holds anything", u"\n   \n  Maya waits.  \nShe leaves.\n"_qs, u"Maya waits."_qs},
         {"a heading-like line inside dialogue is no heading", u"MAYA\nint. dock - night\n"_qs, u"MAYA"_qs},
         {"empty", QString(), QString()},
-        {"only a title page", u"Title: Harbour\n"_qs, QString()},
+        // Regression: untitled recovered scripts holding only their title page were listed by
+        // nothing but their shared name, though each prints its title.
+        {"only a title page: its title", u"Title: Harbour\nAuthor: Ann Lee\n"_qs, u"Harbour"_qs},
+        {"only a title page without a title: the next field the page prints", u"Author: Ann Lee\nDraft date: May\n"_qs,
+         u"Ann Lee"_qs},
+        {"a title page's hidden text and markup left out", u"Title: [[working title]]\n    _**HARBOUR**_\n"_qs,
+         u"HARBOUR"_qs},
+        {"a title page over hidden text only", u"Title: Harbour\n\n[[open on the pier]]\n"_qs, u"Harbour"_qs},
         {"a long heading cut short",
          u"INT. "_qs + QString(200, u'A') + u"\n\nWaves.\n"_qs,
          u"INT. "_qs + QString(ScriptOpening::maximumLength - 6, u'A') + u'\u2026'},

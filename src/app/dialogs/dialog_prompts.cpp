@@ -1,6 +1,7 @@
 #include "app/dialogs/dialog_prompts.h"
 
 #include "app/dialogs/notice_board.h"
+#include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "production/export_naming.h"
 
@@ -326,6 +327,11 @@ void DialogPrompts::showError(const QString &message, const QString &informative
 void DialogPrompts::showNotice(const Notice &notice)
 {
     NoticeBoard::instance().show(notice);
+}
+
+void DialogPrompts::withdrawSaveFailures(const Document *document, const QString &path)
+{
+    NoticeBoard::instance().withdrawUntilSavedAs(document, path);
 }
 
 bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)

@@ -16,6 +16,7 @@ public:
     [[nodiscard]] SaveChoice askToSaveChanges(const QString &displayName) override;
     void showError(const QString &message, const QString &informativeText) override;
     void showNotice(const Notice &notice) override;
+    void withdrawSaveFailures(const Document *document, const QString &path) override;
     [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
     [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
     bool print(const QString &jobTitle, const PrintJob &job) override;

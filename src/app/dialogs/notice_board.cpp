@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -134,6 +135,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
         box->setText(notice.message);
         box->setInformativeText(sameKind ? NoticeText::merged(box->informativeText(), notice.details)
                                          : notice.details);
+        entry->untilSavedAs = notice.untilSavedAs;
         box->adjustSize();
         box->raise();
         return box;
@@ -159,7 +161,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
         over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
     }
 
-    Entry entry{box, notice.about, {}};
+    Entry entry{box, notice.about, {}, false, notice.untilSavedAs};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
         entry.subject = document->displayName();
         connect(document, &Document::displayNameChanged, box, [this, box, document] {
@@ -187,6 +189,17 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     retitle();
     place(box, over);
     return box;
+}
+
+void NoticeBoard::withdrawUntilSavedAs(const QObject *about, const QString &path)
+{
+    // A save failure left up after the save that followed went through told the writer the work
+    // was not on disk when it was. The notice names the file by its name alone, so a save under
+    // that name in another folder answers it too; a failed Save As to another name stays true.
+    Entry *entry = about ? entryOf(about) : nullptr;
+    if (entry && !entry->untilSavedAs.isEmpty()
+        && QFileInfo(entry->untilSavedAs).fileName() == QFileInfo(path).fileName())
+        entry->box->close();
 }
 
 void NoticeBoard::standAlone(QMessageBox *box)

@@ -28,6 +28,9 @@ public:
     /// there are. A notice whose window closes, or whose document closes, stays, titled with
     /// its document's name: while one is up the application does not end by itself.
     QMessageBox *show(const Notice &notice);
+    /// Closes the notice about `about` whose words last until it is saved under the name of
+    /// `path` (Notice::untilSavedAs), as its document has just been.
+    void withdrawUntilSavedAs(const QObject *about, const QString &path);
 
     /// The notices on screen, the oldest first.
     [[nodiscard]] QList<QMessageBox *> shown() const;
@@ -40,6 +43,7 @@ private:
         const QObject *about = nullptr;   ///< the document, while it is open
         QString subject;                 ///< its name, kept once it has closed
         bool closed = false;
+        QString untilSavedAs;
     };
 
     NoticeBoard() = default;

@@ -294,9 +294,10 @@ bool DocumentController::saveAt(Document *document, const QString &path)
     // A failure is told as any other outcome is, without taking the keys the writer types on
     // before having seen it: a space among them would press an alert's button unread.
     if (failure) {
-        m_prompts.showNotice({failure->first, failure->second, saved.data()});
+        m_prompts.showNotice({failure->first, failure->second, saved.data(), path});
         return false;
     }
+    m_prompts.withdrawSaveFailures(saved.data(), path);
     tellFilesOnDisk(name, notes, saved.data());
     return true;
 }

@@ -55,6 +55,9 @@ struct Notice
     QString details;
     /// The document it speaks of; none for the application's own.
     const Document *about = nullptr;
+    /// The file a save of the document could not write: the notice is no longer true once the
+    /// document is saved under that file's name. Empty for a notice that stays true.
+    QString untilSavedAs;
 };
 
 /// A question with two answers, the first of which goes ahead.
@@ -90,6 +93,14 @@ public:
     /// the writer is still typing reach the script, and none of them closes it unread. A person
     /// closes it with its button. Scripted prompts take it as an alert.
     virtual void showNotice(const Notice &notice) { showError(notice.message, notice.details); }
+    /// `document` has just been saved as `path`: a notice still saying it could not be saved
+    /// under that name (Notice::untilSavedAs) is taken away; notices of other documents, of
+    /// other names and of other things stay.
+    virtual void withdrawSaveFailures(const Document *document, const QString &path)
+    {
+        (void)document;
+        (void)path;
+    }
     /// Where to write an export; nothing when cancelled (as is every panel nobody answers).
     [[nodiscard]] virtual std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel)
     {
