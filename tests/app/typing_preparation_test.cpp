@@ -106,6 +106,51 @@ TEST(TypingPreparationTest, KeysAfterPausesKeepTheScriptRecordsAndHistoryExact)
     EXPECT_EQ(held.text, script);
 }
 
+// Keys typed before any pause, while a recovery copy or a save holds the script: each step's
+// first key copies it into the room made ahead, and the script, its records and its history come
+// out as typing makes them, the held value untouched.
+TEST(TypingPreparationTest, KeysBeforeAnyPauseInAHeldScriptLandExactly)
+{
+    const QString script = longScript();
+    Document document(withCorrections(script));
+    qint64 now = 0;
+    document.setTypingClock([&now] { return now; });
+    document.typingPreparation().setPauseMs(24 * 3600 * 1000);
+    WAIT_FOR_TRUE(document.scriptRoom().isReadyFor(script.size()), 60000);
+    const auto before = recordsOfScenes(document.value());
+    ASSERT_EQ(before.size(), 3u);
+
+    QString text = script;
+    const auto typeAt = [&](qsizetype at, const QString &key) {
+        text.insert(at, key);
+        document.setTyping(text, TextEdit{at, 0, key});
+        now += 100;
+    };
+    const qsizetype headingEnd = kitchenA.size() + QStringLiteral("INT. KITCHEN - DAY").size();
+    std::vector<TolvexDocument> held{document.value()};
+    qsizetype at = headingEnd;
+    for (const QChar key : QStringLiteral(" - 2")) {
+        typeAt(at++, QString(key));
+        held.push_back(document.value());
+    }
+    now += 5000;
+    WAIT_FOR_TRUE(document.scriptRoom().isReadyFor(text.size()), 60000);
+    typeAt(kitchenA.size() + kitchenB.size() + 8, QStringLiteral("heavy "));
+
+    ASSERT_EQ(document.value().text, text);
+    EXPECT_EQ(held.front().text, script) << "what the copy holds is left as it was";
+    EXPECT_EQ(held.back().text, QString(script).insert(headingEnd, QStringLiteral(" - 2")));
+    EXPECT_EQ(recordsOfScenes(document.value()), before) << "every correction stays on its scene";
+    while (document.undoStack()->canUndo())
+        document.undoStack()->undo();
+    EXPECT_EQ(document.value().text, script);
+    EXPECT_EQ(recordsOfScenes(document.value()), before);
+    while (document.undoStack()->canRedo())
+        document.undoStack()->redo();
+    EXPECT_EQ(document.value().text, text);
+    EXPECT_EQ(recordsOfScenes(document.value()), before);
+}
+
 TEST(TypingPreparationTest, WhatWasMadeForAScriptWrittenOverSinceIsNeverGiven)
 {
     QString script = longScript();

@@ -233,6 +233,7 @@ Document::Document(TolvexDocument value, QObject *parent)
         if (!m_pushingTyping)
             endTypingStep();
     });
+    prepareScriptRoom();
     // The scenes a mark key left to the pause, read: the records follow them.
     connect(m_preparation, &TypingPreparation::prepared, this, [this] {
         if (m_typingBase && m_typingBase->scenesAwaited && catchUpScenes())
@@ -529,8 +530,14 @@ void Document::ownScriptForEdit()
     std::optional<QString> spare = m_preparation->takeSpare(m_scriptWrites);
     // Compared whole, a few milliseconds at the longest scripts, against a copy of any other
     // script taking the writer's place.
-    if (spare && *spare == m_value.text)
+    if (spare && *spare == m_value.text) {
         m_value.text = std::move(*spare);
+        return;
+    }
+    // Shared before the pause made its copy (a step's base, a recovery copy or the caches taken
+    // since the last): copied into memory written before rather than to fresh pages.
+    if (QString copy = m_scriptRoom.copyOf(m_value.text); !copy.isNull())
+        m_value.text = std::move(copy);
 }
 
 void Document::forgetScenes()
@@ -628,6 +635,13 @@ void Document::scriptWritten()
 {
     ++m_scriptWrites;
     m_preparation->scriptWritten();
+    prepareScriptRoom();
+}
+
+void Document::prepareScriptRoom()
+{
+    if (m_value.text.size() >= TypingPreparation::longScriptChars)
+        m_scriptRoom.prepare(m_value.text.size());
 }
 
 std::optional<SceneKey> Document::sceneAsItStands(const SceneKey &shown, const ShownScenes &list)

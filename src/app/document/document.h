@@ -6,6 +6,7 @@
 #include "app/document/script_gate.h"
 #include "app/document/text_edits.h"
 #include "app/kit/read_ahead.h"
+#include "app/kit/script_room.h"
 #include "core/line_shapes/heading_case_evidence.h"
 #include "document/package_measure.h"
 #include "document/package_place.h"
@@ -203,6 +204,8 @@ public:
 
     /// What a pause prepares for the next keystroke in a long script (TypingPreparation).
     [[nodiscard]] TypingPreparation &typingPreparation() { return *m_preparation; }
+    /// The memory a key copies a long script into when it must and the pause made no copy.
+    [[nodiscard]] const ScriptRoom &scriptRoom() const { return m_scriptRoom; }
 
 signals:
     void changed(unsigned parts);
@@ -230,6 +233,8 @@ private:
     bool refuse(std::optional<QString> problem, const QString &actionName = {});
     /// The value typing `text` makes of the current one by `edit`, records following their scenes.
     [[nodiscard]] TolvexDocument typed(const QString &text, const SceneRekey::Span &edit, unsigned &parts);
+    /// Has memory made for the script to be copied into, when it is long.
+    void prepareScriptRoom();
     /// Ends the typing step's base, keeping its script's memory for the next.
     void dropTypingBase();
     /// The scenes of the script as it stands, and then of `text`, which `edit` makes of it.
@@ -325,6 +330,8 @@ private:
     /// How many times the script was written.
     quint64 m_scriptWrites = 0;
     TypingPreparation *m_preparation = nullptr;
+    /// Memory a key copies a long script into when it must copy it and no copy was made ahead.
+    ScriptRoom m_scriptRoom;
     ScriptGate m_gate;
     std::optional<Refusal> m_refusal;
     /// The package last opened or saved, followed wherever it goes.

@@ -334,6 +334,8 @@ void FountainTextEditor::loadText(const QString &text)
 {
     followLetters(text);
     m_text = text;
+    if (m_text.size() >= roomPreparedFrom)
+        m_keyRoom.prepare(m_text.size());
     m_ignoreContentChanges = true;
     m_textView->setPlainText(ShownText::of(text));
     m_ignoreContentChanges = false;
@@ -729,7 +731,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     TextEdit edit{from, gone, ShownText::scriptOf(inserted, QStringView(m_text).mid(from, gone), incoming)};
     if (m_text.size() - gone + come == shownLength) {
         // In place: the script is the editor's own, shared with no one while it is typed into.
-        keepTextOwn();
+        ownTextForKey();
         m_text.replace(from, gone, edit.inserted);
     } else {
         // A report that does not add up: take the view's text, keeping the script's own
@@ -748,7 +750,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         edit = {prefix, removedHere,
                 ShownText::scriptOf(QStringView(shown).mid(prefix, shown.size() - suffix - prefix),
                                     QStringView(m_text).mid(prefix, removedHere), incoming)};
-        keepTextOwn();
+        ownTextForKey();
         m_text.replace(edit.from, edit.removed, edit.inserted);
         followLetters(QStringView(shown).mid(prefix, shown.size() - suffix - prefix));
     }
@@ -928,6 +930,9 @@ void FountainTextEditor::restyleOnPool()
 
 void FountainTextEditor::performDeferredRestyle()
 {
+    // A room a key took is made again in the pause after it.
+    if (m_text.size() >= roomPreparedFrom)
+        m_keyRoom.prepare(m_text.size());
     // Finding the type of every line of a long script held the window for a few hundred
     // milliseconds after each pause: a pool thread finds them, in its own copy of the script,
     // and the lines take them here if the script is still what they were found in.
@@ -963,6 +968,15 @@ void FountainTextEditor::keepTextOwn()
     m_classifying = false;
     if (!m_restyleTimer.isActive())
         m_restyleTimer.start();
+}
+
+void FountainTextEditor::ownTextForKey()
+{
+    keepTextOwn();
+    if (m_text.isDetached())
+        return;
+    if (QString copy = m_keyRoom.copyOf(m_text); !copy.isNull())
+        m_text = std::move(copy);
 }
 
 void FountainTextEditor::letGo(std::shared_ptr<const Classified> classified)

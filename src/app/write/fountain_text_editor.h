@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/document/text_edits.h"
+#include "app/kit/script_room.h"
 #include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_view.h"
 #include "app/write/inline_markup.h"
@@ -184,6 +185,9 @@ private:
     bool turnPage(const QKeyEvent &key);
     /// Before the script is changed in place: the restyle's copy not yet made lets go of it.
     void keepTextOwn();
+    /// Before a key changes the script in place: one still shared (a read of the names, the
+    /// document's value after a key that moved records) is copied into memory written ahead.
+    void ownTextForKey();
     /// Restyles the lines `edits` (of the text before them, in increasing order) left, just made,
     /// and retypes the lines around them; inside the layout pass that made them. Edits spread
     /// over a long script restyle at once only their lines near `inSight` (stretches of the text
@@ -278,6 +282,8 @@ private:
     QString m_room;
     /// A pool thread writes memory for m_room.
     bool m_preparingRoom = false;
+    /// Memory a key copies a long script into when something else still holds it.
+    ScriptRoom m_keyRoom;
     QTimer m_restyleTimer;
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;
