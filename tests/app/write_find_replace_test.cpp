@@ -9,6 +9,7 @@
 #include "app/write/editor_spelling.h"
 #include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
+#include "app/write/fountain_highlighter.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/text_search.h"
 #include "app/write/write_view.h"
@@ -614,6 +615,69 @@ TEST(PageCatchUpTest, KeysTypedWhileAReplaceAllIsLaidOutAgainLandExactlyAndLeave
     WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
     WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
     EXPECT_TRUE(laidOutAsAWhole(view));
+}
+
+// The key reaches the window in the turn of the Replace All, before any turn of catching up:
+// queued ahead of it, or behind it.
+TEST(PageCatchUpTest, AKeyQueuedInTheTurnOfAReplaceAllLandsWhereTheWriterTypedIt)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    const qsizetype caret = script.indexOf(u"friend number 12000."_qs);
+    const QString replaced = QString(script).replace(u"MARY"_qs, u"ANNABEL"_qs);
+    const qsizetype shiftedCaret = caret + 12001 * 3;
+    const QString expected = QString(replaced).insert(shiftedCaret, u"z"_qs);
+    struct Order
+    {
+        const char *name;
+        bool keyFirst;
+    };
+    for (const Order order : {Order{"the key queued ahead of the Replace All", true},
+                              Order{"the key queued behind the Replace All", false}}) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << order.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        editor->scrollToRange({caret, 0});
+        QApplication::processEvents();
+        const int place = editor->scrollArea()->verticalScrollBar()->value();
+        const int height = view->height();
+        FindBar *findBar = editor->findBar();
+        editor->openReplaceBar();
+        findBar->field()->setText(u"MARY"_qs);
+        findBar->replaceField()->setText(u"ANNABEL"_qs);
+        view->setFocus();
+        const auto queueKey = [view] {
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_qs));
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, u"z"_qs));
+        };
+        if (order.keyFirst) {
+            queueKey();
+            findBar->replaceAllButton()->click();
+        } else {
+            QMetaObject::invokeMethod(findBar->replaceAllButton(), &QPushButton::click, Qt::QueuedConnection);
+            queueKey();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(fixture.document.value().text, expected) << order.name;
+        EXPECT_EQ(editor->text(), expected) << order.name;
+        EXPECT_EQ(view->toPlainText(), expected) << order.name;
+        EXPECT_EQ(view->textCursor().position(), shiftedCaret + 1) << order.name;
+        EXPECT_TRUE(linesWait(view)) << order.name << ": the key leaves the rest of the page to the turns that follow";
+        EXPECT_EQ(view->height(), height) << order.name << ": the page keeps its height while it catches up";
+
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        WAIT_FOR_TRUE(!editor->hasPendingRestyle() && !editor->hasLinesWaiting(), 60000);
+        EXPECT_EQ(view->height(), height) << order.name;
+        EXPECT_EQ(editor->scrollArea()->verticalScrollBar()->value(), place) << order.name << ": the writer's place is kept";
+        EXPECT_TRUE(laidOutAsAWhole(view)) << order.name;
+        const std::vector<LineType> types = FountainLineClassifier::classifyBody(expected);
+        std::vector<std::optional<LineType>> shown;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            shown.push_back(FountainBlockHighlighter::lineType(block));
+        ASSERT_EQ(shown.size(), types.size()) << order.name;
+        for (size_t line = 0; line < types.size(); ++line)
+            ASSERT_EQ(shown[line], types[line]) << order.name << ": line " << line << " takes the type a reading gives it";
+    }
 }
 
 TEST(PageCatchUpTest, ThePageScrolledToItsFootWhileAReplaceAllIsLaidOutAgainPaintsItsLastLinesInPlace)

@@ -334,6 +334,7 @@ void FountainTextEditor::loadText(const QString &text)
 {
     followLetters(text);
     m_text = text;
+    m_sharedWithDocument = false;
     if (m_text.size() >= roomPreparedFrom)
         m_keyRoom.prepare(m_text.size());
     m_ignoreContentChanges = true;
@@ -460,6 +461,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
             }
             if (!inPlace)
                 m_room = std::exchange(m_text, std::move(next));
+            m_sharedWithDocument = false;
             restyleEdited(shown, inSight);
         });
         restyleOnPool();
@@ -972,6 +974,14 @@ void FountainTextEditor::keepTextOwn()
 
 void FountainTextEditor::ownTextForKey()
 {
+    // Shared with the document since a Replace All, the script is copied whatever the restyle's
+    // copy does: the key does not wait for that copy to be made, which it may be at that moment.
+    if (std::exchange(m_sharedWithDocument, false) && !m_text.isDetached()) {
+        if (QString copy = m_keyRoom.copyOf(m_text); !copy.isNull()) {
+            m_text = std::move(copy);
+            return;
+        }
+    }
     keepTextOwn();
     if (m_text.isDetached())
         return;
@@ -1104,6 +1114,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
     m_replacedEdits = edits;
     emit textReplaced(m_text, actionName);
     m_replacedEdits.clear();
+    m_sharedWithDocument = true;
     m_spelling->checkSoon();
     return true;
 }
@@ -1214,7 +1225,7 @@ bool FountainTextEditor::insertTab()
         // made a cue turns the line under it into speech), in the pass that lays the line out.
         // Reading every line of a long script again for it held the window for hundreds of
         // milliseconds: the pool finds the types of the rest.
-        keepTextOwn();
+        ownTextForKey();
         m_highlighter->inOneLayoutPass([&] {
             m_text.replace(lineStart, lineLength, *rewritten);
             line.setPosition(int(lineStart + lineLength), QTextCursor::KeepAnchor);

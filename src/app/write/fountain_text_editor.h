@@ -284,6 +284,8 @@ private:
     bool m_preparingRoom = false;
     /// Memory a key copies a long script into when something else still holds it.
     ScriptRoom m_keyRoom;
+    /// Set by a Replace All, which hands the document the editor's script: until the next key.
+    bool m_sharedWithDocument = false;
     QTimer m_restyleTimer;
     /// A pool thread finds the line types for the restyle after a pause (the last round).
     bool m_classifying = false;
