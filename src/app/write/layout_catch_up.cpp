@@ -118,13 +118,6 @@ void LayoutCatchUp::finish()
     done();
 }
 
-void LayoutCatchUp::layOutThrough(qsizetype position)
-{
-    if (!m_catchingUp || m_changing || position < m_laidOutTo)
-        return;
-    layOutTo(position);
-}
-
 bool LayoutCatchUp::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_catchingUp || m_changing || !m_view)

@@ -40,9 +40,6 @@ public:
     void whenLaidOutTo(qsizetype position, std::function<void()> then);
     /// Lays out every line that waits, now.
     void finish();
-    /// Lays out the lines that wait from the top through the one holding `position`, so that
-    /// its place on the page is where it stands (a line is placed under the lines above it).
-    void layOutThrough(qsizetype position);
     /// Lays out the lines that wait until those laid out reach `y` on the page.
     void layOutDownTo(qreal y);
     /// Lays out the lines around `position`, from `above` over its line to `below` under it,
