@@ -5,6 +5,7 @@
 // replace-all-8mb-stall's, and the rename is taken back, untimed, after each run.
 #include "bench_stage.h"
 #include "largest_documents.h"
+#include "replace_bar.h"
 #include "settled.h"
 #include "shown_window.h"
 #include "stall_timing.h"
@@ -13,13 +14,10 @@
 #include "app/document/document.h"
 #include "app/menus/action_registry.h"
 #include "app/window/document_window.h"
-#include "app/write/find_bar.h"
 #include "app/write/fountain_text_editor.h"
 #include "app/write/write_view.h"
 #include "document/tolvex_document.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTextEdit>
 
 #include <memory>
@@ -60,14 +58,7 @@ const bench::Registration pageDownDuringCatchUp{
              editor->scrollToRange({before.size() * 9 / 10, 0});
              view->setFocus();
              pauseFor(pauseMs);
-             FindBar *bar = editor->findBar();
-             if (!bar->isVisible()) {
-                 editor->openReplaceBar();
-                 bar->matchCaseBox()->setChecked(true);
-                 bar->wholeWordsBox()->setChecked(true);
-             }
-             bar->field()->setText(QStringLiteral("KATE"));
-             bar->replaceField()->setText(QStringLiteral("KATY"));
+             bench::setReplaceBar(editor, QStringLiteral("KATE"), QStringLiteral("KATY"));
              (void)editor->replaceAll();
              view->setFocus();
              const double stall = bench::timeStalls([&] {

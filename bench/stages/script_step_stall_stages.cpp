@@ -13,6 +13,7 @@
 // script holds it.
 #include "bench_stage.h"
 #include "largest_documents.h"
+#include "replace_bar.h"
 #include "settled.h"
 #include "shown_window.h"
 #include "stall_timing.h"
@@ -107,14 +108,7 @@ const bench::Registration redoStall = stallStage(QStringLiteral("redo-8mb-stall"
 FountainTextEditor *replaceBar(const StepWindow &open, const QString &query, const QString &by)
 {
     FountainTextEditor *editor = open.textEditor();
-    FindBar *bar = editor->findBar();
-    if (!bar->isVisible()) {
-        editor->openReplaceBar();
-        bar->matchCaseBox()->setChecked(true);
-        bar->wholeWordsBox()->setChecked(true);
-    }
-    bar->field()->setText(query);
-    bar->replaceField()->setText(by);
+    bench::setReplaceBar(editor, query, by);
     return editor;
 }
 
