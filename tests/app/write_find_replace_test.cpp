@@ -426,6 +426,16 @@ QString marysHall(int speeches, const QString &line)
     return script + u"The end.\n"_qs;
 }
 
+/// Replace All of `query` by `by`, clicked in `editor`'s find bar as the writer does.
+void replaceAllThroughTheBar(FountainTextEditor *editor, const QString &query, const QString &by)
+{
+    FindBar *bar = editor->findBar();
+    editor->openReplaceBar();
+    bar->field()->setText(query);
+    bar->replaceField()->setText(by);
+    bar->replaceAllButton()->click();
+}
+
 TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWere)
 {
     // More speeches than the line diff follows one by one: the Undo came back as one change of
@@ -439,10 +449,7 @@ TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWer
     cursor.setPosition(caret);
     view->setTextCursor(cursor);
     FindBar *findBar = fixture.editor()->findBar();
-    fixture.editor()->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNA"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(fixture.editor(), u"MARY"_qs, u"ANNA"_qs);
     ASSERT_EQ(findBar->status()->fullText(), u"Replaced 4200: 4200 cues"_qs);
     ASSERT_EQ(view->textCursor().position(), caret);
 
@@ -479,11 +486,7 @@ TEST(FindMenuTest, AReplaceAllSpreadOverAVeryLongScriptIsTheScriptAtOnceWhileThe
     };
     const auto lastLineLaidOut = [&] { return view->document()->lastBlock().layout()->lineCount() > 0; };
 
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
     expectSame("after Replace All");
     view->setFocus();
     QTest::keyClicks(view, u"ab"_qs);
@@ -573,11 +576,7 @@ TEST(PageCatchUpTest, KeysTypedWhileAReplaceAllIsLaidOutAgainLandExactlyAndLeave
     QTextEdit *view = fixture.window->editor();
     editor->scrollToRange({script.indexOf(u"friend number 12000."_qs), 0});
     QApplication::processEvents();
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
     view->setFocus();
     QString expected = QString(script).replace(u"MARY"_qs, u"ANNABEL"_qs);
     ASSERT_EQ(fixture.document.value().text, expected);
@@ -690,11 +689,7 @@ TEST(PageCatchUpTest, ThePageScrolledToItsFootWhileAReplaceAllIsLaidOutAgainPain
     (void)view->document()->documentLayout()->documentSize();
     QApplication::processEvents();
     const int height = view->height();
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
     // The page at the top is shown once its first lines are laid out again, the rest still waiting.
     WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
     ASSERT_TRUE(linesWait(view));
@@ -825,11 +820,7 @@ TEST(PageCatchUpTest, TheCaretMovedWhileThePageCatchesUpLandsOnTheLinesTheWriter
         if (move.start == Start::firstEmoji) {
             typeKey(view, u"\U0001F600"_qs);
         } else {
-            FindBar *findBar = editor->findBar();
-            editor->openReplaceBar();
-            findBar->field()->setText(u"MARY"_qs);
-            findBar->replaceField()->setText(u"ANNABEL"_qs);
-            findBar->replaceAllButton()->click();
+            replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
             view->setFocus();
             if (move.start == Start::replaceAllShown)
                 WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
@@ -913,11 +904,7 @@ TEST(PageCatchUpTest, PageDownAfterAReplaceAllAndTheFirstEmojiGoesOnePageDownEac
     };
 
     view->setFocus();
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
     view->setFocus();
     ASSERT_TRUE(linesWait(view)) << "the Page Down comes while the page catches up";
     clickMiddle();
@@ -956,11 +943,7 @@ TEST(PageCatchUpTest, ComingBackToThePageAfterAReplaceAllLeavesTheLinesAboveTheC
     QApplication::processEvents();
     const int place = editor->scrollArea()->verticalScrollBar()->value();
     ASSERT_GT(place, 0);
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
     const QTextBlock halfway = view->document()->findBlock(int(editor->text().indexOf(u"friend number 11000."_qs)));
     ASSERT_EQ(halfway.layout()->lineCount(), 0) << "the lines above the caret wait after the Replace All";
     const int line = view->textCursor().blockNumber();
@@ -993,11 +976,7 @@ TEST(PageCatchUpTest, PageKeysOnACaretDeepInTheScriptLeaveTheLinesFarAboveItToLa
     (void)view->document()->documentLayout()->documentSize();
     QApplication::processEvents();
     const int height = view->height();
-    FindBar *findBar = editor->findBar();
-    editor->openReplaceBar();
-    findBar->field()->setText(u"MARY"_qs);
-    findBar->replaceField()->setText(u"ANNABEL"_qs);
-    findBar->replaceAllButton()->click();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
     view->setFocus();
     const QTextBlock halfway = view->document()->findBlock(int(editor->text().indexOf(u"friend number 11000."_qs)));
     ASSERT_EQ(halfway.layout()->lineCount(), 0) << "the keys come while the lines above the caret wait";
@@ -1081,11 +1060,7 @@ TEST(PageCatchUpTest, CtrlEndAndFindNextWhileThePageCatchesUpShowTheCaretAtOnce)
         editor->scrollToRange({script.indexOf(u"friend number 12000."_qs), 0});
         (void)view->document()->documentLayout()->documentSize();
         QApplication::processEvents();
-        FindBar *findBar = editor->findBar();
-        editor->openReplaceBar();
-        findBar->field()->setText(u"MARY"_qs);
-        findBar->replaceField()->setText(u"ANNABEL"_qs);
-        findBar->replaceAllButton()->click();
+        replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
         view->setFocus();
         const QTextBlock between = view->document()->findBlock(int(editor->text().indexOf(u"friend number 18000."_qs)));
         ASSERT_EQ(between.layout()->lineCount(), 0) << move.name << " comes while the page catches up";
