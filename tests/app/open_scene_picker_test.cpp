@@ -258,5 +258,38 @@ TEST_F(OpenScenePicker, ASceneMenuOpenWhileTheKeysMakeTheListAgainGivesTheNoteTh
     WAIT_FOR_EQ(panel->scenes().size(), 5, 10000);
 }
 
+TEST_F(OpenScenePicker, ASubmenuClosedOverItsMenuLeavesTheMenuAsItWasUntilItClosesToo)
+{
+    ScheduleView *view = schedule();
+    ASSERT_NE(view, nullptr);
+    QPointer<QMenu> menu = view->sceneMenu(0, 2);
+    ASSERT_NE(menu, nullptr);
+    openUnder(menu, view);
+    QAction *moveTo = nullptr;
+    for (QAction *action : menu->actions())
+        moveTo = action->text() == QStringLiteral("Move to") ? action : moveTo;
+    ASSERT_TRUE(moveTo && moveTo->menu());
+    QPointer<QMenu> days = moveTo->menu();
+    days->popup(menu->mapToGlobal(menu->actionGeometry(moveTo).topRight()));
+    ASSERT_EQ(QApplication::activePopupWidget(), days.data());
+    const QStringList entries = textsOf(menu);
+    const QStringList headings = view->sceneHeadingTexts(0);
+
+    writeKitchenAboveBobs();
+    ASSERT_FALSE(HasFatalFailure());
+    WAIT_FOR_TRUE(!window->hasPendingRebuild(), 20000);
+    days->hide();
+    // The writer is back in the slot's menu, which still offers what it did.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_NE(menu, nullptr) << "the slot's menu went with the day it was on";
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+    EXPECT_EQ(textsOf(menu), entries);
+    EXPECT_EQ(view->sceneHeadingTexts(0), headings);
+
+    menu->hide();
+    WAIT_FOR_TRUE(view->sceneHeadingTexts(0) != headings, 10000);
+}
+
 } // namespace
 } // namespace tolvex
