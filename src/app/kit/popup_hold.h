@@ -25,9 +25,7 @@ public:
     /// True when a popup opened from inside `view` is up: `show` then runs once the last of them
     /// has closed and the entry picked in it has done its work, and a later call meanwhile takes
     /// its place. False when none is up, and `show` is not kept: the caller shows the view now.
-    bool holds(QWidget *view, std::function<void()> show);
-    /// Whether a showing waits for a popup to close.
-    [[nodiscard]] bool isHolding() const { return bool(m_show); }
+    [[nodiscard]] bool holds(QWidget *view, std::function<void()> show);
 
     /// The popup up over the screen that was opened from inside `view` (a menu, a submenu, a
     /// drop-down's list), if any.
