@@ -7,6 +7,7 @@
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/chip_group_view.h"
+#include "app/production/kept_records_sheet.h"
 #include "app/production/schedule_view.h"
 #include "app/window/document_window.h"
 
@@ -15,8 +16,10 @@
 #include "scene_records.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -206,6 +209,118 @@ TEST_F(PickedSceneRecords, AShootingDayPickMovesTheSceneWhoseSlotWasPicked)
         ASSERT_EQ(days.size(), 2);
         EXPECT_EQ(days[0].sceneRefs, expected[0].sceneRefs);
         EXPECT_EQ(days[1].sceneRefs, expected[1].sceneRefs);
+    }
+}
+
+/// A pick of BOB's kitchen from a list shown before the writer deleted it.
+struct GonePick
+{
+    const char *name;
+    /// Shows the list with the scene in it.
+    std::function<void(DocumentWindow &)> show;
+    /// Picks the scene from it, as the writer does; false when the list does not offer it.
+    std::function<bool(DocumentWindow &)> pick;
+    /// What the notice says was not done.
+    QString refused;
+};
+
+TEST_F(PickedSceneRecords, APickOfASceneDeletedSinceTheListWasShownChangesNothingAndSaysWhy)
+{
+    const SceneKey cutHall{QStringLiteral("INT. HALL - NIGHT"), std::nullopt, -1};
+    const std::vector<GonePick> picks = {
+        {"a note's scene",
+         [](DocumentWindow &window) {
+             window.setShowComments(true);
+             QApplication::processEvents();
+             if (auto *panel = qobject_cast<CommentsPanel *>(window.sidePanel(SidePanel::comments)))
+                 QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+         },
+         [](DocumentWindow &window) {
+             auto *panel = qobject_cast<CommentsPanel *>(window.sidePanel(SidePanel::comments));
+             CommentRow *row = panel ? panel->row(0) : nullptr;
+             // General, a divider, then the four kitchens as the panel shows them.
+             const QList<QAction *> items = row ? row->sceneButton()->menu()->actions() : QList<QAction *>();
+             if (items.size() != 6)
+                 return false;
+             items[4]->trigger();
+             return true;
+         },
+         QStringLiteral("The note\u2019s scene wasn\u2019t changed")},
+        {"a list of a Breakdown row",
+         [](DocumentWindow &window) {
+             window.setActiveTab(AppTab::breakdown);
+             QApplication::processEvents();
+             auto *view = window.findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+             if (BreakdownRowView *row = view ? view->rows().value(2) : nullptr; row && !row->isExpanded())
+                 QTest::mouseClick(row->header(), Qt::LeftButton);
+             QApplication::processEvents();
+         },
+         [](DocumentWindow &window) {
+             auto *view = window.findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+             BreakdownRowView *row = view ? view->rows().value(2) : nullptr;
+             if (!row || row->chipGroups().isEmpty())
+                 return false;
+             ChipGroupView *cast = row->chipGroups().first();
+             cast->startAdding();
+             cast->addField()->setText(QStringLiteral("NURSE"));
+             cast->commitDraft();
+             return true;
+         },
+         QStringLiteral("The breakdown wasn\u2019t changed")},
+        {"the scene kept records go to",
+         [](DocumentWindow &window) {
+             window.setActiveTab(AppTab::breakdown);
+             QApplication::processEvents();
+             if (auto *view = window.findChild<BreakdownView *>(QStringLiteral("breakdownView")))
+                 QTest::mouseClick(view->reviewKeptButton(), Qt::LeftButton);
+             QApplication::processEvents();
+         },
+         [](DocumentWindow &window) {
+             auto *view = window.findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+             KeptRecordsSheet *sheet = view ? view->keptRecordsSheet() : nullptr;
+             if (!sheet || sheet->cards().size() != 1 || sheet->cards().first().scenePicker->count() != 5)
+                 return false;
+             // The prompt, then the four kitchens.
+             sheet->cards().first().scenePicker->setCurrentIndex(3);
+             QTest::mouseClick(sheet->cards().first().reattachButton, Qt::LeftButton);
+             return true;
+         },
+         QStringLiteral("The kept records weren\u2019t reattached")},
+    };
+    const ScriptEdit bobsKitchenDeleted{
+        "BOB's kitchen deleted", [](QString text) { return text.remove(text.indexOf(kitchens::third), kitchens::third.size()); }};
+    for (const GonePick &gone : picks) {
+        SCOPED_TRACE(gone.name);
+        document->setValue([&] {
+            TolvexDocument value = document->value();
+            value.text = kitchens::all;
+            value.comments = {};
+            value.breakdownOverrides = {};
+            BreakdownOverrideData dog;
+            dog.cast = QStringList{QStringLiteral("DOG")};
+            value.breakdownOverrides.insert(cutHall, dog);
+            return value;
+        }());
+        window->ensureDerivedCurrent();
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        gone.show(*window);
+
+        changeScript(bobsKitchenDeleted);
+        ASSERT_FALSE(HasFatalFailure());
+        const TolvexDocument before = document->value();
+        ASSERT_TRUE(gone.pick(*window));
+
+        EXPECT_EQ(document->value(), before);
+        EXPECT_EQ(prompts.errors, QStringList{gone.refused});
+        EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("That scene is no longer in the script.")});
+
+        if (auto *view = window->findChild<BreakdownView *>(QStringLiteral("breakdownView")))
+            if (KeptRecordsSheet *sheet = view->keptRecordsSheet())
+                sheet->close();
+        window->setShowComments(false);
+        window->setActiveTab(AppTab::write);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

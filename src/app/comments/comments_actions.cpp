@@ -3,8 +3,10 @@
 #include "app/comments/comments_panel.h"
 #include "app/document/document.h"
 #include "app/document/document_growth.h"
+#include "app/kit/popup_hold.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/editor_view_model.h"
+#include "app/workspace/picked_scene.h"
 #include "app/workspace/window_context.h"
 #include "output/review_pdf_field_scheme.h"
 
@@ -13,7 +15,7 @@
 namespace tolvex {
 
 CommentsActions::CommentsActions(WindowContext *window)
-    : WindowActionGroup(window)
+    : WindowActionGroup(window), m_popupHold(new PopupHold(this))
 {
     setObjectName(QStringLiteral("commentsActions"));
     connect(window->document(), &Document::changed, this, [this](unsigned parts) {
@@ -63,9 +65,9 @@ void CommentsActions::buildPanel()
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
     m_panel->setScenePick([this](const SceneKey &shown) -> std::optional<SceneKey> {
         WindowContext *w = window();
-        if (!w || !w->document())
+        if (!w)
             return std::nullopt;
-        return w->document()->sceneAsItStands(shown, m_shown);
+        return PickedScene::asItStands(*w, shown, m_shown, QStringLiteral("The note\u2019s scene wasn\u2019t changed"));
     });
     connect(m_panel, &CommentsPanel::closeRequested, host->widget(),
             [host] { host->setSidePanelShown(SidePanel::comments, false); });
@@ -119,6 +121,10 @@ void CommentsActions::feedScenes()
 {
     WindowContext *w = window();
     if (!m_panel || !w || !m_scenesStale || !w->isSidePanelShown(SidePanel::comments) || w->hasPendingRebuild())
+        return;
+    // A scene menu open in the panel keeps the entries under the writer's pointer until it
+    // closes; the pick made in it names a scene of the list it shows.
+    if (m_popupHold->holds(m_panel, [this] { feedScenes(); }))
         return;
     m_scenesStale = false;
     m_shown = w->derived().shownScenes();

@@ -12,6 +12,7 @@
 namespace tolvex {
 
 struct DerivedData;
+class PopupHold;
 
 class CommentsActions : public WindowActionGroup
 {
@@ -44,6 +45,7 @@ private:
     void feedScenes();
 
     QPointer<CommentsPanel> m_panel;
+    PopupHold *m_popupHold = nullptr;
     /// The scenes of the script the panel's scene list was made from.
     ShownScenes m_shown;
     /// Watches the editor while a jump waits for the caches.

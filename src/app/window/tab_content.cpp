@@ -4,6 +4,7 @@
 #include "app/cast/cast_view_model.h"
 #include "app/document/document.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/popup_hold.h"
 #include "app/production/breakdown_view_model.h"
 #include "app/production/department_notes_view.h"
 #include "app/production/stripboard_view.h"
@@ -13,6 +14,7 @@
 #include "app/window/title_page_actions.h"
 #include "app/window/title_tab.h"
 #include "app/workspace/editor_view_model.h"
+#include "app/workspace/picked_scene.h"
 #include "app/workspace/report_cast_rows.h"
 #include "production/deleted_scene_records.h"
 
@@ -30,6 +32,7 @@ TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
     m_edits = new ProductionEdits(window->document(), &window->prompts(), this);
     connect(m_edits, &ProductionEdits::refused, this, &TabContent::refresh);
     m_breakdownViewModel = new BreakdownViewModel(this);
+    m_popupHold = new PopupHold(this);
     TabHost *host = window->tabHost();
     host->setViewFactory(AppTab::titlepage, [this] { return makeTitle(); });
     host->setViewFactory(AppTab::breakdown, [this] { return makeBreakdown(); });
@@ -140,7 +143,8 @@ QWidget *TabContent::makeBreakdown()
     view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     connect(view, &BreakdownView::listEdited, this, &TabContent::editBreakdownList);
     connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &chosen) {
-        const std::optional<SceneKey> picked = m_window->document()->sceneAsItStands(chosen, m_shown.scenes);
+        const std::optional<SceneKey> picked = PickedScene::asItStands(
+            *m_window, chosen, m_shown.scenes, QStringLiteral("The kept records weren\u2019t reattached"));
         if (!picked)
             return;
         const SceneKey &scene = *picked;
@@ -183,7 +187,8 @@ void TabContent::editBreakdownList(const SceneKey &shownKey, const QString &cate
 {
     // The rows are made again some time after the keys: the row edited names the scene the
     // writer saw there, wherever the keys since put it.
-    const std::optional<SceneKey> picked = m_window->document()->sceneAsItStands(shownKey, m_shown.scenes);
+    const std::optional<SceneKey> picked =
+        PickedScene::asItStands(*m_window, shownKey, m_shown.scenes, QStringLiteral("The breakdown wasn\u2019t changed"));
     if (!picked)
         return;
     const SceneBreakdown *shownScene = sceneOf(m_shown.breakdowns, shownKey);
@@ -257,6 +262,11 @@ void TabContent::refresh()
     // A tab waiting for the caches has no view yet: it is built from them once they land. A
     // change that comes while they are rebuilt elsewhere (a new title page) shows when they land.
     if (!current || m_window->readingCachesWouldHold())
+        return;
+    // A menu or a drop-down the writer opened from the view (a scene to pick, a day to move a
+    // scene to) keeps its entries under the pointer: the view follows once it closes, and the
+    // pick made in it names what the view showed.
+    if (m_popupHold->holds(current, [this] { refresh(); }))
         return;
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();

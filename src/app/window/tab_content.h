@@ -23,6 +23,7 @@ namespace tolvex {
 
 class BreakdownViewModel;
 class DocumentWindow;
+class PopupHold;
 class ProductionEdits;
 class TitlePageActions;
 
@@ -83,6 +84,7 @@ private:
     TitlePageActions *m_titlePage = nullptr;
     ProductionEdits *m_edits = nullptr;
     BreakdownViewModel *m_breakdownViewModel = nullptr;
+    PopupHold *m_popupHold = nullptr;
 };
 
 } // namespace tolvex
