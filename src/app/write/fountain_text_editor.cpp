@@ -628,12 +628,15 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     QScrollBar *bar = m_scrollArea->verticalScrollBar();
     bar->setValue(bar->value() + step);
     const QRect caret = m_textView->cursorRect();
-    // Above the first line the page's margin answers the script's start: past it the caret goes
-    // to the first line, keeping its column there as a page turned anywhere else does.
+    // Above the first line the page's margin answers the script's start, and below the last
+    // its end: past them the caret goes to the first or the last line, keeping its column there
+    // as a page turned anywhere else does.
+    QTextCursor end(m_textView->document());
+    end.movePosition(QTextCursor::End);
     const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
-    const QPoint to(caret.center().x(),
-                    std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
-                               m_textView->viewport()->height() - 1));
+    const int lastLine = m_textView->cursorRect(end).center().y();
+    const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
+                                                   std::max(lastLine, caret.center().y())));
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(m_textView->cursorForPosition(to).position(),
                        key.modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
