@@ -1014,6 +1014,63 @@ TEST(PageCatchUpTest, PageKeysOnACaretDeepInTheScriptLeaveTheLinesFarAboveItToLa
     EXPECT_TRUE(caretInSight(editor));
 }
 
+// Page Up on the first page and Page Down on the last while a Replace All over a long script is
+// laid out again, and once it is: the caret goes to the first or the last line in its column, as
+// a page turned anywhere else keeps it.
+TEST(PageCatchUpTest, PageKeysOnTheFirstAndLastPageKeepTheCaretsColumnWhileThePageCatchesUp)
+{
+    // Action lines at both ends, in the column of the lines around them.
+    const QString script = u"The hall is empty at first light.\n\nThe lamps burn low along the wall.\n\n"_qs
+                           + marysHall(24000, u"Hello there, friend number "_qs)
+                           + u"\nThe hall stands dark and still.\n\nThe rain keeps falling on the roof."_qs;
+    struct Case
+    {
+        const char *name;
+        bool caughtUp;
+        /// Where the caret stands, from the end of the script when negative: -1 is the last line.
+        int fromLine;
+        Qt::Key key;
+        int toLine;
+    };
+    const Case cases[] = {
+        {"Page Down from the third line from the end", false, -3, Qt::Key_PageDown, -1},
+        {"Page Down on the last line", false, -1, Qt::Key_PageDown, -1},
+        {"Page Up from the third line", false, 2, Qt::Key_PageUp, 0},
+        {"Page Up on the first line", false, 0, Qt::Key_PageUp, 0},
+        {"Page Down from the third line from the end once laid out", true, -3, Qt::Key_PageDown, -1},
+        {"Page Up from the third line once laid out", true, 2, Qt::Key_PageUp, 0},
+    };
+    const int column = 9;
+    for (const Case &c : cases) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << c.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        const QTextDocument *document = view->document();
+        const auto line = [&](int number) { return document->findBlockByNumber(number < 0 ? document->blockCount() + number : number); };
+        editor->scrollToRange({line(c.fromLine).position(), 0});
+        (void)document->documentLayout()->documentSize();
+        QApplication::processEvents();
+        replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
+        view->setFocus();
+        if (c.caughtUp)
+            WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        else
+            ASSERT_TRUE(linesWait(view)) << c.name << " comes while the page catches up";
+        const QTextBlock from = line(c.fromLine);
+        ASSERT_GT(from.length(), column) << c.name;
+        QTextCursor caret = view->textCursor();
+        caret.setPosition(from.position() + column);
+        view->setTextCursor(caret);
+
+        QTest::keyClick(view, c.key);
+        const QTextBlock to = view->textCursor().block();
+        EXPECT_EQ(to.blockNumber(), line(c.toLine).blockNumber()) << c.name;
+        EXPECT_EQ(view->textCursor().position() - to.position(), column) << c.name;
+        EXPECT_TRUE(caretInSight(editor)) << c.name;
+    }
+}
+
 /// Whether the page shows something drawn on the caret's line or the line above it.
 bool caretLineDrawn(QTextEdit *view)
 {
