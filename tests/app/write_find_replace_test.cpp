@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -701,12 +702,18 @@ TEST(PageCatchUpTest, ThePageScrolledToItsFootWhileAReplaceAllIsLaidOutAgainPain
     view->viewport()->repaint(sight);
     const QTextBlock last = view->document()->lastBlock();
     EXPECT_GT(last.layout()->lineCount(), 0) << "the last line is laid out before it is painted";
-    const QRectF painted = view->document()->documentLayout()->blockBoundingRect(last);
+    // Where it stands on the page: laid out before the lines above it, the view is lifted to it.
+    const auto onPage = [&] {
+        return view->document()->documentLayout()->blockBoundingRect(last).translated(
+            0, view->viewport()->mapTo(editor->scrollArea()->widget(), QPoint()).y());
+    };
+    const QRectF painted = onPage();
     EXPECT_GT(painted.bottom(), scroll->value()) << "and stands in sight";
     WAIT_FOR_TRUE(laidOutToTheEnd(view), 60000);
     EXPECT_TRUE(laidOutAsAWhole(view));
-    const QRectF afresh = view->document()->documentLayout()->blockBoundingRect(last);
-    EXPECT_EQ(afresh.top(), painted.top()) << "where laying the whole page out afresh puts it";
+    const QRectF afresh = onPage();
+    // Lifted by whole pixels, the lines laid out ahead stand within one of their place.
+    EXPECT_NEAR(afresh.top(), painted.top(), 1.0) << "where laying the whole page out afresh puts it";
     EXPECT_EQ(afresh.height(), painted.height());
     EXPECT_EQ(view->height(), height);
 }
@@ -1014,6 +1021,63 @@ TEST(PageCatchUpTest, PageKeysOnACaretDeepInTheScriptLeaveTheLinesFarAboveItToLa
     EXPECT_TRUE(caretInSight(editor));
 }
 
+// Page Up on the first page and Page Down on the last while a Replace All over a long script is
+// laid out again, and once it is: the caret goes to the first or the last line in its column, as
+// a page turned anywhere else keeps it.
+TEST(PageCatchUpTest, PageKeysOnTheFirstAndLastPageKeepTheCaretsColumnWhileThePageCatchesUp)
+{
+    // Action lines at both ends, in the column of the lines around them.
+    const QString script = u"The hall is empty at first light.\n\nThe lamps burn low along the wall.\n\n"_qs
+                           + marysHall(24000, u"Hello there, friend number "_qs)
+                           + u"\nThe hall stands dark and still.\n\nThe rain keeps falling on the roof."_qs;
+    struct Case
+    {
+        const char *name;
+        bool caughtUp;
+        /// Where the caret stands, from the end of the script when negative: -1 is the last line.
+        int fromLine;
+        Qt::Key key;
+        int toLine;
+    };
+    const Case cases[] = {
+        {"Page Down from the third line from the end", false, -3, Qt::Key_PageDown, -1},
+        {"Page Down on the last line", false, -1, Qt::Key_PageDown, -1},
+        {"Page Up from the third line", false, 2, Qt::Key_PageUp, 0},
+        {"Page Up on the first line", false, 0, Qt::Key_PageUp, 0},
+        {"Page Down from the third line from the end once laid out", true, -3, Qt::Key_PageDown, -1},
+        {"Page Up from the third line once laid out", true, 2, Qt::Key_PageUp, 0},
+    };
+    const int column = 9;
+    for (const Case &c : cases) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << c.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        const QTextDocument *document = view->document();
+        const auto line = [&](int number) { return document->findBlockByNumber(number < 0 ? document->blockCount() + number : number); };
+        editor->scrollToRange({line(c.fromLine).position(), 0});
+        (void)document->documentLayout()->documentSize();
+        QApplication::processEvents();
+        replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
+        view->setFocus();
+        if (c.caughtUp)
+            WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        else
+            ASSERT_TRUE(linesWait(view)) << c.name << " comes while the page catches up";
+        const QTextBlock from = line(c.fromLine);
+        ASSERT_GT(from.length(), column) << c.name;
+        QTextCursor caret = view->textCursor();
+        caret.setPosition(from.position() + column);
+        view->setTextCursor(caret);
+
+        QTest::keyClick(view, c.key);
+        const QTextBlock to = view->textCursor().block();
+        EXPECT_EQ(to.blockNumber(), line(c.toLine).blockNumber()) << c.name;
+        EXPECT_EQ(view->textCursor().position() - to.position(), column) << c.name;
+        EXPECT_TRUE(caretInSight(editor)) << c.name;
+    }
+}
+
 /// Whether the page shows something drawn on the caret's line or the line above it.
 bool caretLineDrawn(QTextEdit *view)
 {
@@ -1079,6 +1143,180 @@ TEST(PageCatchUpTest, CtrlEndAndFindNextWhileThePageCatchesUpShowTheCaretAtOnce)
         EXPECT_EQ(view->textCursor().blockNumber(), line) << move.name << ": the caret stays on its line";
         EXPECT_TRUE(caretInSight(editor)) << move.name << ": and in sight";
         EXPECT_TRUE(caretLineDrawn(view)) << move.name << ": drawn";
+    }
+}
+
+/// A line of the page as it stands in sight: its number, its top on the page and its height.
+struct LineInSight
+{
+    int number;
+    qreal top;
+    qreal height;
+};
+
+/// The lines the page shows between the top of the sight and its foot, top to bottom, each where
+/// it stands on the page (the lines ahead of those above them stand where the view is lifted to).
+std::vector<LineInSight> linesInSight(FountainTextEditor *editor)
+{
+    QTextEdit *view = editor->textView();
+    QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
+    const qreal offset = view->viewport()->mapTo(editor->scrollArea()->widget(), QPoint(0, 0)).y();
+    const qreal top = editor->scrollArea()->verticalScrollBar()->value();
+    const qreal bottom = top + editor->scrollArea()->viewport()->height();
+    std::vector<LineInSight> lines;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block).translated(0, offset);
+        if (rect.top() < bottom && (rect.bottom() > top || (rect.height() == 0 && rect.top() >= top)))
+            lines.push_back({block.blockNumber(), rect.top(), rect.height()});
+    }
+    return lines;
+}
+
+/// Whether `lines` fill the sight of `editor` as a page laid out whole does: none left blank, one
+/// under another, the first reaching the sight's top and the last its foot (or the page's end).
+::testing::AssertionResult fillTheSight(FountainTextEditor *editor, const std::vector<LineInSight> &lines)
+{
+    if (lines.empty())
+        return ::testing::AssertionFailure() << "no line in sight";
+    for (size_t at = 0; at < lines.size(); ++at) {
+        if (lines[at].height <= 0)
+            return ::testing::AssertionFailure() << "line " << lines[at].number << " in sight is not laid out";
+        if (at > 0 && lines[at].number != lines[at - 1].number + 1)
+            return ::testing::AssertionFailure() << "line " << lines[at].number << " follows line " << lines[at - 1].number;
+        if (at > 0 && lines[at].top < lines[at - 1].top + lines[at - 1].height)
+            return ::testing::AssertionFailure() << "line " << lines[at].number << " stands on the line above";
+    }
+    const qreal top = editor->scrollArea()->verticalScrollBar()->value();
+    const qreal bottom = top + editor->scrollArea()->viewport()->height();
+    const int last = editor->textView()->document()->blockCount() - 1;
+    if (lines.front().top > top && lines.front().number > 0)
+        return ::testing::AssertionFailure() << "the sight's top is blank down to line " << lines.front().number;
+    if (lines.back().top + lines.back().height < bottom && lines.back().number < last)
+        return ::testing::AssertionFailure() << "the sight's foot is blank under line " << lines.back().number;
+    return ::testing::AssertionSuccess();
+}
+
+/// Whether the sight of `editor` holds writing in its upper and its lower half.
+bool sightDrawn(FountainTextEditor *editor)
+{
+    const QImage sight = editor->scrollArea()->viewport()->grab().toImage();
+    const auto inkIn = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < sight.width(); ++x) {
+                if (qGray(sight.pixel(x, y)) < 100)
+                    return true;
+            }
+        }
+        return false;
+    };
+    return inkIn(0, sight.height() / 2) && inkIn(sight.height() / 2, sight.height());
+}
+
+// The writer drags the scroll bar while a Replace All over a long script is laid out again, to
+// lines that still wait: far above the lines laid out around the caret by a Page Down, just
+// above them, to the top, to the foot, and with no key pressed yet. The lines in sight are laid
+// out before they are drawn, one under another as the whole page lays them out, they are the
+// lines the bar's place names, a click there lands on the line drawn under it, and they stay put
+// on screen once the lines above have caught up.
+TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    struct Drag
+    {
+        const char *name;
+        bool pageDownFirst;
+        /// Where the bar is dragged to, in tenths of its range; negative: so many sights above
+        /// the top of the lines laid out around the caret.
+        int to;
+    };
+    const Drag drags[] = {
+        {"far above the lines around the caret", true, 4},
+        {"a sight above the lines around the caret", true, -1},
+        {"three sights above the lines around the caret", true, -3},
+        {"to the top of the page", true, 0},
+        {"to the foot of the page", true, 10},
+        {"far down before any key", false, 6},
+    };
+    for (const Drag &drag : drags) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << drag.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+        const int sight = editor->scrollArea()->viewport()->height();
+        editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
+        (void)view->document()->documentLayout()->documentSize();
+        QApplication::processEvents();
+        const int height = view->height();
+        replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
+        view->setFocus();
+        if (drag.pageDownFirst)
+            QTest::keyClick(view, Qt::Key_PageDown);
+        QApplication::processEvents();
+        // Far from every place the writer goes to.
+        const QTextBlock away = view->document()->findBlock(int(editor->text().indexOf(u"friend number 4800."_qs)));
+        ASSERT_EQ(away.layout()->lineCount(), 0) << drag.name << " comes while the lines above the caret wait";
+
+        int to = bar->maximum() * drag.to / 10;
+        if (drag.to < 0) {
+            // The first line laid out below those that wait, where the page shows it.
+            const std::vector<LineInSight> shown = linesInSight(editor);
+            ASSERT_TRUE(fillTheSight(editor, shown)) << drag.name << ": the caret's lines before the drag";
+            QTextBlock first = view->document()->findBlockByNumber(shown.front().number);
+            while (first.previous().isValid() && first.previous().layout()->lineCount() > 0)
+                first = first.previous();
+            const int firstTop = int(view->document()->documentLayout()->blockBoundingRect(first).top())
+                                 + view->viewport()->mapTo(editor->scrollArea()->widget(), QPoint(0, 0)).y();
+            to = firstTop + drag.to * sight;
+        }
+        bar->setSliderDown(true);
+        bar->setSliderPosition(to);
+        bar->setSliderDown(false);
+        ASSERT_EQ(bar->value(), std::clamp(to, 0, bar->maximum())) << drag.name;
+
+        const std::vector<LineInSight> shown = linesInSight(editor);
+        ASSERT_TRUE(fillTheSight(editor, shown)) << drag.name;
+        EXPECT_EQ(away.layout()->lineCount(), 0) << drag.name << ": only the lines in sight are laid out";
+        QApplication::processEvents();
+        EXPECT_TRUE(view->updatesEnabled()) << drag.name << ": the page shows the lines in sight";
+        EXPECT_TRUE(sightDrawn(editor)) << drag.name;
+        const int lines = view->document()->blockCount();
+        const int middle = shown[shown.size() / 2].number;
+        EXPECT_NEAR(double(middle) / lines, double(bar->value() + sight / 2) / (bar->maximum() + sight), 0.02)
+            << drag.name << ": the lines the bar's place names";
+
+        // A click in the middle of the sight lands on the line drawn there.
+        QWidget *seen = editor->scrollArea()->viewport();
+        const QPoint clicked(seen->width() / 2, seen->height() / 2);
+        const qreal clickedTop = bar->value() + clicked.y();
+        const auto under = std::find_if(shown.begin(), shown.end(), [&](const LineInSight &line) {
+            return line.top <= clickedTop && clickedTop < line.top + line.height;
+        });
+        ASSERT_NE(under, shown.end()) << drag.name;
+        const int scrolled = bar->value();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->viewport()->mapFromGlobal(seen->mapToGlobal(clicked)));
+        EXPECT_EQ(view->textCursor().blockNumber(), under->number) << drag.name << ": the line under the click";
+        EXPECT_EQ(bar->value(), scrolled) << drag.name << ": the click leaves the page where it is";
+
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+        EXPECT_EQ(view->height(), height) << drag.name;
+        EXPECT_TRUE(laidOutAsAWhole(view)) << drag.name;
+        const std::vector<LineInSight> after = linesInSight(editor);
+        ASSERT_TRUE(fillTheSight(editor, after)) << drag.name;
+        const auto still = std::find_if(after.begin(), after.end(),
+                                        [&](const LineInSight &line) { return line.number == under->number; });
+        ASSERT_NE(still, after.end()) << drag.name << ": the clicked line stays in sight";
+        EXPECT_EQ(still->top - bar->value(), under->top - scrolled) << drag.name << ": and where it was on screen";
+        for (const LineInSight &line : shown) {
+            const auto now = std::find_if(after.begin(), after.end(),
+                                          [&](const LineInSight &other) { return other.number == line.number; });
+            if (now != after.end()) {
+                EXPECT_EQ(now->top - still->top, line.top - under->top)
+                    << drag.name << ": line " << line.number << " stands as it stood to the clicked line";
+            }
+        }
     }
 }
 

@@ -172,40 +172,58 @@ TEST_F(FountainTextEditorTest, PageDownAndUpTurnThePageOnScreenNotTheWholeScript
     EXPECT_EQ(editor->textView()->textCursor().anchor(), 0);
 }
 
-// Page Up on the first page goes to the first line in the caret's column, as a page turned
-// anywhere else keeps it: the page's margin above the first line answered the script's start.
-TEST_F(FountainTextEditorTest, PageUpOnTheFirstPageKeepsTheCaretsColumn)
+// Page Up on the first page goes to the first line in the caret's column, and Page Down on the
+// last page to the last line, as a page turned anywhere else keeps it: the page's margins above
+// the first line and below the last answered the script's start and its end. A line too short
+// for the column takes the caret at its end.
+TEST_F(FountainTextEditorTest, PageUpOnTheFirstPageAndPageDownOnTheLastKeepTheCaretsColumn)
 {
     QStringList lines;
     for (int line = 0; line < 400; ++line)
-        lines << u"Line %1 of the action."_qs.arg(line, 3, 10, u'0') << QString();
+        lines << u"Line %1 of the action."_qs.arg(QString::number(line).rightJustified(3, u'0')) << QString();
     lines.removeLast();
-    open(lines.join(u'\n'));
-    const QTextDocument *document = editor->textView()->document();
-    WAIT_FOR_TRUE(editor->textView()->height() >= int(document->documentLayout()->documentSize().height())
-                      && editor->textView()->height() > 2 * editor->scrollArea()->viewport()->height(),
-                  60000);
+    const QString numbered = lines.join(u'\n');
+    // The same lines between a first and a last line shorter than the caret's column.
+    const QString framed = QString(u"Short.\n\n"_qs).append(numbered).append(u"\n\nThe end."_qs);
     struct Case
     {
         const char *name;
+        const QString &script;
+        /// Counted from the script's end when negative: -1 is its last line.
         int fromBlock;
         Qt::Key key;
         int toBlock;
-    };
-    const Case cases[] = {
-        {"Page Up from the third line", 2, Qt::Key_PageUp, 0},
-        {"Page Up from the first line", 0, Qt::Key_PageUp, 0},
+        int toColumn;
     };
     const int column = 9;
+    const Case cases[] = {
+        {"Page Up from the third line", numbered, 2, Qt::Key_PageUp, 0, column},
+        {"Page Up from the first line", numbered, 0, Qt::Key_PageUp, 0, column},
+        {"Page Down from the third line from the end", numbered, -3, Qt::Key_PageDown, -1, column},
+        {"Page Down from the last line", numbered, -1, Qt::Key_PageDown, -1, column},
+        {"Page Up onto a short first line", framed, 4, Qt::Key_PageUp, 0, 6},
+        {"Page Down onto a short last line", framed, -3, Qt::Key_PageDown, -1, 8},
+        {"Page Down from a line a few above a short last line", framed, -5, Qt::Key_PageDown, -1, 8},
+    };
+    const QString *opened = nullptr;
     for (const Case &c : cases) {
-        const QTextBlock from = document->findBlockByNumber(c.fromBlock);
+        if (opened != &c.script) {
+            open(c.script);
+            opened = &c.script;
+        }
+        const QTextDocument *document = editor->textView()->document();
+        WAIT_FOR_TRUE(editor->textView()->height() >= int(document->documentLayout()->documentSize().height())
+                          && editor->textView()->height() > 2 * editor->scrollArea()->viewport()->height(),
+                      60000);
+        const auto block = [&](int number) { return number < 0 ? document->blockCount() + number : number; };
+        const QTextBlock from = document->findBlockByNumber(block(c.fromBlock));
         ASSERT_GT(from.length(), column) << c.name;
         placeCaret(from.position() + column);
         editor->scrollToRange({from.position() + column, 0});
         press(c.key);
         const QTextBlock to = document->findBlock(caret());
-        EXPECT_EQ(to.blockNumber(), c.toBlock) << c.name;
-        EXPECT_EQ(caret() - to.position(), column) << c.name;
+        EXPECT_EQ(to.blockNumber(), block(c.toBlock)) << c.name;
+        EXPECT_EQ(caret() - to.position(), c.toColumn) << c.name;
     }
 }
 

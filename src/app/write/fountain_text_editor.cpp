@@ -266,10 +266,16 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
             return;
         QScrollBar *bar = m_scrollArea->verticalScrollBar();
         bar->setValue(bar->value() - lift);
+        if (m_sightFollowed)
+            return;
         // The sight may have changed meanwhile (the find bar's lines): the caret stays in it, as
         // it does when the page scrolls to it once the lines above are laid out.
         scrollToCaret();
     });
+    // Scrolled to lines that wait, the page would draw whatever stands there on the view as it
+    // is lifted: the script's first lines, or none.
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FountainTextEditor::followSight);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_sightFollowed = true; });
     m_textView->setFont(pageFont(m_fontSize));
     applyPageGeometry();
     applyColours();
@@ -628,12 +634,15 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     QScrollBar *bar = m_scrollArea->verticalScrollBar();
     bar->setValue(bar->value() + step);
     const QRect caret = m_textView->cursorRect();
-    // Above the first line the page's margin answers the script's start: past it the caret goes
-    // to the first line, keeping its column there as a page turned anywhere else does.
+    // Above the first line the page's margin answers the script's start, and below the last
+    // its end: past them the caret goes to the first or the last line, keeping its column there
+    // as a page turned anywhere else does.
+    QTextCursor end(m_textView->document());
+    end.movePosition(QTextCursor::End);
     const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
-    const QPoint to(caret.center().x(),
-                    std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
-                               m_textView->viewport()->height() - 1));
+    const int lastLine = m_textView->cursorRect(end).center().y();
+    const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
+                                                   std::max(lastLine, caret.center().y())));
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(m_textView->cursorForPosition(to).position(),
                        key.modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
@@ -1140,6 +1149,12 @@ void FountainTextEditor::keepCaretInView()
 
 bool FountainTextEditor::showAhead(qsizetype position)
 {
+    m_sightFollowed = false;
+    return placeAhead(position);
+}
+
+bool FountainTextEditor::placeAhead(qsizetype position)
+{
     if (!m_layoutCatchUp->isCatchingUp())
         return false;
     // Laying out every line above the caret to find its place held the window for seconds on
@@ -1159,28 +1174,62 @@ bool FountainTextEditor::showAhead(qsizetype position)
     return true;
 }
 
-qreal FountainTextEditor::likelyPlace(qsizetype position) const
+void FountainTextEditor::followSight()
 {
-    // Lines keep their heights through most changes: the place is read off the writer's line
-    // where they last saw it, the page's top and its foot, in proportion to the lines between.
-    const QTextDocument *document = m_textView->document();
-    const int line = document->findBlock(int(position)).blockNumber();
-    qreal fromLine = 0;
-    qreal fromPlace = pageInset;
-    qreal toLine = std::max(1, document->blockCount() - 1);
-    qreal toPlace = std::max<qreal>(fromPlace, m_textView->height() - pageInset - m_textView->fontMetrics().height());
-    if (m_lineSeen >= 0 && m_lineSeen <= toLine) {
-        if (line >= m_lineSeen) {
-            fromLine = m_lineSeen;
-            fromPlace = m_placeSeen;
-        } else {
-            toLine = m_lineSeen;
-            toPlace = m_placeSeen;
+    if (!m_layoutCatchUp->isCatchingUp() || m_followingSight)
+        return;
+    m_followingSight = true;
+    const int sight = m_scrollArea->viewport()->height();
+    const int scrolled = m_scrollArea->verticalScrollBar()->value();
+    // The sight on the view, which moves as lines laid out ahead are lifted or let go.
+    const auto onView = [&] { return qreal(scrolled - m_textView->viewport()->mapTo(m_container, QPoint()).y()); };
+    if (!m_layoutCatchUp->layOutSight(onView(), onView() + sight, sight)) {
+        m_layoutCatchUp->leaveAhead();
+        if (!m_layoutCatchUp->layOutSight(onView(), onView() + sight, sight)) {
+            const QTextBlock line = m_textView->document()->findBlockByNumber(likelyLine(scrolled + sight / 2.0));
+            (void)placeAhead(line.position());
         }
     }
-    if (toLine <= fromLine)
-        return fromPlace;
-    return fromPlace + (toPlace - fromPlace) * (line - fromLine) / (toLine - fromLine);
+    m_layoutCatchUp->showIfInSight();
+    m_followingSight = false;
+}
+
+FountainTextEditor::PlaceSpan FountainTextEditor::placeSpan(bool below) const
+{
+    // Lines keep their heights through most changes: places are read off the writer's line
+    // where they last saw it, the page's top and its foot, in proportion to the lines between.
+    const QTextDocument *document = m_textView->document();
+    PlaceSpan span{0, pageInset, qreal(std::max(1, document->blockCount() - 1)), 0};
+    span.toPlace = std::max<qreal>(span.fromPlace, m_textView->height() - pageInset - m_textView->fontMetrics().height());
+    if (m_lineSeen < 0 || m_lineSeen > span.toLine)
+        return span;
+    if (below) {
+        span.fromLine = m_lineSeen;
+        span.fromPlace = m_placeSeen;
+    } else {
+        span.toLine = m_lineSeen;
+        span.toPlace = m_placeSeen;
+    }
+    return span;
+}
+
+qreal FountainTextEditor::likelyPlace(qsizetype position) const
+{
+    const int line = m_textView->document()->findBlock(int(position)).blockNumber();
+    const PlaceSpan span = placeSpan(line >= m_lineSeen);
+    if (span.toLine <= span.fromLine)
+        return span.fromPlace;
+    return span.fromPlace + (span.toPlace - span.fromPlace) * (line - span.fromLine) / (span.toLine - span.fromLine);
+}
+
+int FountainTextEditor::likelyLine(qreal place) const
+{
+    const PlaceSpan span = placeSpan(m_lineSeen >= 0 && place >= m_placeSeen);
+    const int last = m_textView->document()->blockCount() - 1;
+    if (span.toPlace <= span.fromPlace)
+        return std::clamp(int(span.fromLine), 0, last);
+    const qreal line = span.fromLine + (span.toLine - span.fromLine) * (place - span.fromPlace) / (span.toPlace - span.fromPlace);
+    return std::clamp(int(std::floor(line)), 0, last);
 }
 
 void FountainTextEditor::rememberPlaceSeen()

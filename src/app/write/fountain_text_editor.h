@@ -226,11 +226,31 @@ private:
     /// The page's column: as wide as the view, and never narrower than a page line and its gutters.
     void fitContainerWidth();
     void keepCaretInView();
-    /// Lays out the lines around `position` when it lies among lines that wait, and places them
-    /// where the writer looks for them on the page; false when they are laid out in place.
+    /// Lays out the lines around the caret at `position` when it lies among lines that wait, and
+    /// places them where the writer looks for them on the page; false when they are laid out in
+    /// place. The page follows the caret again.
     bool showAhead(qsizetype position);
+    /// The same for the lines around any `position`.
+    bool placeAhead(qsizetype position);
+    /// Lays out the lines the scroll bar brought in sight while the page catches up, before they
+    /// are drawn: those next to lines laid out follow them, those far from any are laid out on
+    /// their own and placed where the bar's place names them.
+    void followSight();
     /// Where `position` stands on the page, judged from where the writer last saw the script.
     [[nodiscard]] qreal likelyPlace(qsizetype position) const;
+    /// The line likely to stand at `place` on the page, judged as likelyPlace judges.
+    [[nodiscard]] int likelyLine(qreal place) const;
+    /// Lines and their places on the page that likelyPlace reads between: the script's first
+    /// line, the writer's line where they last saw it, the last line at the page's foot.
+    struct PlaceSpan
+    {
+        qreal fromLine;
+        qreal fromPlace;
+        qreal toLine;
+        qreal toPlace;
+    };
+    /// The span below the writer's line when `below`, above it otherwise.
+    [[nodiscard]] PlaceSpan placeSpan(bool below) const;
     void rememberPlaceSeen();
     void scrollToCaret();
     /// Scrolls the line holding `location` to just below the top of the visible area.
@@ -266,6 +286,10 @@ private:
     /// them show where they will stand; 0 when none are.
     qreal m_aheadLift = 0;
     bool m_lifted = false;
+    /// Set once the writer moves the scroll bar, until the caret moves: the page stays on what
+    /// they look at rather than going back to the caret.
+    bool m_sightFollowed = false;
+    bool m_followingSight = false;
     /// The writer's line and its place on the page when a change began to be laid out again.
     int m_lineSeen = -1;
     qreal m_placeSeen = 0;

@@ -321,6 +321,61 @@ void LayoutCatchUp::extendAheadDownTo(qreal y)
     }
 }
 
+void LayoutCatchUp::extendAheadUpTo(qreal y)
+{
+    QTextDocument *document = m_view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    // Measured from the line whose place the view keeps: each line laid out above pushes it down,
+    // and the view is lifted back by as much.
+    const qreal height = layout->blockBoundingRect(m_aheadFirst.block()).top() - y;
+    const auto reached = [&] {
+        return layout->blockBoundingRect(m_aheadFirst.block()).top()
+                   - layout->blockBoundingRect(document->findBlock(int(m_aheadFrom))).top()
+               >= height;
+    };
+    while (m_aheadFrom > m_laidOutTo && !reached()) {
+        const int start = document->findBlock(int(std::max(m_laidOutTo, m_aheadFrom - aroundFirstReach))).position();
+        if (start >= m_aheadFrom)
+            break;
+        document->markContentsDirty(start, int(m_aheadFrom - start));
+        m_aheadFrom = start;
+    }
+    followAhead();
+}
+
+bool LayoutCatchUp::layOutSight(qreal top, qreal bottom, qreal reach)
+{
+    if (!m_catchingUp || m_changing || !m_view)
+        return true;
+    settle();
+    if (m_aheadTo <= m_aheadFrom) {
+        if (top > laidOutBottom() + reach)
+            return false;
+        layOutDownTo(bottom);
+        return true;
+    }
+    if (aheadCovers(top, bottom))
+        return true;
+    QTextDocument *document = m_view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const qreal first = layout->blockBoundingRect(document->findBlock(int(m_aheadFrom))).top();
+    const qreal last = layout->blockBoundingRect(document->findBlock(int(m_aheadTo - 1))).bottom();
+    if (bottom < first - reach || top > last + reach)
+        return false;
+    if (bottom > last)
+        extendAheadDownTo(bottom);
+    // Last: the lines laid out above move the view.
+    if (top < first)
+        extendAheadUpTo(top);
+    return true;
+}
+
+void LayoutCatchUp::leaveAhead()
+{
+    if (m_aheadTo > m_aheadFrom)
+        dropAhead(false);
+}
+
 bool LayoutCatchUp::isAhead(qsizetype position) const
 {
     return m_catchingUp && m_aheadTo > m_aheadFrom && position >= m_aheadFrom && position < m_aheadTo;

@@ -50,6 +50,16 @@ public:
     /// Whether `position` lies among lines laid out ahead of those above them (layOutAround):
     /// they stand as they do to one another, not yet where they will stand on the page.
     [[nodiscard]] bool isAhead(qsizetype position) const;
+    /// Lays out the lines a sight from `top` to `bottom` on the view shows, when it lies within
+    /// `reach` of lines laid out: those under the lines laid out in place follow them, and those
+    /// next to the lines laid out ahead are laid out with them, above them too (the view is then
+    /// lifted by as much, aheadMoved, so that the sight is the one given). False, laying out
+    /// nothing, when the sight lies farther from both: laying out every line up to it would hold
+    /// the window.
+    [[nodiscard]] bool layOutSight(qreal top, qreal bottom, qreal reach);
+    /// Lets the lines laid out ahead wait with the others (aheadDropped): the writer went far from
+    /// them.
+    void leaveAhead();
     /// Shows the view again if the lines in sight are laid out, ahead or in place.
     void showIfInSight();
 
@@ -88,6 +98,8 @@ private:
     void dropAhead(bool placed);
     /// Lays out the lines after those ahead until they reach `y` on the page.
     void extendAheadDownTo(qreal y);
+    /// Lays out the lines before those ahead until they reach up to `y` on the page.
+    void extendAheadUpTo(qreal y);
     /// Shows the view again once the lines in sight are laid out.
     void showWhenInSight();
     void runReached();
