@@ -1,6 +1,7 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/document/autosaver.h"
+#include "app/dialogs/dialog_prompts.h"
 #include "app/document/document.h"
 #include "app/kit/app_theme.h"
 #include "app/kit/menu_commands.h"
@@ -23,10 +24,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -474,6 +477,60 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
     EXPECT_FALSE(QFileInfo::exists(discarded));
     EXPECT_TRUE(section->isHidden());
     EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
+}
+
+// Regression: the question before discarding a recovered copy named it only by its name, the
+// "Untitled" every copy of an untitled document shares: with two waiting, the writer could not
+// tell which script would be lost. It names the script by the opening its row shows.
+TEST_F(AppTest, DiscardingARecoveredUntitledCopyAsksAboutTheScriptItHolds)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    const QStringList openings{QStringLiteral("INT. LIGHTHOUSE - NIGHT"), QStringLiteral("EXT. FOREST - DAY")};
+    {
+        DocumentController crashed(prompts);
+        crashed.recoveryStore().setFolder(recoveryFolder);
+        for (const QString &opening : openings)
+            crashed.newDocument()->setTyping(opening + QStringLiteral("\n\nThe lamp turns."));
+        crashed.flushAutosaves();
+    }
+    DialogPrompts dialogs;
+    AppDelegate delegate(dialogs);
+    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    delegate.finishLaunching();
+    delegate.settleLaunch();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    const QList<RecoverableDocument> waiting = start->recoveredDocuments();
+    ASSERT_EQ(waiting.size(), 2);
+
+    // The writer reads each row's question and keeps the copy.
+    QStringList asked;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&asked] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        asked << box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    reader.start(5);
+    const QList<QPushButton *> discards = start->findChildren<QPushButton *>(QStringLiteral("discardButton"));
+    ASSERT_EQ(discards.size(), 2);
+    for (QPushButton *discard : discards)
+        discard->click();
+    reader.stop();
+
+    ASSERT_EQ(asked.size(), 2);
+    for (qsizetype row = 0; row < 2; ++row) {
+        SCOPED_TRACE(asked[row].toStdString());
+        const QString held = waiting[row].opening;
+        const QString other = waiting[1 - row].opening;
+        ASSERT_TRUE(openings.contains(held));
+        EXPECT_TRUE(asked[row].contains(held)) << "the question does not say which script goes";
+        EXPECT_FALSE(asked[row].contains(other));
+    }
+    EXPECT_EQ(start->recoveredDocuments().size(), 2) << "a copy went without the writer's yes";
+    EXPECT_EQ(QDir(recoveryFolder).entryList(QDir::Files).size(), 2);
 }
 
 // Regression: with recovery copies waiting, a launch that opened a file raised the Start window
