@@ -836,6 +836,71 @@ TEST_F(LaunchTest, QuittingWhileADeepReadRunsAsksBeforeLosingItsAnswer)
     EXPECT_EQ(prompts.questions.size(), 2u) << "the windows closing after the quit ask nothing more";
 }
 
+// Regression: a quit asked about each edited document and closed it once answered, so a Cancel
+// on the second came too late for the first: its window was gone, and when the writer had said
+// Discard to it, meaning to quit, its edits were lost with a quit that never happened. Every
+// question is asked before a document goes; a Cancel leaves both windows and all their text.
+TEST_F(LaunchTest, ACancelOnALaterQuestionOfAQuitKeepsEveryDocumentAndItsText)
+{
+    using Choice = UserPrompts::SaveChoice;
+    const struct
+    {
+        const char *name;
+        Choice first;
+        Choice second;
+    } cases[] = {
+        {"save, then cancel", Choice::save, Choice::cancel},
+        {"discard, then cancel", Choice::discard, Choice::cancel},
+        {"save, then save", Choice::save, Choice::save},
+        {"discard, then save", Choice::discard, Choice::save},
+    };
+    delegate.finishLaunching();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList names{QStringLiteral("Forest.qndl"), QStringLiteral("Lighthouse.qndl")};
+        QList<QPointer<Document>> documents;
+        for (const QString &name : names) {
+            const QString path = savedDocument(name);
+            delegate.open({path});
+            documents << delegate.controller().documentForPath(path);
+            ASSERT_TRUE(documents.back());
+            documents.back()->setTyping(documents.back()->value().text + QStringLiteral("Owls."));
+        }
+        prompts.saveChoices = {c.first, c.second};
+        const int asked = prompts.saveQuestions;
+        const bool cancelled = c.second == Choice::cancel;
+
+        EXPECT_EQ(delegate.quit(), !cancelled);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.saveQuestions - asked, 2) << "each document is asked about once";
+        const QString saved = QStringLiteral("INT. ROOM - DAY\nOwls.");
+        for (qsizetype index = 0; index < 2; ++index) {
+            SCOPED_TRACE(names[index].toStdString());
+            const Choice answer = index == 0 ? c.first : c.second;
+            const QString onDisk = TolvexDocument::open(QDir(scratch.path()).filePath(names[index])).text;
+            EXPECT_EQ(onDisk == saved, answer == Choice::save) << onDisk.toStdString();
+            if (!cancelled) {
+                EXPECT_FALSE(delegate.controller().documents().contains(documents[index]))
+                    << "the quit left the document open";
+                continue;
+            }
+            ASSERT_TRUE(documents[index] && delegate.controller().documents().contains(documents[index]))
+                << "a quit called off closed the document";
+            EXPECT_EQ(documents[index]->value().text, saved);
+            EXPECT_EQ(documents[index]->isModified(), answer != Choice::save);
+            const QList<DocumentWindow *> windows = delegate.windowsOf(documents[index]);
+            ASSERT_EQ(windows.size(), 1);
+            EXPECT_TRUE(windows[0]->isVisible());
+        }
+        // The writer leaves the rest without saving.
+        prompts.saveChoices = {Choice::discard, Choice::discard};
+        if (cancelled)
+            EXPECT_TRUE(delegate.quit());
+        QApplication::processEvents();
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
 // Closing the window a deep read runs over loses its answer as a quit would: Close (Ctrl+W) and
 // the title bar's close button ask first, about closing the window (not quitting); the saved
 // document stays open when the writer keeps the read running.
