@@ -182,11 +182,12 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     recoverInterruptedSaves(folder);
     // A package a save cut short had moved aside is the document as it was last saved there,
     // put back under its name just now: the writer chose the name not knowing it was there, so
-    // it is not replaced unasked.
+    // it is not replaced unasked. A plain Save goes on to the document's own file, which need not
+    // be this one: replacing it takes a Save As, whose panel now asks about it.
     if (!stoodThere && exists(finalPath))
         throw FileError(QStringLiteral("Could not save “%1”: a copy saved there before, which a save cut short "
-                                       "had left hidden, was put back under that name. Nothing was saved over it; "
-                                       "save again to replace it, or choose another name.")
+                                       "had left hidden, was put back under that name. Nothing was saved over it. "
+                                       "To replace it, choose Save As and that name again; or choose another name.")
                             .arg(name));
     const QString scratch = folder + u'/' + SaveScratchFolder::newName(name);
     std::optional<SaveScratchFolder::Lock> lock;

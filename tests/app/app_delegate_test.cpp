@@ -1,6 +1,7 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/document/autosaver.h"
+#include "app/dialogs/dialog_prompts.h"
 #include "app/document/document.h"
 #include "app/kit/app_theme.h"
 #include "app/kit/menu_commands.h"
@@ -23,10 +24,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -476,6 +479,60 @@ TEST_F(LaunchTest, RecoveredDocumentsAreOfferedAtLaunchAndStayOfferedUntilDecide
     EXPECT_TRUE(delegate.controller().recoverableDocuments().isEmpty());
 }
 
+// Regression: the question before discarding a recovered copy named it only by its name, the
+// "Untitled" every copy of an untitled document shares: with two waiting, the writer could not
+// tell which script would be lost. It names the script by the opening its row shows.
+TEST_F(AppTest, DiscardingARecoveredUntitledCopyAsksAboutTheScriptItHolds)
+{
+    const QString recoveryFolder = QDir(scratch.path()).filePath(QStringLiteral("Recovery"));
+    const QStringList openings{QStringLiteral("INT. LIGHTHOUSE - NIGHT"), QStringLiteral("EXT. FOREST - DAY")};
+    {
+        DocumentController crashed(prompts);
+        crashed.recoveryStore().setFolder(recoveryFolder);
+        for (const QString &opening : openings)
+            crashed.newDocument()->setTyping(opening + QStringLiteral("\n\nThe lamp turns."));
+        crashed.flushAutosaves();
+    }
+    DialogPrompts dialogs;
+    AppDelegate delegate(dialogs);
+    delegate.controller().recoveryStore().setFolder(recoveryFolder);
+    delegate.finishLaunching();
+    delegate.settleLaunch();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    const QList<RecoverableDocument> waiting = start->recoveredDocuments();
+    ASSERT_EQ(waiting.size(), 2);
+
+    // The writer reads each row's question and keeps the copy.
+    QStringList asked;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&asked] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        asked << box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    reader.start(5);
+    const QList<QPushButton *> discards = start->findChildren<QPushButton *>(QStringLiteral("discardButton"));
+    ASSERT_EQ(discards.size(), 2);
+    for (QPushButton *discard : discards)
+        discard->click();
+    reader.stop();
+
+    ASSERT_EQ(asked.size(), 2);
+    for (qsizetype row = 0; row < 2; ++row) {
+        SCOPED_TRACE(asked[row].toStdString());
+        const QString held = waiting[row].opening;
+        const QString other = waiting[1 - row].opening;
+        ASSERT_TRUE(openings.contains(held));
+        EXPECT_TRUE(asked[row].contains(held)) << "the question does not say which script goes";
+        EXPECT_FALSE(asked[row].contains(other));
+    }
+    EXPECT_EQ(start->recoveredDocuments().size(), 2) << "a copy went without the writer's yes";
+    EXPECT_EQ(QDir(recoveryFolder).entryList(QDir::Files).size(), 2);
+}
+
 // Regression: with recovery copies waiting, a launch that opened a file raised the Start window
 // over the document as the launch settled, and took the keyboard: the words typed after it went
 // to no document, and each space pressed its New, opening empty Untitled windows. The document's
@@ -777,6 +834,71 @@ TEST_F(LaunchTest, QuittingWhileADeepReadRunsAsksBeforeLosingItsAnswer)
     EXPECT_TRUE(delegate.controller().documents().isEmpty());
     QApplication::processEvents();
     EXPECT_EQ(prompts.questions.size(), 2u) << "the windows closing after the quit ask nothing more";
+}
+
+// Regression: a quit asked about each edited document and closed it once answered, so a Cancel
+// on the second came too late for the first: its window was gone, and when the writer had said
+// Discard to it, meaning to quit, its edits were lost with a quit that never happened. Every
+// question is asked before a document goes; a Cancel leaves both windows and all their text.
+TEST_F(LaunchTest, ACancelOnALaterQuestionOfAQuitKeepsEveryDocumentAndItsText)
+{
+    using Choice = UserPrompts::SaveChoice;
+    const struct
+    {
+        const char *name;
+        Choice first;
+        Choice second;
+    } cases[] = {
+        {"save, then cancel", Choice::save, Choice::cancel},
+        {"discard, then cancel", Choice::discard, Choice::cancel},
+        {"save, then save", Choice::save, Choice::save},
+        {"discard, then save", Choice::discard, Choice::save},
+    };
+    delegate.finishLaunching();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList names{QStringLiteral("Forest.qndl"), QStringLiteral("Lighthouse.qndl")};
+        QList<QPointer<Document>> documents;
+        for (const QString &name : names) {
+            const QString path = savedDocument(name);
+            delegate.open({path});
+            documents << delegate.controller().documentForPath(path);
+            ASSERT_TRUE(documents.back());
+            documents.back()->setTyping(documents.back()->value().text + QStringLiteral("Owls."));
+        }
+        prompts.saveChoices = {c.first, c.second};
+        const int asked = prompts.saveQuestions;
+        const bool cancelled = c.second == Choice::cancel;
+
+        EXPECT_EQ(delegate.quit(), !cancelled);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.saveQuestions - asked, 2) << "each document is asked about once";
+        const QString saved = QStringLiteral("INT. ROOM - DAY\nOwls.");
+        for (qsizetype index = 0; index < 2; ++index) {
+            SCOPED_TRACE(names[index].toStdString());
+            const Choice answer = index == 0 ? c.first : c.second;
+            const QString onDisk = TolvexDocument::open(QDir(scratch.path()).filePath(names[index])).text;
+            EXPECT_EQ(onDisk == saved, answer == Choice::save) << onDisk.toStdString();
+            if (!cancelled) {
+                EXPECT_FALSE(delegate.controller().documents().contains(documents[index]))
+                    << "the quit left the document open";
+                continue;
+            }
+            ASSERT_TRUE(documents[index] && delegate.controller().documents().contains(documents[index]))
+                << "a quit called off closed the document";
+            EXPECT_EQ(documents[index]->value().text, saved);
+            EXPECT_EQ(documents[index]->isModified(), answer != Choice::save);
+            const QList<DocumentWindow *> windows = delegate.windowsOf(documents[index]);
+            ASSERT_EQ(windows.size(), 1);
+            EXPECT_TRUE(windows[0]->isVisible());
+        }
+        // The writer leaves the rest without saving.
+        prompts.saveChoices = {Choice::discard, Choice::discard};
+        if (cancelled)
+            EXPECT_TRUE(delegate.quit());
+        QApplication::processEvents();
+        testing::deleteOpenDocumentWindows();
+    }
 }
 
 // Closing the window a deep read runs over loses its answer as a quit would: Close (Ctrl+W) and

@@ -108,6 +108,12 @@ TEST_F(SaveNoticeTest, LaterSavesReplaceTheirDocumentsNoticeAndNoticesOfOthersSt
     for (QMessageBox *notice : both) {
         SCOPED_TRACE(notice->windowTitle().toStdString());
         EXPECT_TRUE(notice->windowTitle().contains(QLatin1String(" of 2"))) << "nothing says there is another";
+        // The window system adds the application's name to a title that does not end with it:
+        // after the count, the notice's title bar named Tolvex twice.
+        EXPECT_TRUE(notice->windowTitle().endsWith(QApplication::applicationDisplayName()))
+            << notice->windowTitle().toStdString();
+        EXPECT_EQ(notice->windowTitle().count(QApplication::applicationDisplayName()), 1)
+            << notice->windowTitle().toStdString();
     }
     const QRect under = both[0]->frameGeometry();
     const QRect over = both[1]->frameGeometry();

@@ -354,6 +354,10 @@ TEST(AtomicPackageSave, APackageASaveCutShortLeftAsideIsPutBackAndNotReplacedUna
     } catch (const FileError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("\u201cScript.qndl\u201d"))) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains(QStringLiteral("put back"))) << error.message().toStdString();
+        // Told to "save again", the writer pressed Save: that writes the document's own file, and
+        // the copy put back stood on unreplaced under a notice still saying it could not be saved.
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Save As"))) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("save again"))) << error.message().toStdString();
     }
     EXPECT_EQ(FileNode::readFrom(destination), aside);
     EXPECT_EQ(folderListing(scratch.path()), QStringList{QStringLiteral("Script.qndl")});

@@ -334,10 +334,16 @@ void DialogPrompts::withdrawSaveFailures(const Document *document, const QString
     NoticeBoard::instance().withdrawUntilSavedAs(document, path);
 }
 
-bool DialogPrompts::confirmDiscardRecovered(const QString &displayName)
+bool DialogPrompts::confirmDiscardRecovered(const QString &displayName, const QString &opening)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    QObject::tr("Discard the recovered changes to “%1”?").arg(displayName),
+    // Copies of untitled documents share their name: the script's opening, which their rows show
+    // under it, tells the writer which one goes.
+    const QString question = opening.isEmpty()
+                                 ? QObject::tr("Discard the recovered changes to “%1”?").arg(displayName)
+                                 : QObject::tr("Discard the recovered changes to “%1”, the script that opens with "
+                                               "“%2”?")
+                                       .arg(displayName, opening);
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question,
                     QMessageBox::Discard | QMessageBox::Cancel, QApplication::activeWindow());
     box.setInformativeText(QObject::tr("These changes were never saved. Discarding them can’t be undone."));
     box.setDefaultButton(QMessageBox::Cancel);

@@ -20,7 +20,7 @@ public:
     [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
     [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
     bool print(const QString &jobTitle, const PrintJob &job) override;
-    [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName) override;
+    [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName, const QString &opening) override;
     [[nodiscard]] bool ask(const Question &question) override;
 };
 

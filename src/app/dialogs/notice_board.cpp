@@ -218,15 +218,20 @@ void NoticeBoard::retitle()
     for (const Entry &entry : std::as_const(m_entries)) {
         if (!entry.box)
             continue;
-        QString title = application;
-        if (!entry.subject.isEmpty()) {
-            const QString subject = entry.closed ? tr("%1 (closed)").arg(entry.subject) : entry.subject;
-            title = QStringLiteral("%1 \u2014 %2").arg(subject, application);
-        }
+        QString subject = entry.subject;
+        if (!subject.isEmpty() && entry.closed)
+            subject = tr("%1 (closed)").arg(subject);
         const qsizetype index = boxes.indexOf(entry.box);
-        if (boxes.size() > 1 && index >= 0)
-            title += tr(" (notice %1 of %2)").arg(index + 1).arg(boxes.size());
-        entry.box->setWindowTitle(title);
+        if (boxes.size() > 1 && index >= 0) {
+            const QString place = QString::number(index + 1);
+            const QString count = QString::number(boxes.size());
+            subject = subject.isEmpty() ? tr("Notice %1 of %2").arg(place, count)
+                                        : tr("%1 (notice %2 of %3)").arg(subject, place, count);
+        }
+        // The application's name goes last: the window system adds it to a title that does not
+        // end with it, and the notice would name Tolvex twice.
+        entry.box->setWindowTitle(subject.isEmpty() ? application
+                                                    : QStringLiteral("%1 \u2014 %2").arg(subject, application));
     }
 }
 

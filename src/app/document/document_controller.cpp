@@ -314,31 +314,42 @@ bool DocumentController::closeDocument(Document *document)
 {
     if (!m_documents.contains(document))
         return true;
+    if (settleEdits(document) == Settled::cancelled)
+        return false;
+    closeUnasked(document);
+    return true;
+}
+
+DocumentController::Settled DocumentController::settleEdits(Document *document)
+{
     // A save under way waits on a file being read with the window's events running; the
     // document it saves stays until it is done.
     if (document->isSaving())
-        return false;
-    if (document->isModified()) {
-        switch (m_prompts.askToSaveChanges(document->displayName())) {
-        case UserPrompts::SaveChoice::cancel:
-            return false;
-        case UserPrompts::SaveChoice::save: {
-            const QPointer<Document> saved = document;
-            if (!save(document) || !saved || !m_documents.contains(document))
-                return false;
-            // Typed on while it was saved: the window stays with what was typed.
-            if (document->isModified())
-                return false;
-            break;
-        }
-        case UserPrompts::SaveChoice::discard:
-            break;
-        }
+        return Settled::cancelled;
+    if (!document->isModified())
+        return Settled::kept;
+    switch (m_prompts.askToSaveChanges(document->displayName())) {
+    case UserPrompts::SaveChoice::cancel:
+        return Settled::cancelled;
+    case UserPrompts::SaveChoice::discard:
+        return Settled::discarded;
+    case UserPrompts::SaveChoice::save:
+        break;
     }
+    const QPointer<Document> saved = document;
+    if (!save(document) || !saved || !m_documents.contains(document))
+        return Settled::cancelled;
+    // Typed on while it was saved: the window stays with what was typed.
+    return document->isModified() ? Settled::cancelled : Settled::kept;
+}
+
+void DocumentController::closeUnasked(Document *document)
+{
+    if (!m_documents.contains(document))
+        return;
     if (Autosaver *autosaver = autosaverOf(document))
         autosaver->discard();
     removeDocument(document);
-    return true;
 }
 
 void DocumentController::setAutosaveDelays(int quietMilliseconds, int longestWaitMilliseconds)

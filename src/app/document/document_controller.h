@@ -105,6 +105,17 @@ public:
     /// Closes the document, asking first whether to save an edited one. False when the person
     /// cancelled, the save failed or one is under way; the document then stays open.
     bool closeDocument(Document *document);
+    /// What the writer settled for an edited document about to close.
+    enum class Settled {
+        kept,        ///< nothing left unsaved: saved just now, or never edited
+        discarded,   ///< its edits are to be left
+        cancelled,   ///< the person cancelled, or the save failed or is under way
+    };
+    /// Asks whether to save an edited document and saves it when told to; the document stays
+    /// open whatever the answer, so that a close asking about several can still be called off.
+    Settled settleEdits(Document *document);
+    /// Closes the document without asking: edits it still holds are lost.
+    void closeUnasked(Document *document);
 
     /// Existing and missing alike, most recent first.
     [[nodiscard]] QStringList recentDocumentPaths() const;

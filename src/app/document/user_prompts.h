@@ -121,11 +121,12 @@ public:
         (void)job;
         return false;
     }
-    /// Whether to delete the unsaved changes recovered for `displayName`. Agrees unless a
-    /// person is asked.
-    [[nodiscard]] virtual bool confirmDiscardRecovered(const QString &displayName)
+    /// Whether to delete the unsaved changes recovered for `displayName`, a copy of the script
+    /// that opens with `opening` (empty when it prints nothing). Agrees unless a person is asked.
+    [[nodiscard]] virtual bool confirmDiscardRecovered(const QString &displayName, const QString &opening)
     {
         (void)displayName;
+        (void)opening;
         return true;
     }
     /// Whether to go ahead; an unanswered question does not.

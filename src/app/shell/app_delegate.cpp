@@ -287,9 +287,28 @@ bool AppDelegate::quit()
         return false;
     // Should a question below be left unanswered (a crash, a kill), the edits are kept.
     m_controller.flushAutosaves();
+    // Every question is asked before any document goes: a Cancel at the last one leaves every
+    // window as it stood, those saved on the way saved and those the writer was ready to leave
+    // still holding their edits.
+    QList<QPointer<Document>> closing;
+    QList<QPointer<Document>> kept;
     for (Document *document : QList<Document *>(m_controller.documents())) {
-        if (!m_controller.closeDocument(document))
+        closing << document;
+        const DocumentController::Settled settled = m_controller.settleEdits(document);
+        if (settled == DocumentController::Settled::cancelled)
             return false;
+        if (settled == DocumentController::Settled::kept)
+            kept << document;
+    }
+    // One with nothing unsaved that changed while a later question was up is not closed unasked.
+    const bool changedSince = std::any_of(kept.cbegin(), kept.cend(), [](const QPointer<Document> &document) {
+        return document && document->isModified();
+    });
+    if (changedSince)
+        return false;
+    for (const QPointer<Document> &document : std::as_const(closing)) {
+        if (document)
+            m_controller.closeUnasked(document);
     }
     m_quitting = true;
     closeStartWindow();

@@ -275,7 +275,7 @@ void StartWindow::restoreRecovered(const RecoverableDocument &recovered)
 
 void StartWindow::discardRecovered(const RecoverableDocument &recovered)
 {
-    if (!m_controller.prompts().confirmDiscardRecovered(recovered.displayName))
+    if (!m_controller.prompts().confirmDiscardRecovered(recovered.displayName, recovered.opening))
         return;
     m_controller.discardRecoveredDocument(recovered);
     m_recovered.removeAll(recovered);
