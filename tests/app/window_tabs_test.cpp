@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace tolvex {
 namespace {
 
@@ -235,8 +237,25 @@ TEST_F(WindowTabsTest, EachProductionEditIsOneNamedUndoStepAndUndoReachesTheShow
          },
          "Edit Department Notes",
          [](const TolvexDocument &v) { return v.departmentNotes.values().contains(QStringLiteral("Rain")); }},
-        {"tolvex.showScheduleTab", [](DocumentWindow *w) { shown<ScheduleView>(w)->addMissingScenes(); },
-         "Edit Schedule", [](const TolvexDocument &v) { return !v.schedule.days.isEmpty(); }},
+        {"tolvex.showScheduleTab",
+         [](DocumentWindow *w) {
+             // The default schedule the tab filled in is no step: the writer's move of a scene is.
+             QMenu *menu = shown<ScheduleView>(w)->sceneMenu(0, 0);
+             ASSERT_NE(menu, nullptr);
+             emit menu->aboutToShow();
+             for (QMenu *sub : menu->findChildren<QMenu *>()) {
+                 for (QAction *action : sub->actions()) {
+                     if (action->text() == QStringLiteral("Unscheduled"))
+                         action->trigger();
+                 }
+             }
+         },
+         "Edit Schedule",
+         [](const TolvexDocument &v) {
+             return std::any_of(v.schedule.days.cbegin(), v.schedule.days.cend(), [](const ShootDay &day) {
+                 return day.isUnscheduledBucket() && !day.sceneRefs.isEmpty();
+             });
+         }},
         {"tolvex.showBreakdownTab",
          [](DocumentWindow *w) {
              ShotList shots;
@@ -315,6 +334,35 @@ TEST_F(WindowTabsTest, ShowingTheScheduleLeavesAnUnchangedDocumentUnchanged)
     ASSERT_NE(unschedule, nullptr);
     unschedule->trigger();
     EXPECT_TRUE(saved->isModified()) << "moving a scene is an edit";
+}
+
+// The default schedule is made for the writer, not by them: Undo on the tab takes back the
+// writer's own last step, the days stay and the tab keeps showing them, and Redo puts the step
+// back with the days still there.
+TEST_F(WindowTabsTest, UndoOnTheScheduleTabTakesBackTheWritersStepAndKeepsTheDefaultSchedule)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    TolvexDocument noted = document->value();
+    noted.departmentNotes[QStringLiteral("props")] = QStringLiteral("A kettle.");
+    document->setValue(noted, QStringLiteral("Edit Department Notes"));
+    ASSERT_EQ(document->undoStack()->count(), 1);
+    postMenuCommand(QStringLiteral("tolvex.showScheduleTab"));
+    ScheduleView *schedule = shown<ScheduleView>(window);
+    ASSERT_NE(schedule, nullptr);
+    const QList<ShootDay> made = document->value().schedule.days;
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(document->undoStack()->undoText(), QStringLiteral("Edit Department Notes"));
+
+    document->undoStack()->undo();
+    EXPECT_TRUE(document->value().departmentNotes.isEmpty()) << "the writer's step is taken back";
+    EXPECT_EQ(document->value().schedule.days, made);
+    EXPECT_FALSE(document->undoStack()->canUndo());
+    WAIT_FOR_TRUE(shown<ScheduleView>(window) && shown<ScheduleView>(window)->emptyStateTexts().isEmpty(), 30000);
+
+    document->undoStack()->redo();
+    EXPECT_FALSE(document->value().departmentNotes.isEmpty());
+    EXPECT_EQ(document->value().schedule.days, made);
 }
 
 // The tab's cast is the call sheets' cast: an alias folds onto its character, and a part added

@@ -365,12 +365,22 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     push(new DocumentEdit(this, std::move(next), std::move(change), parts, actionName));
 }
 
-void Document::setFilledInValue(const TolvexDocument &value, const QString &actionName)
+void Document::setFilledInValue(const TolvexDocument &value)
 {
-    const bool wasModified = isModified();
-    setValue(value, actionName);
-    if (!wasModified && !m_undoStack->isClean())
-        m_undoStack->setClean();
+    // No step of the writer's: an Undo takes back what the writer did, never the schedule a tab
+    // made for them (the tab would wait for it again), and the steps around it keep their own.
+    TolvexDocument next = value;
+    next.text = m_value.text;
+    next.titlePage = m_value.titlePage;
+    next.draftHistory = m_value.draftHistory;
+    const unsigned parts = changedParts(m_value, next);
+    if (parts == 0)
+        return;
+    m_value = std::move(next);
+    // Made now, not a step of the history taken back or put in again.
+    m_pushing = true;
+    announce(parts);
+    m_pushing = false;
 }
 
 void Document::setDraftHistory(const DraftHistory &history)

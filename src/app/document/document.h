@@ -73,10 +73,11 @@ public:
     /// them as they are, and neither script is compared line by line for them.
     void setText(const QString &text, const QString &actionName, const RecordsEdit &alongside,
                  const std::vector<TextEdit> *edits = nullptr);
-    /// A value the application fills in on its own, such as the default schedule a tab builds the
-    /// first time it is shown: one undo step like setValue, but a document that was unchanged
-    /// stays unchanged, so closing it asks to save no work the user did not do.
-    void setFilledInValue(const TolvexDocument &value, const QString &actionName = {});
+    /// Records the application fills in on its own, such as the default schedule a tab builds the
+    /// first time it is shown: they join the value as it stands, with no undo step, and a
+    /// document that was unchanged stays unchanged, so closing it asks to save no work the user
+    /// did not do. The script and title page of `value` are not looked at.
+    void setFilledInValue(const TolvexDocument &value);
     /// Milliseconds on a monotonic clock; tests hand in their own.
     using Clock = std::function<qint64()>;
 

@@ -78,7 +78,7 @@ void ProductionEdits::fillInScheduleDays(const QList<ShootDay> &days)
         return;
     TolvexDocument value = m_document->value();
     value.schedule.days = days;
-    m_document->setFilledInValue(value, tr("Edit Schedule"));
+    m_document->setFilledInValue(value);
 }
 
 void ProductionEdits::setDepartmentNotes(const DepartmentNotes &notes)
