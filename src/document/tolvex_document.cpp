@@ -27,7 +27,7 @@ TolvexDocument TolvexDocument::fromText(const QString &text)
 }
 
 TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &root,
-                                    const std::optional<CountedBody> &counted)
+                                    const std::optional<CountedBody> &counted, ScriptCounts *bodyCounts)
 {
     const bool readable = type == ContentType::nativeDocument() || type == ContentType::legacyNativeDocument()
         || type.isPackage;
@@ -47,8 +47,10 @@ TolvexDocument TolvexDocument::read(const ContentType &type, const FileNode &roo
     }
     FileLimits::checkLineLengths(payload.text, root.preferredName(), FileLimits::maximumDocumentLineLength,
                                  FileLimits::maximumDocumentLines);
-    FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(), FileLimits::maximumDocumentCounts, true,
-                                      counted);
+    const ScriptCounts counts = FileLimits::checkScriptBodyCounts(payload.text, root.preferredName(),
+                                                                  FileLimits::maximumDocumentCounts, true, counted);
+    if (bodyCounts)
+        *bodyCounts = counts;
     return fromPayload(std::move(payload));
 }
 
@@ -58,7 +60,7 @@ FileNode TolvexDocument::fileNode(const std::optional<QString> &destinationName)
     return TextBundlePackage::write(payload(), applicationVersionString(), QDateTime::currentDateTimeUtc());
 }
 
-TolvexDocument TolvexDocument::open(const QString &path)
+TolvexDocument TolvexDocument::open(const QString &path, ScriptCounts *bodyCounts)
 {
     const ContentType type = ContentType::forPath(path);
     // The type is checked before anything is read, so a foreign file is never touched here.
@@ -71,7 +73,7 @@ TolvexDocument TolvexDocument::open(const QString &path)
     FileLimits::checkDocument(path);
     // What is set aside for its size is not held: it is read through once, for what its bytes
     // are, and stays on disk until a save copies it.
-    return read(type, FileNode::readFrom(path, FileLimits::staysOnDisk));
+    return read(type, FileNode::readFrom(path, FileLimits::staysOnDisk), std::nullopt, bodyCounts);
 }
 
 FileNode TolvexDocument::packageToSave(const QString &name) const

@@ -66,9 +66,11 @@ struct TolvexDocument
     /// Package errors pass through unchanged. The script is held to its size as a save writes
     /// it, title page included, and to its lines and counts; FileLimitError tells the first limit
     /// it is past. A script read back as the body of `counted` (a package just written from it)
-    /// is held to the limits by those counts, unparsed.
+    /// is held to the limits by those counts, unparsed. `bodyCounts`, when given, is set to the
+    /// counts of the script's body the read held it to.
     [[nodiscard]] static TolvexDocument read(const ContentType &type, const FileNode &root,
-                                             const std::optional<CountedBody> &counted = std::nullopt);
+                                             const std::optional<CountedBody> &counted = std::nullopt,
+                                             ScriptCounts *bodyCounts = nullptr);
 
     /// The package tree to save, with the application version and the current time stamped
     /// into its manifest. `destinationName` is the file name being saved over (nothing for a
@@ -78,8 +80,8 @@ struct TolvexDocument
     /// Reads the file or folder at `path`. Files set aside for their size and large carried
     /// files are not held: they stay on disk (FileLimits::staysOnDisk), read through once for
     /// what their bytes are. Throws DocumentError or
-    /// FileError.
-    [[nodiscard]] static TolvexDocument open(const QString &path);
+    /// FileError. `bodyCounts`, when given, is set to the counts of the script's body.
+    [[nodiscard]] static TolvexDocument open(const QString &path, ScriptCounts *bodyCounts = nullptr);
     /// The package tree a save as `name` writes: fileNode() with the save guard, held to what an
     /// open takes. Throws DocumentError as save() does, before anything is written.
     [[nodiscard]] FileNode packageToSave(const QString &name) const;

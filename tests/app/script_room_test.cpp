@@ -48,6 +48,10 @@ TEST(ScriptRoomTest, ARoomTooSmallForTheScriptIsNotGiven)
     const Case cases[] = {
         {"the same length", 100000, 100000, true},
         {"a shorter script", 100000, 50000, true},
+        // Regression: made for the script as it stood, a room was refused a few keys later, and
+        // another was made at every key.
+        {"the script a few keys longer", 1000000, 1000003, true},
+        {"the script a long paste longer", 1000000, 1020000, true},
         {"a script grown past the room", 100000, 200000, false},
     };
     for (const Case &c : cases) {

@@ -146,7 +146,10 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
         if (m_prompts.ask(question))
             return restoreRecoveredDocument(*recovered);
     }
-    auto *document = new Document(TolvexDocument::open(path), this);
+    ScriptCounts counts;
+    auto *document = new Document(TolvexDocument::open(path, &counts), this);
+    // Counted by the open: unknown, the first key typed would count the whole script again.
+    document->setScriptCounts(counts);
     document->setFilePath(canonicalPath(path));
     addDocument(document);
     return document;
@@ -202,10 +205,12 @@ Document *DocumentController::openPackageAsUntitled(const TextBundlePackage::Pay
     package.setPreferredName(displayName);
     package.checkWritableNames(displayName);
     FileLimits::checkDocument(package, displayName);
-    TolvexDocument value = TolvexDocument::read(ContentType::nativeDocument(), package, counted);
+    ScriptCounts counts;
+    TolvexDocument value = TolvexDocument::read(ContentType::nativeDocument(), package, counted, &counts);
 
     value.suggestedSaveName = suggestedSaveName;
     auto *document = new Document(std::move(value), this);
+    document->setScriptCounts(counts);
     document->setDisplayName(displayName);
     addDocument(document);
     return document;
@@ -409,6 +414,7 @@ std::optional<RecoverableDocument> DocumentController::newerRecoveryCopy(const Q
 Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument &recovered)
 {
     TolvexDocument value;
+    ScriptCounts counts;
     RecoveryCopy copy;
     QStringList notRecovered;
     bool originalOpen = false;
@@ -419,7 +425,7 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
         // in is the one a save of the restored document replaces.
         QStringList droppedMaterials;
         notRecovered = copy.reattachFilesOnDisk(originalOpen ? QString() : copy.originalPath, &droppedMaterials);
-        value = TolvexDocument::read(ContentType::nativeDocument(), copy.package);
+        value = TolvexDocument::read(ContentType::nativeDocument(), copy.package, std::nullopt, &counts);
         // A material whose file is gone leaves the list with it, so that no save writes a record
         // of a file the package does not hold.
         std::erase_if(value.attachments.items, [&droppedMaterials](const Attachment &attachment) {
@@ -439,6 +445,7 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
     // restored it) stops doing so as the document is added.
     m_recovery.markLive(recovered.copyPath);
     auto *document = new Document(std::move(value), this);
+    document->setScriptCounts(counts);
     if (!copy.originalPath.isEmpty() && !originalOpen)
         document->setFilePath(canonicalPath(copy.originalPath));
     else

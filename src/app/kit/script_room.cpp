@@ -22,7 +22,16 @@ QThreadPool &roomPool()
     return *pool;
 }
 
-/// What a script of `length` characters needs: itself and the growth a burst of keys asks.
+/// What a room must hold to take a script of `length` characters: itself and the growth a burst
+/// of keys asks, made in place.
+qsizetype takesFrom(qsizetype length)
+{
+    return length + 4096;
+}
+
+/// What a room is made with for a script of `length` characters: more than it takes, so that
+/// one made for the script still takes it thousands of keys on. Made for the exact need, a room
+/// was made anew at every key of a long script, and the room a key needed waited behind them.
 qsizetype roomFor(qsizetype length)
 {
     return length + std::max<qsizetype>(4096, length / 32);
@@ -55,7 +64,7 @@ QString ScriptRoom::copyOf(const QString &script)
     QString room;
     {
         QMutexLocker lock(&m_state->mutex);
-        if (m_state->room.capacity() < roomFor(script.size()))
+        if (m_state->room.capacity() < takesFrom(script.size()))
             return {};
         room = std::exchange(m_state->room, QString());
     }
@@ -69,7 +78,7 @@ void ScriptRoom::prepare(qsizetype length)
     const qsizetype size = roomFor(length);
     {
         QMutexLocker lock(&m_state->mutex);
-        if (m_state->room.capacity() >= size || m_state->making >= size)
+        if (m_state->room.capacity() >= takesFrom(length) || m_state->making >= takesFrom(length))
             return;
         m_state->making = size;
     }
@@ -87,7 +96,7 @@ void ScriptRoom::prepare(qsizetype length)
 bool ScriptRoom::isReadyFor(qsizetype length) const
 {
     QMutexLocker lock(&m_state->mutex);
-    return m_state->room.capacity() >= roomFor(length);
+    return m_state->room.capacity() >= takesFrom(length);
 }
 
 } // namespace tolvex

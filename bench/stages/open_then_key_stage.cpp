@@ -1,0 +1,90 @@
+// Keys typed the moment a script of nearly the most bytes opens: the package opened through the
+// controller, its window built and shown as a launch does it, and a letter typed at the first turn
+// the window takes input (its first paint done, its caches and the rooms for copies of the script
+// still being made elsewhere), then a few more at a quick typist's pace. The stage gives the
+// longest the window's thread went without turning to its events from the first key on, through
+// a pause that outlasts what the keys start. Each run opens the script anew: the first key after
+// an open comes once a window.
+#include "bench_stage.h"
+#include "import_fixture.h"
+#include "largest_documents.h"
+#include "settled.h"
+#include "stall_timing.h"
+#include "window_keys.h"
+
+#include "app/document/document.h"
+#include "app/window/document_window.h"
+#include "document/disk_file.h"
+#include "document/tolvex_document.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+using namespace tolvex;
+using bench::pauseFor;
+
+/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
+constexpr int pauseMs = 2500;
+/// The time between two keys of quick typing.
+constexpr int keyGapMs = 30;
+
+/// The end of the first action line of some length on the first page: where a writer who opens
+/// a script to go on with it might type, with no scroll to get there.
+int firstPagePlace(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        if (line.size() >= 20 && line != line.toUpper())
+            return block.position() + block.length() - 1;
+    }
+    return 0;
+}
+
+double firstKeysStall(const QString &packagePath, bench::ImportFixture &files)
+{
+    Document *document = files.controller.openDocument(packagePath);
+    if (!document)
+        qFatal("open-then-key: the package does not open");
+    auto window = std::make_unique<DocumentWindow>(document, &files.controller);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(1280, 860);
+    window->show();
+    window->activateWindow();
+    // A blinking caret would keep the window from ever falling idle.
+    QApplication::setCursorFlashTime(0);
+    QTextEdit *view = window->editor();
+    bench::placeCaret(view, firstPagePlace(*view->document()));
+    // The turns the window paints in and styles the lines its first paint left: a key typed
+    // then waits for them, as the open's own work. The first key comes on the turn after.
+    bench::settle();
+    const QString before = document->value().text;
+    const QString letters = QStringLiteral("rain");
+    const double stall = bench::timeStalls([&] {
+                             for (const QChar c : letters) {
+                                 bench::press(view, c.toUpper().unicode(), QString(c));
+                                 pauseFor(keyGapMs);
+                             }
+                             pauseFor(pauseMs);
+                         }).longestStall;
+    if (document->value().text.size() != before.size() + letters.size())
+        qFatal("open-then-key: the keys did not reach the script");
+    window.reset();
+    files.controller.closeDocument(document);
+    DiskFile::waitForFingerprints();
+    pauseFor(pauseMs);
+    return stall;
+}
+
+const bench::Registration openThenKeyStall{
+    {QStringLiteral("open-then-key-8mb-stall"), 242, nullptr, [](const QString &script) {
+         auto files = std::make_shared<bench::ImportFixture>(QStringLiteral("Opened.qndl"));
+         TolvexDocument::fromText(bench::largestLegalScript(script)).save(files->path);
+         return std::function<double()>([files] { return firstKeysStall(files->path, *files); });
+     }}};
+
+} // namespace
