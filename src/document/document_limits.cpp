@@ -102,7 +102,8 @@ std::optional<QString> DocumentLimits::measureProblem(const ScriptMeasure &after
 
 std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const ScriptMeasure &measure,
                                                      const QString &documentName, bool counted, ScriptCounts *counts,
-                                                     const ScriptMeasure *standing)
+                                                     const ScriptMeasure *standing,
+                                                     std::optional<ScriptCounts> *ceilingRead)
 {
     if (auto problem = measureProblem(measure, documentName, standing))
         return problem;
@@ -119,6 +120,8 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
                 : ceiling;
             if (counts)
                 *counts = passed;
+            if (ceilingRead)
+                *ceilingRead = ceiling;
         }
     } catch (const FileLimitError &error) {
         return error.message();

@@ -53,12 +53,13 @@ enum class Reach {
 /// Why a script body the editor is about to hold would make its document refused on the next
 /// open: its size and lines (as `measure`d, measureProblem), the length of a line, or (when
 /// `counted`) its scenes, notes and speaking characters; when it passes, `counts` takes no fewer
-/// of each than it holds (its lines' ceiling while that is far from every limit). Nothing when it
-/// would open.
+/// of each than it holds (its lines' ceiling while that is far from every limit), and `ceiling`
+/// that ceiling (ScriptCounts::ceiling). Nothing when it would open.
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const ScriptMeasure &measure,
                                                    const QString &documentName, bool counted,
                                                    ScriptCounts *counts = nullptr,
-                                                   const ScriptMeasure *standing = nullptr);
+                                                   const ScriptMeasure *standing = nullptr,
+                                                   std::optional<ScriptCounts> *ceiling = nullptr);
 /// The same with `body` measured here, `besideBody` bytes beside it in its file (bytesBesideBody).
 [[nodiscard]] std::optional<QString> scriptProblem(const QString &body, const QString &documentName, bool counted,
                                                    qint64 besideBody = 0, ScriptCounts *counts = nullptr);

@@ -61,6 +61,31 @@ ScriptCounts ScriptCounts::atMost(const ParsedFountain &parsed)
     return counts;
 }
 
+ScriptCounts ScriptCounts::lineCeiling(QStringView line, const QStringView *below)
+{
+    ScriptCounts counts;
+    const QStringView t = text::trimmedView(line);
+    if (t.isEmpty())
+        return counts;
+    // A heading is read off the trimmed line, or off what follows the "*/" that closes a
+    // boneyard on it.
+    const bool closesBoneyard = t.contains(u"*/");
+    if (closesBoneyard || line_shapes::readsAsSceneHeading(t))
+        ++counts.scenes;
+    // A cue is forced with "@" or stands over a line that is not blank.
+    if (t.startsWith(u'@') || (below && !below->isEmpty()))
+        ++counts.characters;
+    // Each boneyard opens with "/*" (an unopened "*/" sets aside nothing, and a boneyard
+    // that holds nothing is no note); each note opens with two brackets of one line.
+    for (qsizetype at = t.indexOf(u"/*"); at >= 0; at = t.indexOf(u"/*", at + 2))
+        ++counts.notes;
+    qsizetype brackets = 0;
+    for (qsizetype at = t.indexOf(u'['); at >= 0; at = t.indexOf(u'[', at + 1))
+        ++brackets;
+    counts.notes += brackets / 2;
+    return counts;
+}
+
 ScriptCounts ScriptCounts::ceiling(QStringView body, bool atBodyStart)
 {
     // The reader skips a byte-order mark before the first line.
@@ -69,28 +94,6 @@ ScriptCounts ScriptCounts::ceiling(QStringView body, bool atBodyStart)
     ScriptCounts counts;
     QStringView line;
     bool haveLine = false;
-    // A line's share, `below` being the line under it (none for the last).
-    const auto count = [&](QStringView at, const QStringView *below) {
-        const QStringView t = text::trimmedView(at);
-        if (t.isEmpty())
-            return;
-        // A heading is read off the trimmed line, or off what follows the "*/" that closes a
-        // boneyard on it.
-        const bool closesBoneyard = t.contains(u"*/");
-        if (closesBoneyard || line_shapes::readsAsSceneHeading(t))
-            ++counts.scenes;
-        // A cue is forced with "@" or stands over a line that is not blank.
-        if (t.startsWith(u'@') || (below && !below->isEmpty()))
-            ++counts.characters;
-        // Each boneyard opens with "/*" (an unopened "*/" sets aside nothing, and a boneyard
-        // that holds nothing is no note); each note opens with two brackets of one line.
-        for (qsizetype at = t.indexOf(u"/*"); at >= 0; at = t.indexOf(u"/*", at + 2))
-            ++counts.notes;
-        qsizetype brackets = 0;
-        for (qsizetype at = t.indexOf(u'['); at >= 0; at = t.indexOf(u'[', at + 1))
-            ++brackets;
-        counts.notes += brackets / 2;
-    };
     qsizetype start = 0;
     const qsizetype size = body.size();
     for (qsizetype i = 0; i <= size; ++i) {
@@ -98,7 +101,7 @@ ScriptCounts ScriptCounts::ceiling(QStringView body, bool atBodyStart)
             continue;
         const QStringView next = body.sliced(start, i - start);
         if (haveLine)
-            count(line, &next);
+            counts += lineCeiling(line, &next);
         line = next;
         haveLine = true;
         if (i < size && body[i] == u'\r' && i + 1 < size && body[i + 1] == u'\n')
@@ -106,7 +109,7 @@ ScriptCounts ScriptCounts::ceiling(QStringView body, bool atBodyStart)
         start = i + 1;
     }
     if (haveLine)
-        count(line, nullptr);
+        counts += lineCeiling(line, nullptr);
     return counts;
 }
 

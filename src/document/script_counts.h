@@ -30,6 +30,10 @@ struct ScriptCounts
     /// without reading the script again; a line's share depends on it and the line below only.
     /// `atBodyStart`: `body` starts the script, where a byte-order mark is skipped.
     [[nodiscard]] static ScriptCounts ceiling(QStringView body, bool atBodyStart = true);
+    /// The share of `line` (without its line break) in ceiling(), `below` being the line under
+    /// it, none for the last line of the script. The first line is given without the byte-order
+    /// mark the reader skips.
+    [[nodiscard]] static ScriptCounts lineCeiling(QStringView line, const QStringView *below);
 
     ScriptCounts &operator+=(const ScriptCounts &other);
     ScriptCounts &operator-=(const ScriptCounts &other);

@@ -268,9 +268,16 @@ std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed
     return m_gate.editProblem(m_value.text, m_value.titlePage, from, removed, inserted, displayName());
 }
 
-std::optional<QString> Document::scriptProblem(const QString &scriptAfter)
+std::optional<QString> Document::scriptProblem(const QString &scriptAfter, const std::vector<TextEdit> *edits)
 {
-    return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
+    if (!edits)
+        return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
+    offerCeiling();
+    std::vector<LineReplacement> replacements;
+    replacements.reserve(edits->size());
+    for (const TextEdit &edit : *edits)
+        replacements.push_back({edit.from, edit.removed, edit.inserted});
+    return m_gate.replacementProblem(m_value.text, m_value.titlePage, scriptAfter, replacements, displayName());
 }
 
 bool Document::refuse(std::optional<QString> problem, const QString &actionName)
@@ -635,10 +642,14 @@ bool Document::stepTakes(const DocumentChange &change, const QString &textAfter)
 
 void Document::offerCeiling()
 {
-    if (m_gate.knowsCeiling())
-        return;
-    if (const std::optional<ScriptCounts> ceiling = m_preparation->ceiling(m_scriptWrites))
-        m_gate.setCeiling(*ceiling);
+    if (!m_gate.knowsCeiling()) {
+        if (const std::optional<ScriptCounts> ceiling = m_preparation->ceiling(m_scriptWrites))
+            m_gate.setCeiling(*ceiling);
+    }
+    if (!m_gate.knowsLineLengths()) {
+        if (const std::optional<bool> holds = m_preparation->holdsLongLine(m_scriptWrites))
+            m_gate.setHoldsLongLine(*holds);
+    }
 }
 
 void Document::scriptWritten()

@@ -85,8 +85,10 @@ public:
     /// document past a limit an open holds it to (the open's message); nothing when they would
     /// not. What every edit of the script is held to, asked before a keystroke acts.
     [[nodiscard]] std::optional<QString> typingProblem(qsizetype from, qsizetype removed, QStringView inserted);
-    /// The same for the script `scriptAfter` put in whole (a replacement, a paste).
-    [[nodiscard]] std::optional<QString> scriptProblem(const QString &scriptAfter);
+    /// The same for the script `scriptAfter` put in whole (a replacement, a paste); `edits`, when
+    /// given, are those that make it of the script as it stands.
+    [[nodiscard]] std::optional<QString> scriptProblem(const QString &scriptAfter,
+                                                       const std::vector<TextEdit> *edits = nullptr);
     /// The script `scriptAfter` is about to be put in whole (a Replace): the scenes its write
     /// looks for are read on a pool thread meanwhile, and taken by that write.
     void readAhead(const QString &scriptAfter);

@@ -110,13 +110,47 @@ std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageI
     const ScriptMeasure &was = standing(text, titlePage);
     const ScriptMeasure measure = DocumentLimits::writtenMeasure(after, titlePageAfter, m_titleBlockAsRead);
     ScriptCounts counts;
-    auto problem = DocumentLimits::scriptProblem(after, measure, documentName, true, &counts, &was);
+    std::optional<ScriptCounts> ceiling;
+    auto problem = DocumentLimits::scriptProblem(after, measure, documentName, true, &counts, &was, &ceiling);
     if (problem)
         return problem;
     m_approved = after;
     m_approvedTitlePage = titlePageAfter;
     m_approvedMeasure = measure;
     m_approvedCounts = counts;
+    m_approvedCeiling = ceiling;
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptGate::replacementProblem(const QString &text, const TitlePageInfo &titlePage,
+                                                      const QString &after,
+                                                      std::span<const LineReplacement> replacements,
+                                                      const QString &documentName)
+{
+    const auto wholeScript = [&] { return problem(text, titlePage, after, titlePage, documentName); };
+    if (!m_ceiling || m_holdsLongLine.value_or(true))
+        return wholeScript();
+    qsizetype size = text.size();
+    for (const LineReplacement &replacement : replacements)
+        size += replacement.inserted.size() - replacement.removed;
+    if (size != after.size())
+        return wholeScript();
+    const ScriptMeasure &was = standing(text, titlePage);
+    const std::optional<ReplacedLines::Outcome> outcome = ReplacedLines::after(text, was, *m_ceiling, replacements);
+    if (!outcome)
+        return wholeScript();
+    if (auto problem = DocumentLimits::measureProblem(outcome->measure, documentName, &was))
+        return problem;
+    // No line stood too long, so only one the replacements changed can be: which one, and the
+    // counts near a limit, only the whole script tells.
+    if (outcome->longestChanged > FileLimits::maximumDocumentLineLength
+        || DocumentLimits::nearCountLimits(outcome->ceiling))
+        return wholeScript();
+    m_approved = after;
+    m_approvedTitlePage = titlePage;
+    m_approvedMeasure = outcome->measure;
+    m_approvedCounts = outcome->ceiling;
+    m_approvedCeiling = outcome->ceiling;
     return std::nullopt;
 }
 
@@ -139,7 +173,9 @@ bool ScriptGate::takeLetIn(const QString &after, const TitlePageInfo &titlePage)
     m_asked.reset();
     m_counts = m_approvedCounts;
     m_slack = 0;
-    m_ceiling.reset();
+    // Let in whole, no line of it is too long.
+    m_ceiling = m_approvedCeiling;
+    m_holdsLongLine = false;
     dropLetIn();
     return true;
 }
@@ -148,6 +184,7 @@ void ScriptGate::dropLetIn()
 {
     m_approved.clear();
     m_approvedTitlePage.reset();
+    m_approvedCeiling.reset();
 }
 
 void ScriptGate::setCounts(const ScriptCounts &counts)
@@ -178,6 +215,7 @@ void ScriptGate::forget()
     m_counts.reset();
     m_slack = 0;
     m_ceiling.reset();
+    m_holdsLongLine.reset();
 }
 
 } // namespace tolvex

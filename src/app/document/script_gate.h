@@ -6,6 +6,7 @@
 
 #include "app/document/document_change.h"
 #include "core/title_page_info.h"
+#include "document/replaced_lines.h"
 #include "document/script_counts.h"
 #include "document/script_measure.h"
 #include "document/title_block_as_read.h"
@@ -14,6 +15,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <span>
 
 namespace tolvex {
 
@@ -40,6 +42,14 @@ public:
     [[nodiscard]] std::optional<QString> problem(const QString &text, const TitlePageInfo &titlePage,
                                                  const QString &after, const TitlePageInfo &titlePageAfter,
                                                  const QString &documentName);
+    /// problem() for `after`, under the same title page, when it is known to be `text` with
+    /// `replacements` made (in increasing order, not overlapping): the same answer, read off the
+    /// lines they change while the gate knows the lines of the script that stands (a rename
+    /// throughout the longest script costs what it changes), off the whole script otherwise.
+    [[nodiscard]] std::optional<QString> replacementProblem(const QString &text, const TitlePageInfo &titlePage,
+                                                            const QString &after,
+                                                            std::span<const LineReplacement> replacements,
+                                                            const QString &documentName);
     /// The same for the title page `titlePageAfter` put in place of `titlePage` over a script that
     /// stays: only its size can pass.
     [[nodiscard]] std::optional<QString> titlePageProblem(const QString &text, const TitlePageInfo &titlePage,
@@ -61,6 +71,10 @@ public:
     /// reading every line again.
     void setCeiling(const ScriptCounts &ceiling);
     [[nodiscard]] bool knowsCeiling() const { return m_ceiling.has_value(); }
+    /// Whether a line of the script as it stands, read elsewhere, is longer than a line may be:
+    /// carried through the edits let in from now on, as the ceiling is.
+    void setHoldsLongLine(bool holds) { m_holdsLongLine = holds; }
+    [[nodiscard]] bool knowsLineLengths() const { return m_holdsLongLine.has_value(); }
     /// The title-page block the script's file held as it was read: a save writes it back so
     /// while the title page is that one, and the script is measured so.
     void setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead);
@@ -107,6 +121,9 @@ private:
     qsizetype m_slack = 0;
     /// The lines' ceiling of the script that stands, when known.
     std::optional<ScriptCounts> m_ceiling;
+    /// Whether a line of the script that stands is too long, when known: a line an edit lets in
+    /// is never too long, so only one that stood before can be.
+    std::optional<bool> m_holdsLongLine;
     /// The script that stands, measured under the title page it was measured with.
     std::optional<ScriptMeasure> m_standing;
     TitlePageInfo m_standingTitlePage;
@@ -117,6 +134,7 @@ private:
     std::optional<TitlePageInfo> m_approvedTitlePage;
     ScriptMeasure m_approvedMeasure;
     ScriptCounts m_approvedCounts;
+    std::optional<ScriptCounts> m_approvedCeiling;
 };
 
 } // namespace tolvex

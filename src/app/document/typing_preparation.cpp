@@ -2,6 +2,7 @@
 
 #include "app/kit/background_call.h"
 #include "core/text.h"
+#include "document/file_limits.h"
 #include "document/scene_tracker.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ struct TypingPreparation::Made
     quint64 writes = 0;
     std::optional<QString> spare;
     std::optional<ScriptCounts> ceiling;
+    std::optional<bool> holdsLongLine;
     std::unique_ptr<SceneTracker> tracker;
 };
 
@@ -90,6 +92,8 @@ void TypingPreparation::start()
         QThread::currentThread()->setPriority(QThread::NormalPriority);
         made->spare = text::copyWithRoomToGrow(shared);
         made->ceiling = ScriptCounts::ceiling(*made->spare);
+        made->holdsLongLine =
+            FileLimits::measureLines(*made->spare, FileLimits::maximumDocumentLineLength).longLine != 0;
         if (!readScenes)
             shared = QString();
         const quint64 writes = made->writes;
@@ -172,6 +176,13 @@ std::optional<ScriptCounts> TypingPreparation::ceiling(quint64 writes) const
     if (!m_made || m_made->writes != writes)
         return std::nullopt;
     return m_made->ceiling;
+}
+
+std::optional<bool> TypingPreparation::holdsLongLine(quint64 writes) const
+{
+    if (!m_made || m_made->writes != writes)
+        return std::nullopt;
+    return m_made->holdsLongLine;
 }
 
 bool TypingPreparation::isPreparedFor(quint64 writes) const

@@ -8,6 +8,7 @@
 //   window's thread they cost the first key on a heading a quarter of a second or more.
 // - the ceiling its lines set on its counts, which a key that makes or breaks a note's or a
 //   boneyard's marks is judged by: read whole, tens of milliseconds, after every open or Undo.
+//   With it, whether any of its lines is too long, which a Replace All is judged by besides.
 #pragma once
 
 #include "document/script_counts.h"
@@ -59,6 +60,9 @@ public:
     [[nodiscard]] std::unique_ptr<SceneTracker> takeTracker(quint64 writes);
     /// The lines' ceiling (ScriptCounts::ceiling) of the script of write `writes`, when read for it.
     [[nodiscard]] std::optional<ScriptCounts> ceiling(quint64 writes) const;
+    /// Whether a line of the script of write `writes` is longer than a script's line may be,
+    /// when read for it.
+    [[nodiscard]] std::optional<bool> holdsLongLine(quint64 writes) const;
     /// Whether what the script of write `writes` needs is made.
     [[nodiscard]] bool isPreparedFor(quint64 writes) const;
     /// Whether the copy of the script as it stands is made.

@@ -100,7 +100,9 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
             });
     connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
             [this](const QString &scriptAfter, bool *refused) {
-                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter), RefusedChange::Kind::replacement);
+                *refused = refusedPastLimits(
+                    m_document->scriptProblem(scriptAfter, &m_writeView->editor()->replacedEdits()),
+                    RefusedChange::Kind::replacement);
                 if (*refused)
                     return;
                 // Read while the editor lays the replaced script out, for the write that follows.

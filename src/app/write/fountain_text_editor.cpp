@@ -1085,8 +1085,10 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
     // once for every match.
     QString replaced = putTogether(m_text, edits, std::move(m_room));
     bool refused = false;
+    m_replacedEdits = edits;
     emit replacementAsked(replaced, &refused);
     if (refused) {
+        m_replacedEdits.clear();
         m_room = std::move(replaced);
         return false;
     }
@@ -1120,7 +1122,6 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
             m_highlighter->setSelection(currentSelection());
         });
     }
-    m_replacedEdits = edits;
     emit textReplaced(m_text, actionName);
     m_replacedEdits.clear();
     m_sharedWithDocument = true;

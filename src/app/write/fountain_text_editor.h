@@ -76,8 +76,9 @@ public:
     /// True while Replace or Replace All reports its new script (textReplaced), so that its
     /// owner can bring records named in the replaced words along in the same edit.
     [[nodiscard]] bool isReplacing() const { return m_replacing; }
-    /// While a replacement is reported (textReplaced), the edits it made of the script before
-    /// it, so that its owner need not find them again by comparing the two scripts.
+    /// While a replacement is asked or reported (replacementAsked, textReplaced), the edits it
+    /// makes of the script before it, so that its owner need not find them again by comparing
+    /// the two scripts.
     [[nodiscard]] const std::vector<TextEdit> &replacedEdits() const { return m_replacedEdits; }
     /// What the owner changed along with the replace being reported, said in the find bar
     /// under the replace buttons.
@@ -332,7 +333,7 @@ private:
     /// The script has held letters the font shapes: every line is shaped.
     bool m_shapingShown = false;
     QStringList m_replaceNotes;
-    std::vector<TextEdit> m_replacedEdits;   ///< while textReplaced is emitted
+    std::vector<TextEdit> m_replacedEdits;   ///< while replacementAsked or textReplaced is emitted
     int m_containerWidth = 432;
 };
 
