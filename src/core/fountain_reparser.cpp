@@ -208,8 +208,19 @@ void FountainReparser::keepText(const QString &text)
 {
     // A copy of its own: the script handed in is the document's, which the next keystroke
     // changes in place, and would copy whole while this shared it. The copy leaves room to
-    // grow, so that the keystrokes made in it after do not move it whole to a larger block.
-    m_text = text::copyWithRoomToGrow(text);
+    // grow, so that the keystrokes made in it after do not move it whole to a larger block. It
+    // goes into the memory of the copy held where that takes it, written before and so cheap.
+    m_text = text::copiedInto(std::move(m_text), text);
+}
+
+void FountainReparser::keepEdited(const QString &text, qsizetype prefix, qsizetype suffix)
+{
+    // Made by the same edit in the copy held, whether the edit was told or found by comparing:
+    // a copy of a long script into fresh memory costs the key a tenth of a second, nearly all of
+    // it the pages touched for the first time, where this moves what follows the edit in memory
+    // written before.
+    const qsizetype removed = m_text.size() - suffix - prefix;
+    m_text.replace(prefix, removed, text.constData() + prefix, text.size() - suffix - prefix);
 }
 
 void FountainReparser::parseWhole(const QString &text)
@@ -272,7 +283,7 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && oldData[m_text.size() - 1 - suffix] == newData[text.size() - 1 - suffix])
         ++suffix;
-    reparse(text, prefix, suffix, nullptr);
+    reparse(text, prefix, suffix);
     return m_parsed;
 }
 
@@ -283,11 +294,11 @@ const ParsedFountain &FountainReparser::parse(const QString &text, const Edit &e
                       && m_text.size() - edit.removed + edit.inserted == text.size();
     if (!fits || m_runs.empty() || text.isEmpty())
         return parse(text);
-    reparse(text, edit.from, m_text.size() - edit.from - edit.removed, &edit);
+    reparse(text, edit.from, m_text.size() - edit.from - edit.removed);
     return m_parsed;
 }
 
-void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
+void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype suffix)
 {
     // The first run holds the title block's end and the lines that decide where it stops; the
     // title reach, what its notes and boneyards read below it.
@@ -345,7 +356,7 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     m_evidence = std::move(evidence);
     m_speakers = std::move(speakers);
     m_headings = headings;
-    if (!headingCaseTurned && patchBoneyard(text, prefix, suffix, edit))
+    if (!headingCaseTurned && patchBoneyard(text, prefix, suffix))
         return;
 
     FountainLines lines;
@@ -391,16 +402,13 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
         parseWhole(text);
         return;
     }
-    if (edit)
-        m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);
-    else
-        keepText(text);
+    keepEdited(text, prefix, suffix);
     m_runs = std::move(runs);
     m_parsed.elements = std::move(elements);
     m_lastWasIncremental = true;
 }
 
-bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
+bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix)
 {
     const qsizetype editEnd = m_text.size() - suffix;
     const QStringView inserted = QStringView(text).sliced(prefix, text.size() - suffix - prefix);
@@ -454,10 +462,7 @@ bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsiz
             }
         }
     }
-    if (edit)
-        m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);
-    else
-        keepText(text);
+    keepEdited(text, prefix, suffix);
     m_lastWasIncremental = true;
     m_lastWalked = 0;
     return true;

@@ -36,6 +36,8 @@ public:
     {
     }
 
+    /// An edit found by comparing `text` with the text parsed last is made in the copy held, as
+    /// one told is.
     [[nodiscard]] const ParsedFountain &parse(const QString &text);
 
     /// One change of the text parsed last: `removed` characters at `from` gave way to `inserted`.
@@ -75,14 +77,16 @@ private:
 
     void parseWhole(const QString &text);
     /// Parses again the runs around [prefix, size - suffix) of the text parsed last, the rest
-    /// of which `text` shares; `edit` makes `text` of it when known.
-    void reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
+    /// of which `text` shares.
+    void reparse(const QString &text, qsizetype prefix, qsizetype suffix);
     /// Makes an edit of [prefix, size - suffix) of the text parsed last, which gave `text`, in
     /// the one text it changes where it stays inside a boneyard's interior; false, with
     /// nothing changed, where it does not.
-    bool patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
+    bool patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix);
     /// Keeps `text` as the script parsed last.
     void keepText(const QString &text);
+    /// Keeps `text`, which is the text parsed last with [prefix, size - suffix) replaced.
+    void keepEdited(const QString &text, qsizetype prefix, qsizetype suffix);
     /// Parses [from, to) of `text` into runs appended to `runs` and elements to `elements`;
     /// false when the range does not end clean (a boneyard left open at `to`).
     bool parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
