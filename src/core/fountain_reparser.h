@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tolvex {
@@ -52,7 +53,7 @@ public:
     /// by the same edit of the copy held, so that a keystroke costs what the runs around it do
     /// however long the script.
     [[nodiscard]] const ParsedFountain &parse(const QString &text, const Edit &edit);
-    [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
+    [[nodiscard]] const ParsedFountain &parsed() const;
     /// The text parsed last, as `parsed()` read it.
     [[nodiscard]] const QString &text() const { return m_text; }
     /// How the last call went: false when it parsed the whole text.
@@ -83,6 +84,10 @@ private:
     /// the one text it changes where it stays inside a boneyard's interior; false, with
     /// nothing changed, where it does not.
     bool patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix);
+    /// Whether a copy of this reparser shares the last parse.
+    [[nodiscard]] bool sharesParse() const;
+    /// The last parse, to change: copied first when a copy of this reparser shares it.
+    ParsedFountain &ownParse();
     /// Keeps `text` as the script parsed last.
     void keepText(const QString &text);
     /// Keeps `text`, which is the text parsed last with [prefix, size - suffix) replaced.
@@ -103,7 +108,10 @@ private:
     SpeakerEvidence m_speakers;
     /// The case the body writes its headings in, kept up to date the same way.
     HeadingCaseEvidence m_headings;
-    ParsedFountain m_parsed;
+    /// The last parse, shared with the copies of this reparser until one of them changes it: a
+    /// copy made to carry the reading on to another thread costs the thread it is made on nothing
+    /// however long the script, and the one that parses next copies what it keeps.
+    std::shared_ptr<ParsedFountain> m_parsed = std::make_shared<ParsedFountain>();
     std::vector<Run> m_runs;
     qsizetype m_bodyStart = 0;
     /// The offset past the last line the title block's reading looked at; past the text's end
