@@ -14,6 +14,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <tuple>
 
@@ -208,8 +209,43 @@ void FountainReparser::keepText(const QString &text)
 {
     // A copy of its own: the script handed in is the document's, which the next keystroke
     // changes in place, and would copy whole while this shared it. The copy leaves room to
-    // grow, so that the keystrokes made in it after do not move it whole to a larger block.
-    m_text = text::copyWithRoomToGrow(text);
+    // grow, so that the keystrokes made in it after do not move it whole to a larger block. It
+    // goes into the memory of the copy held where that takes it, written before and so cheap.
+    m_text = text::copiedInto(std::move(m_text), text);
+}
+
+void FountainReparser::keepEdited(const QString &text, qsizetype prefix, qsizetype suffix)
+{
+    // Made by the same edit in the copy held, whether the edit was told or found by comparing:
+    // a copy of a long script into fresh memory costs the key a tenth of a second, nearly all of
+    // it the pages touched for the first time, where this moves what follows the edit in memory
+    // written before.
+    const qsizetype removed = m_text.size() - suffix - prefix;
+    m_text.replace(prefix, removed, text.constData() + prefix, text.size() - suffix - prefix);
+}
+
+const ParsedFountain &FountainReparser::parsed() const
+{
+    static const ParsedFountain none;
+    return m_parsed ? *m_parsed : none;
+}
+
+bool FountainReparser::sharesParse() const
+{
+    if (m_parsed.use_count() > 1)
+        return true;
+    // Sole owner: what a copy let go of on another thread before is seen whole here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return false;
+}
+
+ParsedFountain &FountainReparser::ownParse()
+{
+    if (!m_parsed)
+        m_parsed = std::make_shared<ParsedFountain>();
+    else if (sharesParse())
+        m_parsed = std::make_shared<ParsedFountain>(*m_parsed);
+    return *m_parsed;
 }
 
 void FountainReparser::parseWhole(const QString &text)
@@ -217,7 +253,7 @@ void FountainReparser::parseWhole(const QString &text)
     m_lastWasIncremental = false;
     m_lastWalked = text.size();
     keepText(text);
-    m_parsed = ParsedFountain{};
+    m_parsed = std::make_shared<ParsedFountain>();
     m_runs.clear();
     m_evidence = CaselessCueEvidence();
     m_speakers = SpeakerEvidence();
@@ -231,7 +267,7 @@ void FountainReparser::parseWhole(const QString &text)
     qsizetype consumed = 0;
     if (m_reading == Reading::script && FountainParser::hasTitlePage(split.lines)) {
         const TitlePageExtraction extraction = FountainParser::extractTitlePage(split.lines);
-        m_parsed.titlePage = TitlePageInfo::fromEntries(extraction.entries);
+        m_parsed->titlePage = TitlePageInfo::fromEntries(extraction.entries);
         consumed = extraction.consumedLines;
     }
     // A note or boneyard opened in the title block is read down to where it closes, however far
@@ -251,19 +287,19 @@ void FountainReparser::parseWhole(const QString &text)
     m_evidence = CaselessCueEvidence::of(split.lines, consumed, split.lines.size());
     m_speakers = SpeakerEvidence::of(split.lines, consumed, split.lines.size());
     m_headings = HeadingCaseEvidence::of(split.lines, consumed, split.lines.size());
-    parseRange(text, m_bodyStart, text.size(), m_runs, m_parsed.elements);
+    parseRange(text, m_bodyStart, text.size(), m_runs, m_parsed->elements);
 }
 
 const ParsedFountain &FountainReparser::parse(const QString &text)
 {
     if (!m_valid || m_runs.empty() || text.isEmpty()) {
         parseWhole(text);
-        return m_parsed;
+        return parsed();
     }
     if (text == m_text) {
         m_lastWasIncremental = true;
         m_lastWalked = 0;
-        return m_parsed;
+        return parsed();
     }
     const qsizetype shorter = std::min(text.size(), m_text.size());
     const QChar *oldData = m_text.constData();
@@ -272,8 +308,8 @@ const ParsedFountain &FountainReparser::parse(const QString &text)
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && oldData[m_text.size() - 1 - suffix] == newData[text.size() - 1 - suffix])
         ++suffix;
-    reparse(text, prefix, suffix, nullptr);
-    return m_parsed;
+    reparse(text, prefix, suffix);
+    return parsed();
 }
 
 const ParsedFountain &FountainReparser::parse(const QString &text, const Edit &edit)
@@ -283,11 +319,11 @@ const ParsedFountain &FountainReparser::parse(const QString &text, const Edit &e
                       && m_text.size() - edit.removed + edit.inserted == text.size();
     if (!fits || m_runs.empty() || text.isEmpty())
         return parse(text);
-    reparse(text, edit.from, m_text.size() - edit.from - edit.removed, &edit);
-    return m_parsed;
+    reparse(text, edit.from, m_text.size() - edit.from - edit.removed);
+    return parsed();
 }
 
-void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
+void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype suffix)
 {
     // The first run holds the title block's end and the lines that decide where it stops; the
     // title reach, what its notes and boneyards read below it.
@@ -345,7 +381,7 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     m_evidence = std::move(evidence);
     m_speakers = std::move(speakers);
     m_headings = headings;
-    if (!headingCaseTurned && patchBoneyard(text, prefix, suffix, edit))
+    if (!headingCaseTurned && patchBoneyard(text, prefix, suffix))
         return;
 
     FountainLines lines;
@@ -355,7 +391,10 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
     std::vector<Run> runs;
     runs.reserve(m_runs.size() + 4);
     std::vector<FountainElement> elements;
-    elements.reserve(m_parsed.elements.size() + 16);
+    elements.reserve(parsed().elements.size() + 16);
+    // Elements shared with a copy of this reparser are copied from the parse it holds as well,
+    // the others moved.
+    const bool shared = sharesParse();
     // Run `r` of the last parse, `shift` characters further on in `text`.
     const auto keep = [&](size_t r, qsizetype shift) {
         Run run = std::move(m_runs[r]);
@@ -363,7 +402,7 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
             m_lastWalked += run.end - run.start;
             return parseRange(text, run.start + shift, run.end + shift, runs, elements);
         }
-        const auto begin = m_parsed.elements.begin() + std::ptrdiff_t(run.firstElement);
+        const auto begin = m_parsed->elements.begin() + std::ptrdiff_t(run.firstElement);
         run.firstElement = elements.size();
         run.start += shift;
         run.end += shift;
@@ -372,7 +411,7 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
             interior.to += shift;
         }
         for (auto it = begin; it != begin + std::ptrdiff_t(run.elementCount); ++it) {
-            FountainElement &element = elements.emplace_back(std::move(*it));
+            FountainElement &element = shared ? elements.emplace_back(*it) : elements.emplace_back(std::move(*it));
             if (shift != 0 && element.sourceRange) {
                 element.sourceRange->start += shift;
                 element.sourceRange->end += shift;
@@ -391,16 +430,15 @@ void FountainReparser::reparse(const QString &text, qsizetype prefix, qsizetype 
         parseWhole(text);
         return;
     }
-    if (edit)
-        m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);
-    else
-        keepText(text);
+    keepEdited(text, prefix, suffix);
     m_runs = std::move(runs);
-    m_parsed.elements = std::move(elements);
+    if (shared)
+        m_parsed = std::make_shared<ParsedFountain>(ParsedFountain{m_parsed->titlePage, {}});
+    m_parsed->elements = std::move(elements);
     m_lastWasIncremental = true;
 }
 
-bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit)
+bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix)
 {
     const qsizetype editEnd = m_text.size() - suffix;
     const QStringView inserted = QStringView(text).sliced(prefix, text.size() - suffix - prefix);
@@ -415,20 +453,21 @@ bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsiz
     if (interior == edited.interiors.end())
         return false;
     const size_t index = edited.firstElement + interior->element;
-    if (index >= m_parsed.elements.size())
+    if (index >= parsed().elements.size())
         return false;
-    FountainElement &boneyard = m_parsed.elements[index];
+    const FountainElement &read = parsed().elements[index];
     // The element is the boneyard's and holds the edited line where the interior says.
     const qsizetype lineFrom = lineStartAt(m_text, prefix, interior->from);
     const qsizetype lineEnd = nextLineStart(m_text, editEnd, interior->to) - 1;
     const qsizetype textAt = interior->textFrom + (lineFrom - interior->from);
-    if (boneyard.type != FountainElementType::boneyard || textAt + (lineEnd - lineFrom) > boneyard.text.size()
-        || QStringView(boneyard.text).sliced(textAt, lineEnd - lineFrom)
+    if (read.type != FountainElementType::boneyard || textAt + (lineEnd - lineFrom) > read.text.size()
+        || QStringView(read.text).sliced(textAt, lineEnd - lineFrom)
                != QStringView(m_text).sliced(lineFrom, lineEnd - lineFrom))
         return false;
 
     const qsizetype delta = text.size() - m_text.size();
-    boneyard.text.replace(textAt + (prefix - lineFrom), editEnd - prefix, inserted.data(), inserted.size());
+    std::vector<FountainElement> &elements = ownParse().elements;
+    elements[index].text.replace(textAt + (prefix - lineFrom), editEnd - prefix, inserted.data(), inserted.size());
     // A heading word before prose typed in it is still one of the run's lines.
     const QStringView line = QStringView(text).sliced(lineFrom, lineEnd + delta - lineFrom);
     edited.holdsProseEdge = edited.holdsProseEdge || line_shapes::opensProseAfterHeadingWord(text::trimmedView(line));
@@ -447,17 +486,14 @@ bool FountainReparser::patchBoneyard(const QString &text, qsizetype prefix, qsiz
                 i.to += delta;
             }
         }
-        for (size_t e = index + 1; e < m_parsed.elements.size(); ++e) {
-            if (auto &range = m_parsed.elements[e].sourceRange; range && range->start >= prefix) {
+        for (size_t e = index + 1; e < elements.size(); ++e) {
+            if (auto &range = elements[e].sourceRange; range && range->start >= prefix) {
                 range->start += delta;
                 range->end += delta;
             }
         }
     }
-    if (edit)
-        m_text.replace(edit->from, edit->removed, text.constData() + edit->from, edit->inserted);
-    else
-        keepText(text);
+    keepEdited(text, prefix, suffix);
     m_lastWasIncremental = true;
     m_lastWalked = 0;
     return true;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tolvex {
@@ -36,6 +37,8 @@ public:
     {
     }
 
+    /// An edit found by comparing `text` with the text parsed last is made in the copy held, as
+    /// one told is.
     [[nodiscard]] const ParsedFountain &parse(const QString &text);
 
     /// One change of the text parsed last: `removed` characters at `from` gave way to `inserted`.
@@ -50,7 +53,7 @@ public:
     /// by the same edit of the copy held, so that a keystroke costs what the runs around it do
     /// however long the script.
     [[nodiscard]] const ParsedFountain &parse(const QString &text, const Edit &edit);
-    [[nodiscard]] const ParsedFountain &parsed() const { return m_parsed; }
+    [[nodiscard]] const ParsedFountain &parsed() const;
     /// The text parsed last, as `parsed()` read it.
     [[nodiscard]] const QString &text() const { return m_text; }
     /// How the last call went: false when it parsed the whole text.
@@ -75,14 +78,20 @@ private:
 
     void parseWhole(const QString &text);
     /// Parses again the runs around [prefix, size - suffix) of the text parsed last, the rest
-    /// of which `text` shares; `edit` makes `text` of it when known.
-    void reparse(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
+    /// of which `text` shares.
+    void reparse(const QString &text, qsizetype prefix, qsizetype suffix);
     /// Makes an edit of [prefix, size - suffix) of the text parsed last, which gave `text`, in
     /// the one text it changes where it stays inside a boneyard's interior; false, with
     /// nothing changed, where it does not.
-    bool patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix, const Edit *edit);
+    bool patchBoneyard(const QString &text, qsizetype prefix, qsizetype suffix);
+    /// Whether a copy of this reparser shares the last parse.
+    [[nodiscard]] bool sharesParse() const;
+    /// The last parse, to change: copied first when a copy of this reparser shares it.
+    ParsedFountain &ownParse();
     /// Keeps `text` as the script parsed last.
     void keepText(const QString &text);
+    /// Keeps `text`, which is the text parsed last with [prefix, size - suffix) replaced.
+    void keepEdited(const QString &text, qsizetype prefix, qsizetype suffix);
     /// Parses [from, to) of `text` into runs appended to `runs` and elements to `elements`;
     /// false when the range does not end clean (a boneyard left open at `to`).
     bool parseRange(const QString &text, qsizetype from, qsizetype to, std::vector<Run> &runs,
@@ -99,7 +108,10 @@ private:
     SpeakerEvidence m_speakers;
     /// The case the body writes its headings in, kept up to date the same way.
     HeadingCaseEvidence m_headings;
-    ParsedFountain m_parsed;
+    /// The last parse, shared with the copies of this reparser until one of them changes it: a
+    /// copy made to carry the reading on to another thread costs the thread it is made on nothing
+    /// however long the script, and the one that parses next copies what it keeps.
+    std::shared_ptr<ParsedFountain> m_parsed = std::make_shared<ParsedFountain>();
     std::vector<Run> m_runs;
     qsizetype m_bodyStart = 0;
     /// The offset past the last line the title block's reading looked at; past the text's end

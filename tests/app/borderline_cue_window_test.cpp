@@ -54,7 +54,7 @@ protected:
     double nameIndentOverSpeech()
     {
         const QString file = path(QStringLiteral("script.pdf"));
-        EXPECT_TRUE(PDFExporter::export_(window->derived().paginatedPages, file, PageGeometry::standard(),
+        EXPECT_TRUE(PDFExporter::export_(window->derived().paginatedPages(), file, PageGeometry::standard(),
                                          TitlePageLayout::standard(), HeaderFooterStyle::standard(), std::nullopt,
                                          std::nullopt, {}));
         const auto pdf = testing::loadPdf(file);

@@ -127,7 +127,7 @@ TEST_F(DerivedCommandsTest, ANewTitlePageIsPaginatedElsewhere)
     ASSERT_TRUE(settles());
     EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
     EXPECT_EQ(window->derived().parsed.titlePage.title, QStringLiteral("Rain"));
-    EXPECT_EQ(window->derived().paginatedPages.size(), window->derived().bodyPageCount() + 1u);
+    EXPECT_EQ(window->derived().paginatedPages().size(), window->derived().bodyPageCount() + 1u);
 }
 
 // Regression: a draft restored from the timeline fed the timeline the caches at once, rebuilding

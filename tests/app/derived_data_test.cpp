@@ -34,7 +34,7 @@ TEST(DerivedDataTest, EmptyScriptGivesEmptyCaches)
 {
     const DerivedData data = rebuilt(documentWithText(QString()));
     EXPECT_TRUE(data.parsed.elements.empty());
-    EXPECT_TRUE(data.paginatedPages.empty());
+    EXPECT_TRUE(data.paginatedPages().empty());
     EXPECT_TRUE(data.scenes.empty());
     EXPECT_TRUE(data.characters.empty());
     EXPECT_TRUE(data.locations.empty());
@@ -49,9 +49,9 @@ TEST(DerivedDataTest, StoredTitlePageWinsOverTheTextsOwnBlock)
     document.titlePage.title = QStringLiteral("Stored Title");
     const DerivedData data = rebuilt(document);
     EXPECT_EQ(data.parsed.titlePage.title, QStringLiteral("Stored Title"));
-    ASSERT_FALSE(data.paginatedPages.empty());
-    ASSERT_TRUE(data.paginatedPages.front().titlePage.has_value());
-    EXPECT_EQ(data.paginatedPages.front().titlePage->title, QStringLiteral("Stored Title"));
+    ASSERT_FALSE(data.paginatedPages().empty());
+    ASSERT_TRUE(data.paginatedPages().front().titlePage.has_value());
+    EXPECT_EQ(data.paginatedPages().front().titlePage->title, QStringLiteral("Stored Title"));
     EXPECT_EQ(data.exportTitle(document), QStringLiteral("Stored Title"));
 }
 
@@ -64,9 +64,9 @@ TEST(DerivedDataTest, BodyOpeningWithKeyLikeLinesKeepsThemInEveryCache)
     EXPECT_TRUE(data.parsed.titlePage.isEmpty());
     ASSERT_EQ(data.parsed.elements.size(), 4u);
     EXPECT_EQ(data.parsed.elements[1].text, QStringLiteral("SUPER: LOS ANGELES, 1992"));
-    ASSERT_EQ(data.paginatedPages.size(), 1u);
-    EXPECT_FALSE(data.paginatedPages.front().titlePage.has_value());
-    EXPECT_EQ(data.paginatedPages.front().items.size(), 4u);
+    ASSERT_EQ(data.paginatedPages().size(), 1u);
+    EXPECT_FALSE(data.paginatedPages().front().titlePage.has_value());
+    EXPECT_EQ(data.paginatedPages().front().items.size(), 4u);
     EXPECT_EQ(data.scenes.size(), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST(DerivedDataTest, EmptyScriptWithStoredTitlePageHasOnlyTheTitlePage)
     TolvexDocument document = documentWithText(QString());
     document.titlePage.title = QStringLiteral("Only A Title");
     const DerivedData data = rebuilt(document);
-    EXPECT_EQ(data.paginatedPages.size(), 1u);
+    EXPECT_EQ(data.paginatedPages().size(), 1u);
     EXPECT_EQ(data.bodyPageCount(), 0);
 }
 
@@ -156,13 +156,13 @@ TEST(DerivedDataTest, TitlePageChangeRepaginatesButLeavesRuntimeAndChecksAlone)
     DerivedData data = rebuilt(document);
     const auto checks = data.scriptCIReport;
     const QString runtime = data.runtimeEstimate;
-    const size_t pages = data.paginatedPages.size();
+    const size_t pages = data.paginatedPages().size();
 
     TitlePageInfo titlePage;
     titlePage.title = QStringLiteral("New");
     data.titlePageChanged(titlePage);
 
-    EXPECT_EQ(data.paginatedPages.size(), pages + 1);
+    EXPECT_EQ(data.paginatedPages().size(), pages + 1);
     EXPECT_EQ(data.scriptCIReport, checks);
     EXPECT_EQ(data.runtimeEstimate, runtime);
 }
@@ -210,7 +210,7 @@ TEST(DerivedDataTest, RebuildsAfterEditsMatchAFreshBuild)
             return list;
         };
         ASSERT_EQ(withoutIds(kept.breakdowns), withoutIds(fresh.breakdowns)) << "edit " << edit;
-        ASSERT_EQ(kept.paginatedPages.size(), fresh.paginatedPages.size()) << "edit " << edit;
+        ASSERT_EQ(kept.paginatedPages().size(), fresh.paginatedPages().size()) << "edit " << edit;
         ASSERT_EQ(kept.scenes, fresh.scenes) << "edit " << edit;
         ASSERT_EQ(kept.sceneBoundaries, fresh.sceneBoundaries) << "edit " << edit;
     }

@@ -141,7 +141,7 @@ TEST_F(DerivedRebuildTabTest, ATabShownAfterKeysWaitsForTheRebuildElsewhereAndNe
         {AppTab::preview,
          [this](QWidget *view, const QString &) {
              auto *preview = qobject_cast<preview::PreviewView *>(view);
-             return preview && preview->displayedPages().size() == window->derived().paginatedPages.size();
+             return preview && preview->displayedPages().size() == window->derived().paginatedPages().size();
          }},
     };
     TabHost *tabs = window->tabHost();

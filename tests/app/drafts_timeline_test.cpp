@@ -199,7 +199,7 @@ TEST_F(DraftWindowTest, FiguresComeFromTheCaches)
         snapshot();
         ASSERT_EQ(history(window).entries.size(), 1u);
         const DraftEntry &e = history(window).entries[0];
-        EXPECT_EQ(derived.paginatedPages.size(), c.paginated);
+        EXPECT_EQ(derived.paginatedPages().size(), c.paginated);
         EXPECT_EQ(e.pageCount, 1) << c.titled;
         EXPECT_EQ(e.sceneCount, 1);
         EXPECT_EQ(e.runtimeBand, derived.runtimeEstimate.isEmpty() ? QString(c.band) : derived.runtimeEstimate);

@@ -545,7 +545,7 @@ TEST_F(ExportScriptTest, PrintDrawsTheCachedPagesAndAnEmptyScriptShowsNoDialog)
     EXPECT_EQ(prompts.printTitles, QStringList{QStringLiteral("Sample Feature")});
     const auto pdf = testing::loadPdf(prompts.printToPdf);
     ASSERT_TRUE(pdf);
-    EXPECT_EQ(size_t(pdf->numPages()), window->derived().paginatedPages.size());
+    EXPECT_EQ(size_t(pdf->numPages()), window->derived().paginatedPages().size());
 
     TolvexDocument value = document->value();
     value.text.clear();

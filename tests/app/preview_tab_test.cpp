@@ -36,6 +36,8 @@ TEST(PreviewTabTest, ShowsTheWindowsPagesAndFollowsTheScript)
     const auto *body = dynamic_cast<preview::PageView *>(view->pageWidgets()[1]);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->pageNumber(), 1) << "the first body page is page 1 under a title page";
+    // The window's own pages, not a copy: a long script's took the window tens of milliseconds.
+    EXPECT_EQ(&view->displayedPages(), &window.derived().paginatedPages());
 
     // A longer script reaches the shown preview once the caches are rebuilt.
     QString longer = document.value().text;
@@ -43,8 +45,9 @@ TEST(PreviewTabTest, ShowsTheWindowsPagesAndFollowsTheScript)
         longer += u"\n\nINT. ROOM %1 - NIGHT\n\nA long quiet moment passes here."_qs.arg(scene);
     document.setTyping(longer);
     window.ensureDerivedCurrent();
-    EXPECT_EQ(view->pageWidgets().size(), window.derived().paginatedPages.size());
+    EXPECT_EQ(view->pageWidgets().size(), window.derived().paginatedPages().size());
     EXPECT_GT(view->pageWidgets().size(), 2u);
+    EXPECT_EQ(&view->displayedPages(), &window.derived().paginatedPages());
 
     window.setActiveTab(AppTab::write);
     QTest::qWait(0);

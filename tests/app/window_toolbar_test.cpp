@@ -65,7 +65,7 @@ TEST(VitalsText, TheTitlePageNeverCounts)
     withoutTitle.rebuild(plain);
     const int bodyPages = Vitals::pageCount(withoutTitle);
     ASSERT_GE(bodyPages, 2);
-    EXPECT_EQ(bodyPages, int(withoutTitle.paginatedPages.size()));
+    EXPECT_EQ(bodyPages, int(withoutTitle.paginatedPages().size()));
 
     TolvexDocument titled;
     titled.text = body;
@@ -73,7 +73,7 @@ TEST(VitalsText, TheTitlePageNeverCounts)
     DerivedData withTitle;
     withTitle.rebuild(titled);
     EXPECT_EQ(Vitals::pageCount(withTitle), bodyPages);
-    EXPECT_EQ(int(withTitle.paginatedPages.size()), bodyPages + 1);
+    EXPECT_EQ(int(withTitle.paginatedPages().size()), bodyPages + 1);
 
     DerivedData empty;
     empty.rebuild(TolvexDocument{});

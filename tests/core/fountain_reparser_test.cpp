@@ -454,6 +454,102 @@ TEST(FountainReparserTest, AKeyDeepInsideABoneyardChangesItsTextAlone)
     }
 }
 
+// A key the caller does not tell (the first after a reading of the script made elsewhere) is
+// found by comparing, and reads as the whole parse does. The text kept for the next key is that
+// key made in the copy held, not a copy of the whole script into fresh memory: at the longest
+// scripts that copy held the window's thread for a tenth of a second.
+TEST(FountainReparserTest, AKeyFoundByComparingIsMadeInTheTextHeld)
+{
+    const QString script = u"INT. A - DAY\n\nOne.\n\nINT. B - DAY\n\nTwo. /* from here\nBOB\n(softly\n\n"
+                           u"Hidden one.\nHidden two.\n\nHidden three.\n*/ back.\n\n"
+                           u"INT. C - DAY\n\nThree.\n\nMARY\nHello.\n\nINT. D - DAY\n\nFour.\n"_qs;
+    const auto at = [&](const char16_t *line) { return script.indexOf(QStringView(line)); };
+    const struct
+    {
+        const char *what;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+    } keys[] = {
+        {"a letter inside the boneyard", at(u"Hidden one.") + 6, 0, u"x"_qs},
+        {"a letter taken out inside the boneyard", at(u"Hidden two.") + 6, 1, QString()},
+        {"a letter in a speech", at(u"Hello.") + 5, 0, u"o"_qs},
+        {"a word taken out of an action", at(u"Three."), 6, QString()},
+        {"a heading typed", at(u"Four.") + 5, 0, u"\n\nINT. E - DAY\n\nFive."_qs},
+        {"a line break in a scene", at(u"Three.") + 2, 0, u"\n"_qs},
+    };
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.what);
+        ASSERT_GE(key.from, 0);
+        QString text = script;
+        text.replace(key.from, key.removed, key.inserted);
+        for (const FountainReparser::Reading reading : {FountainReparser::Reading::script, FountainReparser::Reading::body}) {
+            const bool body = reading == FountainReparser::Reading::body;
+            FountainReparser compared(reading);
+            (void)compared.parse(script);
+            const QChar *held = compared.text().constData();
+            const ParsedFountain whole = body ? FountainParser::parseBody(text) : FountainParser::parse(text);
+            EXPECT_EQ(withoutIds(compared.parse(text).elements), withoutIds(whole.elements)) << "body " << body;
+            EXPECT_TRUE(compared.lastWasIncremental()) << "body " << body;
+            EXPECT_EQ(compared.text(), text) << "body " << body;
+            EXPECT_EQ(compared.text().constData(), held) << "body " << body << ": the script was copied whole";
+            // The text held is the one the next key, told this time, is made in.
+            QString next = text;
+            next.insert(key.from, u"z"_qs);
+            const ParsedFountain wholeNext = body ? FountainParser::parseBody(next) : FountainParser::parse(next);
+            EXPECT_EQ(withoutIds(compared.parse(next, {key.from, 0, 1}).elements), withoutIds(wholeNext.elements))
+                << "body " << body;
+        }
+    }
+}
+
+// A copy of a reparser carries its reading on to another thread: made, it shares the parse
+// (copying a long script's elements held the window's thread for tens of milliseconds), and
+// either one parsing on leaves the other's reading as it was, whichever way the key is read.
+TEST(FountainReparserTest, ACopyParsesOnWithoutChangingTheReadingItWasMadeFrom)
+{
+    const QString script = u"Title: T\n\nINT. A - DAY\n\nOne.\n\nINT. B - DAY\n\nTwo. /* from here\n\n"
+                           u"Hidden one.\nHidden two.\n\nHidden three.\n*/ back.\n\n"
+                           u"INT. C - DAY\n\nThree.\n\nMARY\nHello.\n\nINT. D - DAY\n\nFour.\n"_qs;
+    const auto at = [&](const char16_t *line) { return script.indexOf(QStringView(line)); };
+    const struct
+    {
+        const char *what;
+        qsizetype from;
+        qsizetype removed;
+        QString inserted;
+    } keys[] = {
+        {"a letter inside the boneyard", at(u"Hidden one.") + 6, 0, u"x"_qs},
+        {"a letter in a speech", at(u"Hello.") + 5, 0, u"o"_qs},
+        {"a heading typed", at(u"Four.") + 5, 0, u"\n\nINT. E - DAY\n\nFive."_qs},
+        {"a boneyard left open", at(u"Three."), 0, u"/* "_qs},
+        {"the title changed", at(u"Title: T") + 7, 1, u"U"_qs},
+    };
+    const std::vector<FountainElement> before = withoutIds(FountainParser::parse(script).elements);
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.what);
+        ASSERT_GE(key.from, 0);
+        QString text = script;
+        text.replace(key.from, key.removed, key.inserted);
+        const std::vector<FountainElement> after = withoutIds(FountainParser::parse(text).elements);
+        for (const bool told : {true, false}) {
+            for (const bool copyParses : {true, false}) {
+                FountainReparser original;
+                (void)original.parse(script);
+                FountainReparser copy = original;
+                EXPECT_EQ(&copy.parsed(), &original.parsed()) << "the copy copied the parse";
+                FountainReparser &parsing = copyParses ? copy : original;
+                const FountainReparser &kept = copyParses ? original : copy;
+                const ParsedFountain &parsed =
+                    told ? parsing.parse(text, {key.from, key.removed, key.inserted.size()}) : parsing.parse(text);
+                EXPECT_EQ(withoutIds(parsed.elements), after) << "told " << told << ", copy parses " << copyParses;
+                EXPECT_EQ(withoutIds(kept.parsed().elements), before) << "told " << told << ", copy parses " << copyParses;
+                EXPECT_EQ(kept.text(), script);
+            }
+        }
+    }
+}
+
 // Keys typed and taken out one by one inside a boneyard, then in the scenes below it and above
 // it: each reads as the whole parse does, the headings below where they now stand.
 TEST(FountainReparserTest, KeysInsideABoneyardLeaveTheScenesAroundWhereTheyStand)

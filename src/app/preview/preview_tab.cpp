@@ -30,7 +30,7 @@ void PreviewTab::tabChanged()
         return;
     }
     const DerivedData &derived = host->derived();
-    auto *view = new preview::PreviewView(derived.paginatedPages, derived.parsed,
+    auto *view = new preview::PreviewView(derived.pages, derived.parsed,
                                           host->editorViewModel()->activeSceneIndex());
     host->setTabView(AppTab::preview, view);
     m_view = view;
@@ -43,7 +43,7 @@ void PreviewTab::derivedChanged()
         return;
     const DerivedData &derived = host->derived();
     m_view->setParsed(derived.parsed);
-    m_view->setProductionPages(derived.paginatedPages);
+    m_view->setProductionPages(derived.pages);
 }
 
 } // namespace tolvex

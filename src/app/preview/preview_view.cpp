@@ -83,8 +83,14 @@ struct PreviewView::WriterPagesUpdate
 
 PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFountain parsed, int activeSceneIndex,
                          QWidget *parent)
+    : PreviewView(std::make_shared<const Pages>(std::move(productionPages)), std::move(parsed), activeSceneIndex, parent)
+{
+}
+
+PreviewView::PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> productionPages, ParsedFountain parsed,
+                         int activeSceneIndex, QWidget *parent)
     : QWidget(parent)
-    , m_productionPages(std::make_shared<const Pages>(std::move(productionPages)))
+    , m_productionPages(productionPages ? std::move(productionPages) : std::make_shared<const Pages>())
     , m_parsed(std::make_shared<const ParsedFountain>(std::move(parsed)))
     , m_activeSceneIndex(activeSceneIndex)
 {
@@ -218,7 +224,12 @@ void PreviewView::setIncludeNotes(bool includeNotes)
 
 void PreviewView::setProductionPages(std::vector<PaginatedPage> pages)
 {
-    letGoElsewhere(std::exchange(m_productionPages, std::make_shared<const Pages>(std::move(pages))));
+    setProductionPages(std::make_shared<const Pages>(std::move(pages)));
+}
+
+void PreviewView::setProductionPages(std::shared_ptr<const std::vector<PaginatedPage>> pages)
+{
+    letGoElsewhere(std::exchange(m_productionPages, pages ? std::move(pages) : std::make_shared<const Pages>()));
     showDisplayedPages();
 }
 

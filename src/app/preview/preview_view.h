@@ -35,6 +35,9 @@ public:
     /// `productionPages` come ready from the window and are never paginated here.
     PreviewView(std::vector<PaginatedPage> productionPages, ParsedFountain parsed, int activeSceneIndex,
                 QWidget *parent = nullptr);
+    /// The same with pages shared with the window, which it never changes.
+    PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> productionPages, ParsedFountain parsed,
+                int activeSceneIndex, QWidget *parent = nullptr);
     ~PreviewView() override;
 
     /// "24 pages", "1 page", "0 pages".
@@ -59,6 +62,7 @@ public:
     void setIncludeNotes(bool includeNotes);
     /// The window's new pages after a change of the script.
     void setProductionPages(std::vector<PaginatedPage> pages);
+    void setProductionPages(std::shared_ptr<const std::vector<PaginatedPage>> pages);
     /// The window's new parse; Writer's pages follow only a change of the elements, once the
     /// pool has compared them (and cut them again while Writer's View is shown).
     void setParsed(ParsedFountain parsed);

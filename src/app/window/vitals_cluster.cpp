@@ -38,7 +38,7 @@ QString text(int pageCount, const QString &runtime, int sceneCount)
 
 int pageCount(const DerivedData &derived)
 {
-    const int pages = int(derived.paginatedPages.size());
+    const int pages = int(derived.paginatedPages().size());
     if (pages == 0)
         return 0;
     return std::max(0, derived.parsed.titlePage.isEmpty() ? pages : pages - 1);

@@ -71,7 +71,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
     ++rebuildsHere;
     parsed = reparser.parse(document.text);
     parsed.titlePage = document.titlePage;
-    paginatedPages = paginate(parsed);
+    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(parsed));
     breakdowns = breakdownCache.build(parsed);
     breakdownsWithOverrides = applyBreakdownOverrides(breakdowns, SceneKey::keysForScenes(breakdowns),
                                                       document.breakdownOverrides);
@@ -89,7 +89,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
             sceneBoundaries.push_back(int(element.sourceRange->start));
     }
 
-    const ScriptReport report = ScriptReport::build(paginatedPages, parsed.elements);
+    const ScriptReport report = ScriptReport::build(*pages, parsed.elements);
     if (!scriptBaseline) {
         scriptBaseline = ScriptCI::Baseline(report);
         sessionStartText = document.text;
@@ -136,7 +136,7 @@ void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)
 {
     ++rebuildsHere;
     parsed.titlePage = titlePage;
-    paginatedPages = paginate(parsed);
+    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(parsed));
 }
 
 void DerivedData::breakdownOverridesChanged(const BreakdownOverrides &overrides)
@@ -147,8 +147,8 @@ void DerivedData::breakdownOverridesChanged(const BreakdownOverrides &overrides)
 
 int DerivedData::bodyPageCount() const
 {
-    const int pages = int(paginatedPages.size());
-    return std::max(0, parsed.titlePage.isEmpty() ? pages : pages - 1);
+    const int count = int(pages->size());
+    return std::max(0, parsed.titlePage.isEmpty() ? count : count - 1);
 }
 
 QString DerivedData::runtimeBandText() const

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,7 +61,10 @@ private:
 struct DerivedData
 {
     ParsedFountain parsed;
-    std::vector<PaginatedPage> paginatedPages;
+    /// The pages, shared with the views that show them: the Preview tab takes them as they are,
+    /// where a copy of a long script's pages held the window's thread for tens of milliseconds.
+    /// Never null.
+    std::shared_ptr<const std::vector<PaginatedPage>> pages = std::make_shared<const std::vector<PaginatedPage>>();
     std::vector<SceneBreakdown> breakdowns;
     std::vector<SceneBreakdown> breakdownsWithOverrides;
     QMap<QString, std::vector<CharacterSceneRef>> characterSceneIndex;
@@ -99,6 +103,7 @@ struct DerivedData
     /// The scenes of the script these caches were made from, for a list made of them to name
     /// its scenes by once the script moved on (Document::sceneAsItStands).
     [[nodiscard]] ShownScenes shownScenes() const { return ShownScenes::of(parsed, reparser.text()); }
+    [[nodiscard]] const std::vector<PaginatedPage> &paginatedPages() const { return *pages; }
     /// Pages less the title page, never below 0.
     [[nodiscard]] int bodyPageCount() const;
     /// The runtime band, or "—" when there is none.

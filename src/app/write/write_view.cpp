@@ -170,18 +170,25 @@ void WriteView::updateCursorScene(qsizetype location)
     m_model->setCursorSceneIndex(CursorSceneLocator::sceneIndex(location, m_sceneBoundaries));
 }
 
-void WriteView::scrollToActiveScene(int sceneIndex)
+void WriteView::setParsed(const ParsedFountain &parsed)
 {
-    int position = 0;
-    for (const FountainElement &element : m_parsed.elements) {
+    m_sceneHeadings.clear();
+    for (const FountainElement &element : parsed.elements) {
         if (element.type != FountainElementType::sceneHeading)
             continue;
-        if (position++ != sceneIndex)
-            continue;
-        if (element.sourceRange)
-            setScrollTarget({element.sourceRange->start, element.sourceRange->length()});
-        return;
+        m_sceneHeadings.push_back(element.sourceRange
+                                      ? std::optional<TextRange>(TextRange{element.sourceRange->start,
+                                                                           element.sourceRange->length()})
+                                      : std::nullopt);
     }
+}
+
+void WriteView::scrollToActiveScene(int sceneIndex)
+{
+    if (sceneIndex < 0 || size_t(sceneIndex) >= m_sceneHeadings.size())
+        return;
+    if (const std::optional<TextRange> &heading = m_sceneHeadings[size_t(sceneIndex)])
+        setScrollTarget(*heading);
 }
 
 void WriteView::consumeNavigatorScroll(std::optional<TextRange> request)

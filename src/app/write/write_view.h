@@ -45,7 +45,8 @@ public:
     /// The document's text changed from outside the editor.
     void setText(const QString &text, FountainTextEditor::TextSource source = FountainTextEditor::TextSource::elsewhere,
                  const std::vector<TextEdit> *edits = nullptr);
-    void setParsed(const ParsedFountain &parsed) { m_parsed = parsed; }
+    /// The parse of the text shown: where its scene headings stand, for the navigator to scroll to.
+    void setParsed(const ParsedFountain &parsed);
     /// The scene starts moved: the caret's scene is found again from the stored caret.
     void setSceneBoundaries(const std::vector<qsizetype> &boundaries);
     void setEditable(bool editable);
@@ -68,7 +69,9 @@ private:
     QPointer<EditorViewModel> m_model;
     FountainTextEditor *m_editor = nullptr;
     QComboBox *m_zoomPicker = nullptr;
-    ParsedFountain m_parsed;
+    /// The places of the scene headings in order, none for a heading without one. Only these
+    /// are kept: a copy of a long script's parse held the window's thread at every rebuild.
+    std::vector<std::optional<TextRange>> m_sceneHeadings;
     std::vector<qsizetype> m_sceneBoundaries;
     std::optional<TextRange> m_scrollTarget;
     AppTheme m_theme = AppTheme::system;

@@ -320,7 +320,7 @@ void ScriptExportActions::mergeReviewNotes(const ReviewPDFImporter::Review &revi
 void ScriptExportActions::printScript()
 {
     WindowContext *w = window();
-    const std::vector<PaginatedPage> &pages = w->derived().paginatedPages;
+    const std::vector<PaginatedPage> &pages = w->derived().paginatedPages();
     if (pages.empty() || !UndrawableTextPrompt::confirm(w->prompts(), pages, QStringLiteral("Print")))
         return;
     const ScriptPrintView view(pages, PageGeometry::standard(), TitlePageLayout::standard(), HeaderFooterStyle::standard());
