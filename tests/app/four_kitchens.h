@@ -4,6 +4,8 @@
 
 #include "document/scene_rekey.h"
 #include "production/scene_key.h"
+#include "production/schedule.h"
+#include "scene_records.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,17 @@ inline std::optional<SceneKey> keyOfSceneWith(const QString &text, const QString
         }
     }
     return found;
+}
+
+/// The first three kitchens shot on one day, the last on the next.
+inline QList<ShootDay> shotOnTwoDays()
+{
+    const QList<SceneKey> keys = keysOf(all);
+    ShootDay first;
+    first.sceneRefs = keys.mid(0, 3);
+    ShootDay second;
+    second.sceneRefs = {keys[3]};
+    return {first, second};
 }
 
 } // namespace tolvex::testing::kitchens

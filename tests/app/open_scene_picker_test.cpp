@@ -54,12 +54,7 @@ protected:
         // kept of a hall cut from the script.
         TolvexDocument value = TolvexDocument::fromText(QString());
         value.text = kitchens::all;
-        const QList<SceneKey> keys = testing::keysOf(kitchens::all);
-        ShootDay first;
-        first.sceneRefs = keys.mid(0, 3);
-        ShootDay second;
-        second.sceneRefs = {keys[3]};
-        value.schedule.days = {first, second};
+        value.schedule.days = kitchens::shotOnTwoDays();
         BreakdownOverrideData dog;
         dog.cast = QStringList{QStringLiteral("DOG")};
         value.breakdownOverrides.insert(cutHall, dog);

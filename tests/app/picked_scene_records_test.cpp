@@ -177,12 +177,7 @@ TEST_F(PickedSceneRecords, AShootingDayPickMovesTheSceneWhoseSlotWasPicked)
         document->setValue([this] {
             TolvexDocument value = document->value();
             value.text = kitchens::all;
-            const QList<SceneKey> keys = testing::keysOf(kitchens::all);
-            ShootDay first;
-            first.sceneRefs = keys.mid(0, 3);
-            ShootDay second;
-            second.sceneRefs = {keys[3]};
-            value.schedule.days = {first, second};
+            value.schedule.days = kitchens::shotOnTwoDays();
             return value;
         }());
         window->setActiveTab(AppTab::schedule);

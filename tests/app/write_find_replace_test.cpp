@@ -437,6 +437,31 @@ void replaceAllThroughTheBar(FountainTextEditor *editor, const QString &query, c
     bar->replaceAllButton()->click();
 }
 
+/// A long script's page scrolled to a caret deep in it, then a character renamed throughout: the
+/// keys that follow come while the lines far above the caret wait to be laid out again.
+struct DeepCaretRenamed
+{
+    FountainTextEditor *editor;
+    QTextEdit *view;
+    QScrollBar *bar;
+    int sight;
+    int height;
+};
+
+DeepCaretRenamed renameAroundADeepCaret(FindWindow &fixture, const QString &script)
+{
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    const int sight = editor->scrollArea()->viewport()->height();
+    editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
+    (void)view->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    const int height = view->height();
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
+    view->setFocus();
+    return {editor, view, editor->scrollArea()->verticalScrollBar(), sight, height};
+}
+
 TEST(FindMenuTest, UndoOfAReplaceAllOverALongScriptPutsTheWriterBackWhereTheyWere)
 {
     // More speeches than the line diff follows one by one: the Undo came back as one change of
@@ -975,16 +1000,7 @@ TEST(PageCatchUpTest, PageKeysOnACaretDeepInTheScriptLeaveTheLinesFarAboveItToLa
     const QString script = marysHall(24000, u"Hello there, friend number "_qs);
     FindWindow fixture(script);
     ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
-    FountainTextEditor *editor = fixture.editor();
-    QTextEdit *view = fixture.window->editor();
-    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
-    const int sight = editor->scrollArea()->viewport()->height();
-    editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
-    (void)view->document()->documentLayout()->documentSize();
-    QApplication::processEvents();
-    const int height = view->height();
-    replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
-    view->setFocus();
+    const auto [editor, view, bar, sight, height] = renameAroundADeepCaret(fixture, script);
     const QTextBlock halfway = view->document()->findBlock(int(editor->text().indexOf(u"friend number 11000."_qs)));
     ASSERT_EQ(halfway.layout()->lineCount(), 0) << "the keys come while the lines above the caret wait";
 
@@ -1240,16 +1256,7 @@ TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
     for (const Drag &drag : drags) {
         FindWindow fixture(script);
         ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << drag.name;
-        FountainTextEditor *editor = fixture.editor();
-        QTextEdit *view = fixture.window->editor();
-        QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
-        const int sight = editor->scrollArea()->viewport()->height();
-        editor->scrollToRange({script.indexOf(u"friend number 22000."_qs), 0});
-        (void)view->document()->documentLayout()->documentSize();
-        QApplication::processEvents();
-        const int height = view->height();
-        replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
-        view->setFocus();
+        const auto [editor, view, bar, sight, height] = renameAroundADeepCaret(fixture, script);
         if (drag.pageDownFirst)
             QTest::keyClick(view, Qt::Key_PageDown);
         QApplication::processEvents();
