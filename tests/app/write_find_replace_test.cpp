@@ -854,8 +854,9 @@ TEST(PageCatchUpTest, TheCaretMovedWhileThePageCatchesUpLandsOnTheLinesTheWriter
         } else {
             replaceAllThroughTheBar(editor, u"MARY"_qs, u"ANNABEL"_qs);
             view->setFocus();
-            if (move.start == Start::replaceAllShown)
+            if (move.start == Start::replaceAllShown) {
                 WAIT_FOR_TRUE(view->updatesEnabled(), 60000);
+            }
         }
         ASSERT_TRUE(linesWait(view)) << move.name << " comes while the page catches up";
         const int writersLine = view->textCursor().blockNumber();
@@ -871,17 +872,19 @@ TEST(PageCatchUpTest, TheCaretMovedWhileThePageCatchesUpLandsOnTheLinesTheWriter
         }
 
         WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
-        if (move.pageMovedAfterwards)
+        if (move.pageMovedAfterwards) {
             WAIT_FOR_TRUE(editor->scrollArea()->verticalScrollBar()->value() != writersPlace, 60000);
+        }
         WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
         EXPECT_TRUE(laidOutAsAWhole(view)) << move.name;
         EXPECT_EQ(view->textCursor().blockNumber(), line) << move.name << ": the caret stays on the line it came to";
-        if (clicked)
+        if (clicked) {
             EXPECT_EQ(view->cursorForPosition(view->viewport()->mapFromGlobal(
                                                   editor->scrollArea()->viewport()->mapToGlobal(*clicked)))
                           .blockNumber(),
                       line)
                 << move.name << ": the line under the click";
+        }
         EXPECT_TRUE(caretInSight(editor)) << move.name;
         EXPECT_EQ(editor->text(), fixture.document.value().text) << move.name;
         EXPECT_EQ(view->toPlainText(), editor->text()) << move.name;
