@@ -18,10 +18,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace tolvex {
@@ -284,6 +287,96 @@ TEST_F(OpenScenePicker, ASubmenuClosedOverItsMenuLeavesTheMenuAsItWasUntilItClos
 
     menu->hide();
     WAIT_FOR_TRUE(view->sceneHeadingTexts(0) != headings, 10000);
+}
+
+/// What changed a note while the writer had its scene menu open.
+struct NoteChange
+{
+    const char *name;
+    std::function<void(Document &)> change;
+    /// The note's text once changed; none when the change took the note out.
+    std::optional<QString> body;
+};
+
+TEST_F(OpenScenePicker, ASceneMenuStaysOpenOverItsNoteChangedAndThePickTakesTheNoteAsItNowStands)
+{
+    const auto edited = [](Document &document, const std::function<void(ReviewComments &)> &edit) {
+        TolvexDocument value = document.value();
+        edit(value.comments);
+        document.setValue(value, QStringLiteral("Edit Note"));
+    };
+    const std::vector<NoteChange> changes = {
+        {"Undo takes back its text", [](Document &document) { document.undoStack()->undo(); }, QString()},
+        {"its text edited in another window",
+         [&](Document &document) {
+             edited(document, [](ReviewComments &notes) { notes.items[0].body = QStringLiteral("Milk"); });
+         },
+         QStringLiteral("Milk")},
+        {"a note added above it",
+         [&](Document &document) {
+             edited(document, [](ReviewComments &notes) {
+                 ReviewComment other;
+                 other.id = QUuid::createUuid();
+                 other.source = ReviewComment::Source::manual;
+                 notes.items.prepend(other);
+             });
+         },
+         QStringLiteral("Tea")},
+        {"Undo takes it out and Redo puts it back",
+         [](Document &document) {
+             document.undoStack()->undo();
+             document.undoStack()->undo();
+             document.undoStack()->redo();
+         },
+         QString()},
+        {"Undo takes it out",
+         [](Document &document) {
+             document.undoStack()->undo();
+             document.undoStack()->undo();
+         },
+         std::nullopt},
+    };
+    for (const NoteChange &change : changes) {
+        SCOPED_TRACE(change.name);
+        startFromFourKitchens();
+        document->undoStack()->clear();
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QPointer<CommentRow> row = newNote();
+        ASSERT_NE(row, nullptr);
+        QTest::keyClicks(row->bodyField(), QStringLiteral("Tea"));
+        row->flushEdits();
+        ASSERT_EQ(document->undoStack()->undoText(), QStringLiteral("Edit Note"));
+        const QUuid id = document->value().comments.items.value(0).id;
+        QPointer<QMenu> menu = row->sceneButton()->menu();
+        openUnder(menu, row->sceneButton());
+        ASSERT_EQ(QApplication::activePopupWidget(), menu.data());
+
+        change.change(*document);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(menu && QApplication::activePopupWidget() == menu) << "the menu went with the note's row";
+        const TolvexDocument before = document->value();
+        // BOB's kitchen, the third, after General and the divider.
+        clickEntry(menu, textsOf(menu).value(4));
+
+        const QList<ReviewComment> &notes = document->value().comments.items;
+        const auto note = std::find_if(notes.cbegin(), notes.cend(), [&](const ReviewComment &n) { return n.id == id; });
+        if (!change.body) {
+            EXPECT_EQ(note, notes.cend());
+            EXPECT_EQ(document->value(), before);
+            EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The note\u2019s scene wasn\u2019t changed")});
+            EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("That note is no longer in the comments.")});
+            // The menu closed with the pick: the fields of the note taken out go with it.
+            WAIT_FOR_TRUE(!row, 10000);
+            continue;
+        }
+        ASSERT_NE(note, notes.cend());
+        EXPECT_EQ(note->sceneKey, bobsKitchen());
+        EXPECT_EQ(note->body, *change.body);
+        EXPECT_EQ(notes.size(), before.comments.items.size());
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u" | ").toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/comments/comments_panel.h"
 #include "app/document/document.h"
 #include "app/document/document_growth.h"
+#include "app/document/user_prompts.h"
 #include "app/kit/popup_hold.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/editor_view_model.h"
@@ -63,6 +64,15 @@ void CommentsActions::buildPanel()
                                             step, grows, [this] { feedComments(); });
             });
     connect(m_panel, &CommentsPanel::jumpRequested, this, &CommentsActions::jumpToScene);
+    // The menu stayed up over a note taken out meanwhile: a pick that did nothing would read as
+    // a slip of the mouse.
+    connect(m_panel, &CommentsPanel::pickForGoneNote, this, [this] {
+        if (WindowContext *w = window())
+            w->prompts().showNotice({.message = QStringLiteral("The note\u2019s scene wasn\u2019t changed"),
+                                     .details = QStringLiteral("That note is no longer in the comments."),
+                                     .about = w->document(),
+                                     .untilSavedAs = {}});
+    });
     m_panel->setScenePick([this](const SceneKey &shown) -> std::optional<SceneKey> {
         WindowContext *w = window();
         if (!w)

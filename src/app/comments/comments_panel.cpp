@@ -6,6 +6,7 @@
 #include "app/comments/comment_list_model.h"
 #include "app/comments/comment_list_view.h"
 #include "app/comments/comment_row.h"
+#include "app/kit/popup_hold.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -99,6 +100,7 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     emptyColumn->addStretch(1);
     m_stack->addWidget(empty);
 
+    m_editorHold = new PopupHold(this);
     m_model = new CommentListModel(this);
     m_delegate = new CommentDelegate(this);
     m_list = new CommentListView(m_stack);
@@ -225,11 +227,26 @@ void CommentsPanel::refresh()
 
     const int editing = m_editing ? positionOf(*m_editing) : -1;
     if (editing < 0) {
-        closeEditor();
+        closeEditorOfGoneNote();
         return;
     }
     m_editor->setComment(m_comments.items[editing], m_scenes, m_labels);
     placeEditor();
+}
+
+void CommentsPanel::closeEditorOfGoneNote()
+{
+    // The scene menu the writer has open stays theirs until they close it: taking its fields
+    // away would take the menu from under the pointer. The fields leave the list meanwhile,
+    // and a pick made in the menu finds the note gone (or back, after a Redo).
+    if (m_editor && m_editorHold->holds(m_editor, [this] {
+            if (m_editing && positionOf(*m_editing) < 0)
+                closeEditor();
+        })) {
+        placeEditor();
+        return;
+    }
+    closeEditor();
 }
 
 void CommentsPanel::placeEditor()
@@ -257,6 +274,10 @@ CommentRow *CommentsPanel::makeEditor(const RowKey &key)
         edit(key, tr("Edit Reviewer"), [&reviewer](ReviewComment &comment) { comment.reviewer = reviewer; });
     });
     connect(row, &CommentRow::sceneChosen, this, [this, key](const std::optional<SceneKey> &picked) {
+        if (positionOf(key) < 0) {
+            emit pickForGoneNote();
+            return;
+        }
         std::optional<SceneKey> scene = picked;
         if (picked && m_scenePick) {
             scene = m_scenePick(*picked);

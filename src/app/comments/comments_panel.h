@@ -28,6 +28,7 @@ class CommentDelegate;
 class CommentListModel;
 class CommentListView;
 class CommentRow;
+class PopupHold;
 
 class CommentsPanel : public QWidget
 {
@@ -84,6 +85,9 @@ signals:
     void commentsEdited(const tolvex::ReviewComments &comments, const QString &actionName, const tolvex::NotesStep &step);
     /// Take the editor to the scene of `key`.
     void jumpRequested(const tolvex::SceneKey &key);
+    /// A scene was picked in the scene menu of a note that the document no longer holds (an
+    /// Undo or another window took it out while the menu was open): nothing was changed.
+    void pickForGoneNote();
     void closeRequested();
 
 private:
@@ -101,6 +105,8 @@ private:
     /// Opens the fields of the hand-written note at `position`, closing any other's first.
     void openEditor(int position);
     void closeEditor();
+    /// Closes the fields of a note the list no longer holds, once no menu opened from them is up.
+    void closeEditorOfGoneNote();
     /// Lays the open fields over their row again, sized to what they hold.
     void placeEditor();
     [[nodiscard]] CommentRow *makeEditor(const RowKey &key);
@@ -114,6 +120,7 @@ private:
     QList<CommentGroup> m_groups;
     std::optional<RowKey> m_editing;
     QPointer<CommentRow> m_editor;
+    PopupHold *m_editorHold = nullptr;
     QList<QPair<QPointer<QWidget>, qreal>> m_faded;
 
     QLabel *m_count = nullptr;
