@@ -569,11 +569,15 @@ TEST_F(CommentsPanelTest, HeadersAndNotesJumpToTheirSceneOnly)
     QSignalSpy jumps(&panel, &CommentsPanel::jumpRequested);
     clickRow(panel.groupIndex(QStringLiteral("scene-Sc. 2 — YARD")));
     clickRow(panel.noteIndex(0));
-    clickRow(panel.noteIndex(1));   // its scene is gone
+    clickRow(panel.noteIndex(1));   // its scene is gone: the window says so
     clickRow(panel.groupIndex(QStringLiteral("orphans")));
-    ASSERT_EQ(jumps.size(), 2);
+    ASSERT_EQ(jumps.size(), 3);
     EXPECT_EQ(jumps[0][0].value<SceneKey>(), key("EXT. YARD - NIGHT"));
+    EXPECT_TRUE(jumps[0][1].value<QUuid>().isNull()) << "a heading names a scene, not a note";
     EXPECT_EQ(jumps[1][0].value<SceneKey>(), key("EXT. YARD - NIGHT"));
+    EXPECT_EQ(jumps[1][1].value<QUuid>(), panel.comments().items[0].id);
+    EXPECT_EQ(jumps[2][0].value<SceneKey>(), key("INT. GONE"));
+    EXPECT_EQ(jumps[2][1].value<QUuid>(), panel.comments().items[1].id);
     EXPECT_FALSE(panel.groupIndex(QStringLiteral("orphans")).data(CommentListModel::jumpsRole).toBool());
     EXPECT_TRUE(edits.isEmpty()) << "a click beside the mark resolves nothing";
 
@@ -581,7 +585,7 @@ TEST_F(CommentsPanelTest, HeadersAndNotesJumpToTheirSceneOnly)
     panel.list()->setFocus();
     panel.list()->setCurrentIndex(panel.noteIndex(0));
     QTest::keyClick(panel.list(), Qt::Key_Return);
-    EXPECT_EQ(jumps.size(), 3);
+    EXPECT_EQ(jumps.size(), 4);
     QTest::keyClick(panel.list(), Qt::Key_Space);
     EXPECT_TRUE(panel.comments().items[0].resolved);
 }

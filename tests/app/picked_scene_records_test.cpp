@@ -10,11 +10,15 @@
 #include "app/production/kept_records_sheet.h"
 #include "app/production/schedule_view.h"
 #include "app/window/document_window.h"
+#include "app/workspace/editor_view_model.h"
+#include "app/document/text_edits.h"
 
 #include "export_test_support.h"
 #include "four_kitchens.h"
 #include "scene_records.h"
+#include "wait_for.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -315,6 +319,68 @@ TEST_F(PickedSceneRecords, APickOfASceneDeletedSinceTheListWasShownChangesNothin
                 sheet->close();
         window->setShowComments(false);
         window->setActiveTab(AppTab::write);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A click on a note goes to its scene wherever the keys typed just before took it, and says the
+// scene is gone rather than doing nothing when they deleted it.
+TEST_F(PickedSceneRecords, AJumpToANotesSceneGoesToTheSceneTheWriterSawOrSaysItIsGone)
+{
+    const ScriptEdit bobsKitchenDeleted{
+        "BOB's kitchen deleted", [](QString text) { return text.remove(text.indexOf(kitchens::third), kitchens::third.size()); }};
+    std::vector<ScriptEdit> edits = scriptEdits;
+    edits.push_back(bobsKitchenDeleted);
+    for (const ScriptEdit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        document->setValue([this] {
+            TolvexDocument value = document->value();
+            value.text = kitchens::all;
+            ReviewComment note;
+            note.id = QUuid::createUuid();
+            note.source = ReviewComment::Source::imported;
+            note.body = QStringLiteral("Louder.");
+            note.sceneKey = kitchens::keyOfSceneWith(kitchens::all, QStringLiteral("BOB"));
+            value.comments.items = {note};
+            return value;
+        }());
+        window->setActiveTab(AppTab::write);
+        window->ensureDerivedCurrent();
+        window->editorViewModel()->setActiveSceneIndex(0);
+        window->setShowComments(true);
+        auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+        ASSERT_NE(panel, nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(panel->scenes().size(), 4);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+
+        // The keystroke the editor writes: the panel's lists are made again in the pause after it.
+        const QString before = document->value().text;
+        const QString after = edit.edit(before);
+        const std::vector<TextEdit> made = TextEdits::between(before, after);
+        ASSERT_EQ(made.size(), 1u);
+        document->setTyping(after, made.front());
+        ASSERT_EQ(document->value().text, after);
+        ASSERT_TRUE(window->hasPendingRebuild()) << "the lists were made again before the click";
+        const QModelIndex row = panel->noteIndex(0);
+        ASSERT_TRUE(row.isValid());
+        const QRect rect = panel->list()->visualRect(row);
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, QPoint(rect.center().x(), rect.center().y()));
+        WAIT_FOR_TRUE(!window->hasPendingRebuild() && !window->hasCommandsAwaitingCaches(), 20000);
+        QApplication::processEvents();
+
+        const std::optional<SceneKey> bobs = kitchens::keyOfSceneWith(document->value().text, QStringLiteral("BOB"));
+        const QList<SceneKey> keys = SceneKey::keysForScenes(window->derived().breakdownsWithOverrides);
+        if (bobs) {
+            EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), keys.indexOf(*bobs));
+            EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u" | ").toStdString();
+        } else {
+            EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 0) << "the jump went to another scene";
+            EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The note\u2019s scene wasn\u2019t shown")});
+            EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("That scene is no longer in the script.")});
+        }
+        window->setShowComments(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -13,6 +13,8 @@
 
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace tolvex {
 
 CommentsActions::CommentsActions(WindowContext *window)
@@ -141,7 +143,7 @@ void CommentsActions::feedScenes()
     m_panel->setScenes(reviewScenes(w->derived()));
 }
 
-void CommentsActions::jumpToScene(const SceneKey &key)
+void CommentsActions::jumpToScene(const SceneKey &key, const QUuid &note)
 {
     WindowContext *w = window();
     if (!w)
@@ -162,25 +164,47 @@ void CommentsActions::jumpToScene(const SceneKey &key)
         });
     // The caret moves where the caches place the scene: in the script as it stands.
     w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), CachesFor::theLatestKey,
-                          [this, key, watch = QPointer<QObject>(watch)] {
+                          [this, key, note, watch = QPointer<QObject>(watch)] {
                               if (!watch)
                                   return;
                               const bool givenUp = watch->property("givenUp").toBool();
                               delete watch;
                               if (!givenUp)
-                                  jumpToSceneNow(key);
+                                  jumpToSceneNow(key, note);
                           });
 }
 
-void CommentsActions::jumpToSceneNow(const SceneKey &key)
+void CommentsActions::sayTheSceneIsGone()
+{
+    if (WindowContext *w = window())
+        w->prompts().showNotice(
+            {.message = QStringLiteral("The note\u2019s scene wasn\u2019t shown"), .details = PickedScene::goneDetails(), .about = w->document(), .untilSavedAs = {}});
+}
+
+void CommentsActions::jumpToSceneNow(SceneKey key, const QUuid &note)
 {
     WindowContext *w = window();
-    if (!w)
+    if (!w || !w->document())
         return;
+    if (!note.isNull()) {
+        // The note's key follows its scene through the keys typed before the click, as the
+        // records do once the scenes are read: a key of a deleted scene once the keys deleted it.
+        Document *document = w->document();
+        document->followAwaitedScenes();
+        const QList<ReviewComment> &notes = document->value().comments.items;
+        const auto found = std::find_if(notes.cbegin(), notes.cend(), [&note](const ReviewComment &item) { return item.id == note; });
+        // Taken out or made a note on the whole script meanwhile: no scene to go to.
+        if (found == notes.cend() || !found->sceneKey)
+            return;
+        key = *found->sceneKey;
+    }
     const QList<SceneKey> keys = SceneKey::keysForScenes(w->derived().breakdownsWithOverrides);
     const int index = int(keys.indexOf(key));
-    if (index < 0)
+    // A jump that did nothing would read as a click that missed.
+    if (index < 0) {
+        sayTheSceneIsGone();
         return;
+    }
     // The jump is to be seen: from a tab without the script, go to the script.
     if (w->activeTab() != AppTab::write && w->activeTab() != AppTab::preview)
         w->setActiveTab(AppTab::write);

@@ -28,10 +28,12 @@ public:
     [[nodiscard]] CommentsPanel *panel() const;
     /// Every scene in script order with its key and review label, as the review copy names them.
     [[nodiscard]] static QList<ReviewScene> reviewScenes(const DerivedData &derived);
-    /// Makes the scene of `key` the editor's active scene and shows it; nothing when the scene
-    /// is not in the script. Once the caches are current: a jump chosen while they follow the
-    /// keys waits for them, and is given up when the writer types or moves the caret meanwhile.
-    void jumpToScene(const SceneKey &key);
+    /// Makes the scene of `key` the editor's active scene and shows it; with `note`, the scene
+    /// that note names once its records followed the keys. When that scene is not in the script,
+    /// nothing moves and a notice says why. Once the caches are
+    /// current: a jump chosen while they follow the keys waits for them, and is given up when the
+    /// writer types or moves the caret meanwhile.
+    void jumpToScene(const SceneKey &key, const QUuid &note = {});
     /// Whether `after` holds more notes than `before`, or longer ones: a change that can take
     /// the document past the limits on its notes. For a `step` that changed one note, only that
     /// note is looked at.
@@ -39,7 +41,9 @@ public:
                                          const NotesStep &step = {NotesStep::Kind::changed, -1});
 
 private:
-    void jumpToSceneNow(const SceneKey &key);
+    void jumpToSceneNow(SceneKey key, const QUuid &note);
+    /// Tells the writer the scene they asked to be shown is gone.
+    void sayTheSceneIsGone();
     void buildPanel();
     void feedComments();
     void feedScenes();

@@ -288,9 +288,10 @@ CommentRow *CommentsPanel::makeEditor(const RowKey &key)
     });
     connect(row, &CommentRow::deleteRequested, this, [this, key] { deleteNote(positionOf(key)); });
     connect(row, &CommentRow::selected, this, [this, row] {
-        const auto &scene = row->comment().sceneKey;
-        if (scene && m_labels.contains(*scene))
-            emit jumpRequested(*scene);
+        // A note whose scene the list does not show is sent up too: the list may not follow the
+        // keys yet, and the window says so when the scene is gone.
+        if (const auto &scene = row->comment().sceneKey)
+            emit jumpRequested(*scene, row->comment().id);
     });
     return row;
 }
@@ -359,8 +360,8 @@ void CommentsPanel::chooseNote(int position)
         openEditor(position);
     else
         closeEditor();
-    if (note.sceneKey && m_labels.contains(*note.sceneKey))
-        emit jumpRequested(*note.sceneKey);
+    if (note.sceneKey)
+        emit jumpRequested(*note.sceneKey, note.id);
 }
 
 void CommentsPanel::toggleResolved(int position)

@@ -83,8 +83,9 @@ signals:
     /// The whole new list after one edit, named for the undo menu, and the note the edit changed,
     /// added or removed.
     void commentsEdited(const tolvex::ReviewComments &comments, const QString &actionName, const tolvex::NotesStep &step);
-    /// Take the editor to the scene of `key`.
-    void jumpRequested(const tolvex::SceneKey &key);
+    /// Take the editor to the scene of `key`: a scene of the scenes given last, or the scene of
+    /// the note `note` (its identifier; null for a scene's heading) as the note names it.
+    void jumpRequested(const tolvex::SceneKey &key, const QUuid &note = {});
     /// A scene was picked in the scene menu of a note that the document no longer holds (an
     /// Undo or another window took it out while the menu was open): nothing was changed.
     void pickForGoneNote();
