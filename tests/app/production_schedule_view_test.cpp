@@ -27,6 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include "wait_for.h"
+
+#include <functional>
+#include <optional>
+
 namespace tolvex {
 namespace {
 
@@ -149,19 +154,60 @@ TEST_F(ScheduleViewTest, FirstShowingFillsInTheDefaultSchedule)
     EXPECT_TRUE(view->exportButton()->isEnabled());
 }
 
-TEST_F(ScheduleViewTest, EmptiedScheduleIsNotRegeneratedWhileShown)
+/// How the schedule came to have no days while the tab was shown, a script of scenes behind it.
+struct Emptying
 {
-    const auto breakdowns = breakdownsOf(threeLocations);
-    open(ScheduleBuilder::build(breakdowns), breakdowns);
-    const int before = fills->count();
-    view->setDays({});
-    EXPECT_EQ(fills->count(), before);
-    EXPECT_EQ(view->emptyStateTexts().value(0), u"Generating default schedule\u2026"_qs);
-    // A change of the scene count does generate it again.
-    view->setBreakdowns(breakdownsOf(threeLocations + u"\nEXT. ROAD - DAY\n\nFive.\n"_qs));
-    EXPECT_EQ(fills->count(), before + 1);
-    EXPECT_FALSE(lastFill().isEmpty());
-    EXPECT_EQ(writes->count(), 0);
+    const char *name;
+    QList<ShootDay> days;
+    std::vector<SceneBreakdown> scenes;
+    /// Empties the schedule of the view shown.
+    std::function<void(ScheduleView &)> empty;
+    /// What the writer's own gesture wrote, when it was theirs.
+    std::optional<QList<ShootDay>> written;
+};
+
+// The tab was left on "Generating default schedule…" until the next visit made the default. An
+// empty schedule holds nothing of the writer's, so the tab makes at once what that visit would,
+// filled in as its first showing fills it, never as the writer's step: the step that emptied it
+// stays the one an Undo takes back.
+TEST_F(ScheduleViewTest, AScheduleEmptiedWhileShownIsMadeAgainAsTheTabsShowingMakesIt)
+{
+    const SceneKey cut = key(u"INT. CELLAR - NIGHT"_qs);
+    const std::vector<Emptying> emptyings = {
+        {"its days taken away (an Undo, another window)", ScheduleBuilder::build(breakdownsOf(threeLocations)),
+         breakdownsOf(threeLocations), [](ScheduleView &view) { view.setDays({}); }, std::nullopt},
+        {"the writer takes off its last slot, of a scene cut from the script", {day(u"Cellar"_qs, {cut})},
+         breakdownsOf(threeLocations),
+         [](ScheduleView &view) {
+             QAction *remove = action(view.sceneMenu(0, 0), u"Remove from Schedule"_qs);
+             ASSERT_NE(remove, nullptr);
+             remove->trigger();
+         },
+         QList<ShootDay>{}},
+        {"scenes written into a script that had none", {}, {},
+         [&](ScheduleView &view) { view.setBreakdowns(breakdownsOf(threeLocations)); }, std::nullopt},
+    };
+    for (const Emptying &emptying : emptyings) {
+        SCOPED_TRACE(emptying.name);
+        open(emptying.days, emptying.scenes);
+        const int before = fills->count();
+        emptying.empty(*view);
+        ASSERT_FALSE(HasFatalFailure());
+
+        WAIT_FOR_EQ(fills->count(), before + 1, 10000);
+        const QList<ShootDay> made = ScheduleBuilder::build(breakdownsOf(threeLocations));
+        ASSERT_EQ(lastFill().size(), made.size());
+        for (qsizetype index = 0; index < made.size(); ++index) {
+            EXPECT_EQ(lastFill()[index].label, made[index].label);
+            EXPECT_EQ(lastFill()[index].sceneRefs, made[index].sceneRefs);
+        }
+        EXPECT_EQ(view->days(), lastFill());
+        EXPECT_TRUE(view->emptyStateTexts().isEmpty()) << view->emptyStateTexts().join(u" | "_qs).toStdString();
+        EXPECT_EQ(view->summaryLabel()->text(), u"3 days \u00B7 4 scenes"_qs);
+        ASSERT_EQ(writes->count(), emptying.written ? 1 : 0);
+        if (emptying.written)
+            EXPECT_EQ(lastWrite(), *emptying.written);
+    }
 }
 
 TEST_F(ScheduleViewTest, NewSceneStaysOffTheScheduleUntilAdded)

@@ -167,6 +167,7 @@ void ScheduleView::setDays(const QList<ShootDay> &days)
         return;
     m_days = days;
     rebuild();
+    generateDefaultOnceEmptied();
 }
 
 void ScheduleView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
@@ -195,6 +196,7 @@ void ScheduleView::write(const QList<ShootDay> &days)
     m_days = days;
     emit daysEdited(m_days);
     rebuild();
+    generateDefaultOnceEmptied();
 }
 
 void ScheduleView::fillIn(const QList<ShootDay> &days)
@@ -209,6 +211,25 @@ void ScheduleView::generateDefaultIfNeeded()
     if (!m_days.isEmpty() || m_breakdowns.empty())
         return;
     fillIn(ScheduleBuilder::build(m_breakdowns));
+}
+
+void ScheduleView::generateDefaultOnceEmptied()
+{
+    if (!m_shown || !m_days.isEmpty() || m_breakdowns.empty() || m_defaultQueued)
+        return;
+    // An empty schedule holds nothing of the writer's, and a tab left on "Generating…" would
+    // wait for the next visit, which makes the default anyway. Made on the next turn: the days
+    // come here while the document tells its windows of a change (an Undo's among them), and
+    // the default is written into that document. The step that emptied it stays the writer's
+    // to Undo; the default is none.
+    m_defaultQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_defaultQueued = false;
+            generateDefaultIfNeeded();
+        },
+        Qt::QueuedConnection);
 }
 
 void ScheduleView::refreshReferences()

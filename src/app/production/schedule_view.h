@@ -129,6 +129,9 @@ private:
     void write(const QList<ShootDay> &days);
     void fillIn(const QList<ShootDay> &days);
     void generateDefaultIfNeeded();
+    /// The schedule emptied while the tab is shown (the writer's last slot taken off, an Undo,
+    /// another window) is made again as the tab's next showing would make it.
+    void generateDefaultOnceEmptied();
     void refreshReferences();
     void rebuild();
     /// Makes the cards of the days in view (a window's height of them while the tab is hidden).
@@ -155,6 +158,7 @@ private:
     QHash<QString, QString> m_canonicalNames;
     AppTheme m_theme;
     bool m_shown = false;
+    bool m_defaultQueued = false;
 
     QLabel *m_summary = nullptr;
     UnmarkedSpeakersNote *m_unmarkedSpeakers = nullptr;
