@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace tolvex::SceneRekey {
 
@@ -729,17 +730,41 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
                 held.insert(*comment.sceneKey);
         }
         // An added scene with the text of a scene deleted earlier takes its records back, and so
-        // does the heading of a line that was a deleted scene's.
-        for (const SceneText &scene : moves.added) {
-            const SceneKey setAside = deletedKey(scene.key, scene.digest, 0);
-            if (held.contains(setAside))
-                keys.insert(setAside, scene.key);
+        // does the heading of a line that was a deleted scene's. Scenes of one heading and one
+        // text were set aside one probe after another, in the script's order: each that comes
+        // back takes the first of them no scene took back before it, so that the second of
+        // two like scenes gets the second's records rather than both ending on one.
+        // Each heading's set-aside keys by occurrence: those of a text lie just below its
+        // first probe's, in probe order going down.
+        QHash<QString, std::multimap<qint64, SceneKey>> asideByHeading;
+        for (const SceneKey &key : std::as_const(held)) {
+            if (key.isOfDeletedScene())
+                asideByHeading[key.heading].emplace(key.occurrence, key);
         }
-        for (const auto &[deleted, now] : moves.reclaimed) {
-            const SceneKey setAside = deletedKey(deleted.key, deleted.digest, 0);
-            if (held.contains(setAside))
-                keys.insert(setAside, now.key);
-        }
+        // No deletion ever probed past as many keys as the document holds.
+        const qint64 probeLimit = held.size();
+        const auto takeBack = [&](const SceneText &was, const SceneKey &now) {
+            const auto aside = asideByHeading.find(was.key.heading);
+            if (aside == asideByHeading.end())
+                return;
+            std::multimap<qint64, SceneKey> &keysAside = *aside;
+            const qint64 firstProbe = deletedKey(was.key, was.digest, 0).occurrence;
+            auto it = keysAside.upper_bound(firstProbe);
+            while (it != keysAside.begin()) {
+                --it;
+                if (firstProbe - it->first > probeLimit)
+                    return;
+                if (it->second.sceneNumber == was.key.sceneNumber) {
+                    keys.insert(it->second, now);
+                    keysAside.erase(it);
+                    return;
+                }
+            }
+        };
+        for (const SceneText &scene : moves.added)
+            takeBack(scene, scene.key);
+        for (const auto &[deleted, now] : moves.reclaimed)
+            takeBack(deleted, now.key);
         for (const SceneText &scene : moves.deleted) {
             if (!held.contains(scene.key))
                 continue;

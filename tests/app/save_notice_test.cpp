@@ -356,5 +356,57 @@ TEST_F(SaveNoticeTest, WhatASaveAtTheLastCloseOrAtQuitSaysIsReadBeforeTolvexEnds
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
 }
 
+// Regression: a notice still unread when Tolvex was made to end (a logout while the notice of a
+// save made at quit waited to be read) was never told. The next start shows it once, naming its
+// document, without taking the keys typed into the window that start opens; the start after
+// shows it no more.
+TEST_F(SaveNoticeTest, ANoticeUnreadWhenTolvexWasMadeToEndIsShownOnceAtTheNextStart)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    ASSERT_NE(film, nullptr);
+    testing::rewriteAtItsSize(clipOf(film));
+    ASSERT_TRUE(delegate.controller().save(film));
+    ASSERT_NE(testing::shownNotice(), nullptr);
+    const QString told = testing::shownNotice()->informativeText();
+    ASSERT_TRUE(told.contains(QLatin1String("clip.mov")));
+
+    delegate.keepForNextStart();
+    // The run ends: its windows and notices go with it.
+    testing::closeNotices();
+    testing::deleteOpenDocumentWindows();
+
+    {
+        AppDelegate next{notices};
+        next.finishLaunching();
+        WAIT_FOR_TRUE(next.launchState().launchCompleted, 30000);
+        ASSERT_EQ(shownNotices().size(), 1);
+        QPointer<QMessageBox> notice = shownNotices().front();
+        EXPECT_TRUE(notice->windowTitle().contains(QLatin1String("Film"))) << notice->windowTitle().toStdString();
+        EXPECT_TRUE(notice->text().contains(QLatin1String("Film"))) << notice->text().toStdString();
+        EXPECT_EQ(notice->informativeText(), told);
+
+        // The window the start opened keeps the keyboard; a space or a Return typed on, even
+        // where a platform hands it to the notice, presses nothing there.
+        ASSERT_NE(next.startWindow(), nullptr);
+        next.startWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(next.startWindow(), 30000));
+        for (QWidget *typedInto : {static_cast<QWidget *>(next.startWindow()), static_cast<QWidget *>(notice.data())}) {
+            QTest::keyClick(typedInto, Qt::Key_Space);
+            QTest::keyClick(typedInto, Qt::Key_Return);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(notice.isNull()) << "a key typed on closed the notice";
+            EXPECT_TRUE(notice->isVisible());
+        }
+        EXPECT_NE(QApplication::activeWindow(), notice.data());
+        testing::closeNotices();
+    }
+    {
+        AppDelegate after{notices};
+        after.finishLaunching();
+        WAIT_FOR_TRUE(after.launchState().launchCompleted, 30000);
+        EXPECT_TRUE(shownNotices().isEmpty()) << "shown again at the start after";
+    }
+}
+
 } // namespace
 } // namespace tolvex

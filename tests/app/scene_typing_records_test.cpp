@@ -219,6 +219,55 @@ TEST_F(TypingRecords, ASceneCutAndPastedTakesItsRecordsAlong)
     EXPECT_EQ(now[3], expected[3]);
 }
 
+// Regression: a boneyard opened above scenes alike in heading and text, and taken out after a
+// pause, brought their headings back but not their records: all the scenes' slots and
+// corrections set aside went to the last of them, or stayed "Not in script".
+TEST_F(TypingRecordsTest, ScenesAlikeHiddenByAMarkAndShownAgainTakeBackEachItsOwnRecords)
+{
+    const QString kitchen = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nSoup again.\n\n");
+    const QString script = kitchen + kitchen + yard + kitchen;
+    TolvexDocument value = TolvexDocument::fromText(QString());
+    value.text = script;
+    const QList<SceneKey> keys = keysOf(script);
+    ASSERT_EQ(keys.size(), 4);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        BreakdownOverrideData correction;
+        correction.cast = QStringList{QStringLiteral("EXTRA %1").arg(i + 1)};
+        value.breakdownOverrides.insert(keys[i], correction);
+        ShootDay day;
+        day.label = QStringLiteral("Day %1").arg(i + 1);
+        day.sceneRefs = {keys[i]};
+        value.schedule.days.append(day);
+    }
+    const struct
+    {
+        const char *name;
+        qsizetype markAt;
+        qsizetype scenesHidden;
+    } cases[] = {
+        {"above every scene", 0, 4},
+        {"at the second kitchen", kitchen.size(), 3},
+    };
+    qint64 now = 0;
+    document->setTypingClock([&now] { return now; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        document->setValue(value);
+        const std::vector<SceneRecords> expected = recordsOfScenes(value);
+        QTextEdit *editor = window->editor();
+        typeAt(editor, c.markAt, QStringLiteral("/*"));
+        ASSERT_EQ(keysOf(document->value().text).size(), keys.size() - c.scenesHidden);
+        // A pause between the keys: the Backspaces make a step of their own.
+        now += 60'000;
+        eraseSpan(editor, c.markAt + 1, c.markAt + 2);
+        eraseSpan(editor, c.markAt, c.markAt + 1);
+        ASSERT_EQ(document->value().text, script);
+        EXPECT_EQ(recordsOfScenes(document->value()), expected);
+        EXPECT_TRUE(SceneRekey::setAsideKeys(document->value()).isEmpty()) << "a record stayed set aside";
+        now += 60'000;
+    }
+}
+
 // Whether a document holds anything a scene's move would carry along is told of each kind of
 // record: a mark key skips the scenes' search only for a document that holds none.
 TEST(SceneRecordsHeld, EveryKindOfRecordCountsAsHeldByScene)

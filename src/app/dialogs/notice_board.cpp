@@ -45,11 +45,12 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (below) {
+            // With no window below (one shown at the start, before any window of the launch was
+            // active, or one whose window has gone) the keys go nowhere: a space or a Return
+            // would press its button, and Escape close it, unread.
+            if (below)
                 QCoreApplication::sendEvent(m_below->focusWidget() ? m_below->focusWidget() : m_below.data(), event);
-                return true;
-            }
-            break;
+            return true;
         default:
             break;
         }
@@ -107,6 +108,16 @@ QList<QMessageBox *> NoticeBoard::shown() const
     return boxes;
 }
 
+QList<Notice> NoticeBoard::unread() const
+{
+    QList<Notice> notices;
+    for (const Entry &entry : m_entries) {
+        if (entry.box && entry.box->isVisible())
+            notices << Notice{entry.box->text(), entry.box->informativeText(), nullptr, {}, entry.subject};
+    }
+    return notices;
+}
+
 NoticeBoard::Entry *NoticeBoard::entryOf(const QObject *about)
 {
     for (Entry &entry : m_entries) {
@@ -153,15 +164,17 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
     QWidget *over = QApplication::activeWindow();
-    if (over && !isNotice(over)) {
+    if (over && isNotice(over))
+        over = nullptr;
+    box->installEventFilter(new KeyboardStaysBelow(box, over));
+    if (over) {
         // Kept above the window it speaks of while that window is there; on its own after.
         box->winId();
         box->windowHandle()->setTransientParent(over->windowHandle());
-        box->installEventFilter(new KeyboardStaysBelow(box, over));
         over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
     }
 
-    Entry entry{box, notice.about, {}, false, notice.untilSavedAs};
+    Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
         entry.subject = document->displayName();
         connect(document, &Document::displayNameChanged, box, [this, box, document] {

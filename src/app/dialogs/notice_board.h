@@ -34,6 +34,8 @@ public:
 
     /// The notices on screen, the oldest first.
     [[nodiscard]] QList<QMessageBox *> shown() const;
+    /// What the notices on screen say, the oldest first, each with the name of its document.
+    [[nodiscard]] QList<Notice> unread() const;
     [[nodiscard]] static bool isNotice(const QWidget *widget);
 
 private:

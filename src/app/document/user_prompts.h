@@ -58,6 +58,9 @@ struct Notice
     /// The file a save of the document could not write: the notice is no longer true once the
     /// document is saved under that file's name. Empty for a notice that stays true.
     QString untilSavedAs;
+    /// The name of the document it speaks of when that is not open (a notice kept from the run
+    /// before): its title names it.
+    QString subject = {};
 };
 
 /// A question with two answers, the first of which goes ahead.

@@ -69,10 +69,9 @@ int run()
             delegate.open(paths);
     });
     // Asked to stop (logout, shutdown, kill), Tolvex keeps the unsaved work in its recovery copies
-    // and quits as it would from the menu, without a question: nobody may be there to answer.
-    tolvex::TerminationSignals::install(&delegate, [&delegate] {
-        delegate.controller().flushAutosaves();
-    });
+    // and the notices still unread for the next start, and quits as it would from the menu,
+    // without a question: nobody may be there to answer.
+    tolvex::TerminationSignals::install(&delegate, [&delegate] { delegate.keepForNextStart(); });
     delegate.finishLaunching();
     if (!files.isEmpty())
         delegate.open(files);

@@ -1,5 +1,6 @@
 #include "app/shell/app_delegate.h"
 
+#include "app/dialogs/kept_notices.h"
 #include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
@@ -88,7 +89,22 @@ void AppDelegate::settleLaunch()
             panel->reject();
     }
     showStartOrReopenRecent();
+    showKeptNotices();
     m_launch.launchCompleted = true;
+}
+
+void AppDelegate::keepForNextStart()
+{
+    m_controller.flushAutosaves();
+    KeptNotices::keep(NoticeBoard::instance().unread());
+}
+
+void AppDelegate::showKeptNotices()
+{
+    // Over the window the launch opened, which keeps the keyboard: the writer may be typing in
+    // it already, and no key of theirs goes to a notice.
+    for (const Notice &notice : KeptNotices::take())
+        m_prompts.showNotice(notice);
 }
 
 void AppDelegate::showStartOrReopenRecent()

@@ -48,10 +48,15 @@ public:
     /// Observes the document list, key windows and the Start command, then settles the
     /// launch after a short delay.
     void finishLaunching();
+    /// Tolvex is made to end without a question (a logout, a shutdown, a kill): the unsaved work
+    /// goes into its recovery copies, and the notices still unread are kept for the next start,
+    /// which shows them once.
+    void keepForNextStart();
     /// Closes stray open panels, shows the Start window or reopens the last document, and
     /// opens the gate of File > Open.
     void settleLaunch();
     void showStartOrReopenRecent();
+    void showKeptNotices();
     void reopenMostRecentDocument();
     /// Offers the `count` recovery copies an earlier session left in the open document windows,
     /// whose keyboard stays with the writer; the Start window lists them when asked.

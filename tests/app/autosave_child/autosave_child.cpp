@@ -76,9 +76,7 @@ int main(int argc, char **argv)
     delegate.controller().setAutosaveDelays(100, 400);
     // Stopped as the program is, and telling where its private folder is, so that a test can
     // see that folder go.
-    tolvex::TerminationSignals::install(&delegate, [&delegate] {
-        delegate.controller().flushAutosaves();
-    });
+    tolvex::TerminationSignals::install(&delegate, [&delegate] { delegate.keepForNextStart(); });
     std::printf("FOLDER %s\n", tolvex::PrivateTemporaryFolder::path().toUtf8().toBase64().constData());
     std::fflush(stdout);
     tolvex::Document *document = delegate.controller().newDocument();
