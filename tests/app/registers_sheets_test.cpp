@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <functional>
+
 namespace tolvex {
 namespace {
 
@@ -649,6 +651,53 @@ TEST_F(RegisterActionsTest, EverySheetEditIsOneUndoableChangeAndEachRegisterSurv
     EXPECT_EQ(reopened->value().musicCues, saved.musicCues);
     EXPECT_EQ(reopened->value().productionFlags, saved.productionFlags);
     EXPECT_EQ(reopened->value().musicCues.cues.value(0).title, QStringLiteral("Great Balls of Fire"));
+}
+
+/// The sheet stands over the window and keeps the menu bar's keys from it: the writer who just
+/// confirmed or deleted a record takes it back with the same keys as in the script.
+TEST_F(RegisterActionsTest, UndoAndRedoKeysInAnOpenSheetTakeBackAndRedoItsEdit)
+{
+    DocumentWindow *window = openWindow();
+    Document *document = window->document();
+    RegisterActions *group = actions(window);
+    const struct
+    {
+        const char *command;
+        std::function<RegisterEntrySheet *()> sheet;
+        std::function<qsizetype()> records;
+    } cases[] = {
+        {Commands::exportBackgroundScanPDF, [&] { return group->backgroundSheet(); },
+         [&] { return document->value().background.buckets.size(); }},
+        {Commands::openMusicCues, [&] { return group->musicSheet(); },
+         [&] { return document->value().musicCues.cues.size(); }},
+        {Commands::openProductionFlags, [&] { return group->flagsSheet(); },
+         [&] { return document->value().productionFlags.flags.size(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(group->handleCommand(QString::fromLatin1(c.command)));
+        RegisterEntrySheet *sheet = c.sheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        WAIT_FOR_TRUE(QApplication::activeWindow() == sheet, 5000);
+        ASSERT_FALSE(cards(sheet).isEmpty());
+        cardButton(sheet, 0, "confirmCandidate")->click();
+        ASSERT_EQ(c.records(), 1);
+
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.records(), 0) << "Undo in the sheet takes the confirmation back";
+        EXPECT_TRUE(sheet->emptyState()->isVisible()) << "and the sheet shows it gone";
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(c.records(), 1) << "Redo in the sheet puts it back";
+
+        sheet->findChild<QPushButton *>(QStringLiteral("deleteItem"))->click();
+        ASSERT_EQ(c.records(), 0);
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.records(), 1) << "Undo in the sheet puts a deleted record back";
+
+        emit sheet->doneRequested();
+        WAIT_FOR_TRUE(c.sheet() == nullptr, 5000);
+    }
 }
 
 /// Typing still waiting for its pause is part of what the user exports or closes with: the

@@ -17,10 +17,41 @@
 #include "production/production_flag_detector.h"
 #include "production/production_flag_exporter.h"
 
+#include <QAction>
 #include <QDateTime>
+#include <QKeySequence>
+#include <QUndoStack>
 #include <QTimer>
 
 namespace tolvex {
+
+namespace {
+
+/// Gives `sheet` the document's Undo and Redo keys. The sheet stands over the window as a window
+/// of its own, so the menu bar's keys do not reach it; a text field with its own step to take
+/// back still keeps the key (see UndoKeyRouting).
+void takeUndoKeys(QDialog *sheet, Document *document)
+{
+    const auto add = [sheet](const QKeySequence &keys, std::function<void()> step) {
+        auto *action = new QAction(sheet);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, sheet, std::move(step));
+        sheet->addAction(action);
+    };
+    const QPointer<Document> guarded(document);
+    add(QKeySequence(QKeySequence::Undo), [guarded] {
+        if (guarded)
+            guarded->undoStack()->undo();
+    });
+    // Redo by its shift form only, as in the menu: Ctrl+Y is a formatting command here.
+    add(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z), [guarded] {
+        if (guarded)
+            guarded->undoStack()->redo();
+    });
+}
+
+} // namespace
 
 RegisterActions::RegisterActions(WindowContext *window)
     : RegisterActions(window, [] { return BackendResolver::resolve(false, false); })
@@ -100,6 +131,7 @@ void RegisterActions::openBackground()
     if (m_background)
         return;
     auto *sheet = new BackgroundEntrySheet;
+    takeUndoKeys(sheet, window()->document());
     m_background = sheet;
     connect(sheet, &BackgroundEntrySheet::edited, this, [this](const BackgroundData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
@@ -124,6 +156,7 @@ void RegisterActions::openMusicCues()
     if (m_music)
         return;
     auto *sheet = new MusicCuesEntrySheet(m_backends);
+    takeUndoKeys(sheet, window()->document());
     m_music = sheet;
     connect(sheet, &MusicCuesEntrySheet::edited, this, [this](const MusicCueData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
@@ -147,6 +180,7 @@ void RegisterActions::openFlags()
     if (m_flags)
         return;
     auto *sheet = new ProductionFlagsEntrySheet;
+    takeUndoKeys(sheet, window()->document());
     m_flags = sheet;
     connect(sheet, &ProductionFlagsEntrySheet::edited, this, [this](const ProductionFlagData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
