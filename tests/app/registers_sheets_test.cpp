@@ -700,6 +700,43 @@ TEST_F(RegisterActionsTest, UndoAndRedoKeysInAnOpenSheetTakeBackAndRedoItsEdit)
     }
 }
 
+/// Every field of a sheet writes into the register as it is typed, so the document's history
+/// holds the field's steps: Undo there steps back through the register, never undoes the text
+/// alone and then brings it back with the next press.
+TEST_F(RegisterActionsTest, UndoInASheetsFieldStepsBackThroughTheRegister)
+{
+    DocumentWindow *window = openWindow();
+    Document *document = window->document();
+    RegisterActions *group = actions(window);
+    group->handleCommand(QString::fromLatin1(Commands::exportBackgroundScanPDF));
+    BackgroundEntrySheet *sheet = group->backgroundSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    WAIT_FOR_TRUE(QApplication::activeWindow() == sheet, 5000);
+    ASSERT_FALSE(cards(sheet).isEmpty());
+    cardButton(sheet, 0, "confirmCandidate")->click();
+    const auto count = [&] { return sheet->form()->findChild<QLineEdit *>(QStringLiteral("countField")); };
+    typeInto(count(), QStringLiteral("24"));
+    ASSERT_EQ(document->value().background.buckets.value(0).count, 24);
+
+    // Typing not yet written is written and taken back in the same press.
+    count()->setFocus();
+    QTest::keyClicks(count(), QStringLiteral("0"));
+    QTest::keyClick(count(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->value().background.buckets.value(0).count, 24);
+    EXPECT_EQ(count()->text(), QStringLiteral("24"));
+
+    QTest::keyClick(count(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(document->value().background.buckets.value(0).count.has_value());
+    EXPECT_EQ(count()->text(), QString());
+    QTest::keyClick(count(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(document->value().background.buckets.isEmpty()) << "the next press takes back the confirmation";
+
+    QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->value().background.buckets.value(0).count, 24);
+}
+
 /// Typing still waiting for its pause is part of what the user exports or closes with: the
 /// export menu and "Done" take no focus from the field, yet the text reaches the document.
 TEST_F(RegisterActionsTest, TypingNotYetWrittenIsKeptWhenTheSheetClosesOrExports)

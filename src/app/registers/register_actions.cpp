@@ -2,11 +2,13 @@
 
 #include "app/document/document.h"
 #include "app/document/document_growth.h"
+#include "app/kit/field_commit.h"
 #include "app/kit/menu_commands.h"
 #include "app/registers/background_entry_sheet.h"
 #include "app/registers/music_cues_entry_sheet.h"
 #include "app/registers/production_flags_entry_sheet.h"
 #include "app/sheets/report_presenter.h"
+#include "app/window/undo_key_routing.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
 #include "grounding/backend_resolver.h"
@@ -28,15 +30,20 @@ namespace tolvex {
 namespace {
 
 /// Gives `sheet` the document's Undo and Redo keys. The sheet stands over the window as a window
-/// of its own, so the menu bar's keys do not reach it; a text field with its own step to take
-/// back still keeps the key (see UndoKeyRouting).
+/// of its own, so the menu bar's keys do not reach it. Its fields write into the register as
+/// they are typed, so the keys step through the register from them too, after writing what
+/// still waits for its pause.
 void takeUndoKeys(QDialog *sheet, Document *document)
 {
+    UndoKeyRouting::leaveFieldStepsToDocument(sheet);
     const auto add = [sheet](const QKeySequence &keys, std::function<void()> step) {
         auto *action = new QAction(sheet);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(action, &QAction::triggered, sheet, std::move(step));
+        QObject::connect(action, &QAction::triggered, sheet, [sheet, step = std::move(step)] {
+            FieldCommit::flushWithin(sheet);
+            step();
+        });
         sheet->addAction(action);
     };
     const QPointer<Document> guarded(document);
