@@ -6,6 +6,7 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/elided_label.h"
 #include "app/kit/field_commit.h"
 #include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -35,6 +37,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
 
 namespace tolvex {
@@ -307,6 +310,62 @@ TEST(ProductionFlagsEntrySheetTest, ChangingTheCategoryKeepsTheHandlingText)
     EXPECT_EQ(sheet.data().flags[0].summary, QStringLiteral("Fall from balcony"));
     EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("burdenLabel"))->text(), QStringLiteral("Lower burden"));
     EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("reportPills"))->text(), QStringLiteral("Risk"));
+}
+
+/// A press on the rail takes the focus from a field still holding typing, and the typing is
+/// written at that moment: the writer's click on "Add flag", on another flag or on a detection's
+/// Confirm still lands, and the rail then shows what was typed.
+TEST(ProductionFlagsEntrySheetTest, ARailClickThatWritesWaitingTypingStillLands)
+{
+    using Sheet = ProductionFlagsEntrySheet;
+    const struct
+    {
+        const char *click;
+        std::function<QPushButton *(Sheet &)> button;
+        std::function<bool(const Sheet &)> landed;
+    } cases[] = {
+        {"add", [](Sheet &sheet) { return buttons(&sheet, "addItem").value(0); },
+         [](const Sheet &sheet) { return sheet.data().flags.size() == 3; }},
+        {"another flag", [](Sheet &sheet) { return buttons(&sheet, "confirmedRow").value(0); },
+         [](const Sheet &sheet) { return sheet.selectedID() == sheet.data().flags.value(0).id; }},
+        {"confirm", [](Sheet &sheet) { return cardButton(&sheet, 0, "confirmCandidate"); },
+         [](const Sheet &sheet) { return sheet.data().flags.size() == 3; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.click);
+        Sheet sheet;
+        ProductionFlagData data;
+        for (const char *summary : {"Gun", "Fall"}) {
+            ProductionFlag flag;
+            flag.category = FlagCategory::stunt;
+            flag.summary = QString::fromLatin1(summary);
+            data.flags << flag;
+        }
+        sheet.setData(data, {flagCandidate(FlagCategory::fire, "12")});
+        sheet.show();
+        sheet.activateWindow();
+        WAIT_FOR_TRUE(QApplication::activeWindow() == &sheet, 5000);
+        sheet.setSelectedID(data.flags[1].id);
+        auto *summary = sheet.form()->findChild<QPlainTextEdit *>(QStringLiteral("summaryField"));
+        summary->setFocus();
+        summary->selectAll();
+        QTest::keyClicks(summary, QStringLiteral("Car flip"));
+
+        const QPointer<QPushButton> button = c.button(sheet);
+        ASSERT_FALSE(button.isNull());
+        QTest::mousePress(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(button.isNull()) << "the pressed button stays until it is let go";
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_EQ(sheet.data().flags.value(1).summary, QStringLiteral("Car flip"));
+        EXPECT_TRUE(c.landed(sheet));
+        const auto railShows = [&](const QString &text) {
+            const auto labels = sheet.railContent()->findChildren<ElidedLabel *>();
+            return std::any_of(labels.cbegin(), labels.cend(),
+                               [&](const ElidedLabel *label) { return label->fullText() == text; });
+        };
+        WAIT_FOR_TRUE(railShows(QStringLiteral("Car flip")), 5000);
+    }
 }
 
 /// Every register sheet shown at its own size, empty and then with a long detection and a long
