@@ -581,6 +581,17 @@ Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeTex
         if (!taken[j])
             moves.added.append(sceneText(after[j], afterText));
     }
+    // Only an edit that leaves more scenes than it kept reads a kept scene through: keystrokes
+    // inside a scene never do.
+    if (after.size() > pairs.size()) {
+        for (const auto &[i, j] : pairs) {
+            if (!map.touches(before[i].start, before[i].end))
+                continue;
+            SceneText now = sceneText(after[j], afterText);
+            if (now.digest != digestOf(before[i], beforeText))
+                moves.rewritten.append({before[i].key, std::move(now)});
+        }
+    }
     return moves;
 }
 
@@ -714,7 +725,10 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         return document;
     rememberMarks(document, moves, document.markedLinks);
     QHash<SceneKey, SceneKey> keys = moves.keys;
-    if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()) {
+    // The keys that held records before the edit.
+    QSet<SceneKey> heldBefore;
+    if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()
+        || !moves.rewritten.isEmpty()) {
         QSet<SceneKey> held;
         for (auto it = document.breakdownOverrides.cbegin(); it != document.breakdownOverrides.cend(); ++it)
             held.insert(it.key());
@@ -728,6 +742,7 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
             if (comment.sceneKey)
                 held.insert(*comment.sceneKey);
         }
+        heldBefore = held;
         // An added scene with the text of a scene deleted earlier takes its records back, and so
         // does the heading of a line that was a deleted scene's.
         for (const SceneText &scene : moves.added) {
@@ -739,6 +754,11 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
             const SceneKey setAside = deletedKey(deleted.key, deleted.digest, 0);
             if (held.contains(setAside))
                 keys.insert(setAside, now.key);
+        }
+        for (const auto &[was, scene] : moves.rewritten) {
+            const SceneKey setAside = deletedKey(scene.key, scene.digest, 0);
+            if (held.contains(setAside) && !heldBefore.contains(was))
+                keys.insert(setAside, scene.key);
         }
         for (const SceneText &scene : moves.deleted) {
             if (!held.contains(scene.key))
@@ -776,6 +796,10 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         unmark(document, scene, scene, document.markedLinks);
     for (const auto &[deleted, now] : moves.reclaimed)
         unmark(document, deleted, now, document.markedLinks);
+    for (const auto &[was, scene] : moves.rewritten) {
+        if (!heldBefore.contains(was))
+            unmark(document, scene, scene, document.markedLinks);
+    }
     forgetStaleMarks(document);
     return document;
 }
