@@ -582,6 +582,17 @@ Moves acrossEdit(const std::vector<SceneIdentity> &before, QStringView beforeTex
         if (!taken[j])
             moves.added.append(sceneText(after[j], afterText));
     }
+    // Only an edit that leaves more scenes than it kept reads a kept scene through: keystrokes
+    // inside a scene never do.
+    if (after.size() > pairs.size()) {
+        for (const auto &[i, j] : pairs) {
+            if (!map.touches(before[i].start, before[i].end))
+                continue;
+            SceneText now = sceneText(after[j], afterText);
+            if (now.digest != digestOf(before[i], beforeText))
+                moves.rewritten.append({before[i].key, std::move(now)});
+        }
+    }
     return moves;
 }
 
@@ -715,7 +726,10 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         return document;
     rememberMarks(document, moves, document.markedLinks);
     QHash<SceneKey, SceneKey> keys = moves.keys;
-    if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()) {
+    // The keys that held records before the edit.
+    QSet<SceneKey> heldBefore;
+    if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()
+        || !moves.rewritten.isEmpty()) {
         QSet<SceneKey> held;
         for (auto it = document.breakdownOverrides.cbegin(); it != document.breakdownOverrides.cend(); ++it)
             held.insert(it.key());
@@ -729,6 +743,7 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
             if (comment.sceneKey)
                 held.insert(*comment.sceneKey);
         }
+        heldBefore = held;
         // An added scene with the text of a scene deleted earlier takes its records back, and so
         // does the heading of a line that was a deleted scene's. Scenes of one heading and one
         // text were set aside one probe after another, in the script's order: each that comes
@@ -765,6 +780,12 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
             takeBack(scene, scene.key);
         for (const auto &[deleted, now] : moves.reclaimed)
             takeBack(deleted, now.key);
+        // A kept scene rewritten into a deleted scene's text takes that scene's records back, unless
+        // it held records of its own before the step.
+        for (const auto &[was, scene] : moves.rewritten) {
+            if (!heldBefore.contains(was))
+                takeBack(scene, scene.key);
+        }
         for (const SceneText &scene : moves.deleted) {
             if (!held.contains(scene.key))
                 continue;
@@ -801,6 +822,10 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         unmark(document, scene, scene, document.markedLinks);
     for (const auto &[deleted, now] : moves.reclaimed)
         unmark(document, deleted, now, document.markedLinks);
+    for (const auto &[was, scene] : moves.rewritten) {
+        if (!heldBefore.contains(was))
+            unmark(document, scene, scene, document.markedLinks);
+    }
     forgetStaleMarks(document);
     return document;
 }

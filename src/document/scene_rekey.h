@@ -78,13 +78,18 @@ struct Moves
     /// A deleted scene (first) whose heading line reads as a heading again (second): that scene
     /// takes the deleted one's records back, whatever its text.
     QList<std::pair<SceneText, SceneText>> reclaimed;
+    /// A kept scene (its key before the edit, then the scene) whose text an edit that wrote a
+    /// heading changed: a scene pasted in above the heading below it, then set apart from it.
+    /// One whose text is now that of a scene deleted earlier takes its records back, as an added
+    /// one does, while it holds none of its own.
+    QList<std::pair<SceneKey, SceneText>> rewritten;
     /// The heading lines of the text after the edit.
     Lines lines;
 
     [[nodiscard]] bool isEmpty() const
     {
         return keys.isEmpty() && registerRefs.isEmpty() && deleted.isEmpty() && added.isEmpty()
-            && reclaimed.isEmpty();
+            && reclaimed.isEmpty() && rewritten.isEmpty();
     }
 };
 

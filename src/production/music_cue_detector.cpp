@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -154,7 +155,20 @@ QList<QuotedTitle> quotedTitles(const QString &text)
     return titles;
 }
 
-/// One to five capitalised words after a lower-case "by" in the text after a quote.
+/// Whether a word ending in a period stands before more of a name: an initial ("J.", "B.B.") or
+/// a title ("Dr."). Any other such word ends the sentence, and the name with it.
+bool periodGoesOnInName(const QString &word)
+{
+    static const QStringList titles{QStringLiteral("Dr."), QStringLiteral("Mr."), QStringLiteral("Mrs."),
+                                    QStringLiteral("Ms."), QStringLiteral("St.")};
+    if (titles.contains(word))
+        return true;
+    const QStringList pieces = word.chopped(1).split(u'.');
+    return std::all_of(pieces.cbegin(), pieces.cend(), [](const QString &piece) { return piece.size() == 1; });
+}
+
+/// One to five capitalised words after a lower-case "by" in the text after a quote, up to the
+/// end of the sentence they stand in.
 QString artistAfterQuote(const QString &tail)
 {
     static const Regex byArtist(QStringLiteral("\\bby\\s+((?:[\\p{Lu}][\\p{L}.&'\u2019\\-]*\\s*){1,5})"));
@@ -162,7 +176,13 @@ QString artistAfterQuote(const QString &tail)
     const auto match = byArtist.firstMatch(tail);
     if (!match)
         return {};
-    return trimmedOf(match->captured(tail, 1), trimmedCharacters);
+    QStringList name;
+    for (const QString &word : match->captured(tail, 1).simplified().split(QChar::Space, Qt::SkipEmptyParts)) {
+        name << word;
+        if (word.endsWith(u'.') && !periodGoesOnInName(word))
+            break;
+    }
+    return trimmedOf(name.join(QChar::Space), trimmedCharacters);
 }
 
 void scanAction(const QString &text, const QString &sceneRef, const QString &heading,

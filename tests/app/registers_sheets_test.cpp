@@ -6,6 +6,7 @@
 
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/elided_label.h"
 #include "app/kit/field_commit.h"
 #include "app/kit/menu_commands.h"
 #include "app/sheets/report_presenter.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -34,6 +36,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <algorithm>
+#include <functional>
 
 namespace tolvex {
 namespace {
@@ -305,6 +310,62 @@ TEST(ProductionFlagsEntrySheetTest, ChangingTheCategoryKeepsTheHandlingText)
     EXPECT_EQ(sheet.data().flags[0].summary, QStringLiteral("Fall from balcony"));
     EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("burdenLabel"))->text(), QStringLiteral("Lower burden"));
     EXPECT_EQ(sheet.form()->findChild<QLabel *>(QStringLiteral("reportPills"))->text(), QStringLiteral("Risk"));
+}
+
+/// A press on the rail takes the focus from a field still holding typing, and the typing is
+/// written at that moment: the writer's click on "Add flag", on another flag or on a detection's
+/// Confirm still lands, and the rail then shows what was typed.
+TEST(ProductionFlagsEntrySheetTest, ARailClickThatWritesWaitingTypingStillLands)
+{
+    using Sheet = ProductionFlagsEntrySheet;
+    const struct
+    {
+        const char *click;
+        std::function<QPushButton *(Sheet &)> button;
+        std::function<bool(const Sheet &)> landed;
+    } cases[] = {
+        {"add", [](Sheet &sheet) { return buttons(&sheet, "addItem").value(0); },
+         [](const Sheet &sheet) { return sheet.data().flags.size() == 3; }},
+        {"another flag", [](Sheet &sheet) { return buttons(&sheet, "confirmedRow").value(0); },
+         [](const Sheet &sheet) { return sheet.selectedID() == sheet.data().flags.value(0).id; }},
+        {"confirm", [](Sheet &sheet) { return cardButton(&sheet, 0, "confirmCandidate"); },
+         [](const Sheet &sheet) { return sheet.data().flags.size() == 3; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.click);
+        Sheet sheet;
+        ProductionFlagData data;
+        for (const char *summary : {"Gun", "Fall"}) {
+            ProductionFlag flag;
+            flag.category = FlagCategory::stunt;
+            flag.summary = QString::fromLatin1(summary);
+            data.flags << flag;
+        }
+        sheet.setData(data, {flagCandidate(FlagCategory::fire, "12")});
+        sheet.show();
+        sheet.activateWindow();
+        WAIT_FOR_TRUE(QApplication::activeWindow() == &sheet, 5000);
+        sheet.setSelectedID(data.flags[1].id);
+        auto *summary = sheet.form()->findChild<QPlainTextEdit *>(QStringLiteral("summaryField"));
+        summary->setFocus();
+        summary->selectAll();
+        QTest::keyClicks(summary, QStringLiteral("Car flip"));
+
+        const QPointer<QPushButton> button = c.button(sheet);
+        ASSERT_FALSE(button.isNull());
+        QTest::mousePress(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(button.isNull()) << "the pressed button stays until it is let go";
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_EQ(sheet.data().flags.value(1).summary, QStringLiteral("Car flip"));
+        EXPECT_TRUE(c.landed(sheet));
+        const auto railShows = [&](const QString &text) {
+            const auto labels = sheet.railContent()->findChildren<ElidedLabel *>();
+            return std::any_of(labels.cbegin(), labels.cend(),
+                               [&](const ElidedLabel *label) { return label->fullText() == text; });
+        };
+        WAIT_FOR_TRUE(railShows(QStringLiteral("Car flip")), 5000);
+    }
 }
 
 /// Every register sheet shown at its own size, empty and then with a long detection and a long
@@ -649,6 +710,90 @@ TEST_F(RegisterActionsTest, EverySheetEditIsOneUndoableChangeAndEachRegisterSurv
     EXPECT_EQ(reopened->value().musicCues, saved.musicCues);
     EXPECT_EQ(reopened->value().productionFlags, saved.productionFlags);
     EXPECT_EQ(reopened->value().musicCues.cues.value(0).title, QStringLiteral("Great Balls of Fire"));
+}
+
+/// The sheet stands over the window and keeps the menu bar's keys from it: the writer who just
+/// confirmed or deleted a record takes it back with the same keys as in the script.
+TEST_F(RegisterActionsTest, UndoAndRedoKeysInAnOpenSheetTakeBackAndRedoItsEdit)
+{
+    DocumentWindow *window = openWindow();
+    Document *document = window->document();
+    RegisterActions *group = actions(window);
+    const struct
+    {
+        const char *command;
+        std::function<RegisterEntrySheet *()> sheet;
+        std::function<qsizetype()> records;
+    } cases[] = {
+        {Commands::exportBackgroundScanPDF, [&] { return group->backgroundSheet(); },
+         [&] { return document->value().background.buckets.size(); }},
+        {Commands::openMusicCues, [&] { return group->musicSheet(); },
+         [&] { return document->value().musicCues.cues.size(); }},
+        {Commands::openProductionFlags, [&] { return group->flagsSheet(); },
+         [&] { return document->value().productionFlags.flags.size(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(group->handleCommand(QString::fromLatin1(c.command)));
+        RegisterEntrySheet *sheet = c.sheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        WAIT_FOR_TRUE(QApplication::activeWindow() == sheet, 5000);
+        ASSERT_FALSE(cards(sheet).isEmpty());
+        cardButton(sheet, 0, "confirmCandidate")->click();
+        ASSERT_EQ(c.records(), 1);
+
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.records(), 0) << "Undo in the sheet takes the confirmation back";
+        EXPECT_TRUE(sheet->emptyState()->isVisible()) << "and the sheet shows it gone";
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(c.records(), 1) << "Redo in the sheet puts it back";
+
+        sheet->findChild<QPushButton *>(QStringLiteral("deleteItem"))->click();
+        ASSERT_EQ(c.records(), 0);
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.records(), 1) << "Undo in the sheet puts a deleted record back";
+
+        emit sheet->doneRequested();
+        WAIT_FOR_TRUE(c.sheet() == nullptr, 5000);
+    }
+}
+
+/// Every field of a sheet writes into the register as it is typed, so the document's history
+/// holds the field's steps: Undo there steps back through the register, never undoes the text
+/// alone and then brings it back with the next press.
+TEST_F(RegisterActionsTest, UndoInASheetsFieldStepsBackThroughTheRegister)
+{
+    DocumentWindow *window = openWindow();
+    Document *document = window->document();
+    RegisterActions *group = actions(window);
+    group->handleCommand(QString::fromLatin1(Commands::exportBackgroundScanPDF));
+    BackgroundEntrySheet *sheet = group->backgroundSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    WAIT_FOR_TRUE(QApplication::activeWindow() == sheet, 5000);
+    ASSERT_FALSE(cards(sheet).isEmpty());
+    cardButton(sheet, 0, "confirmCandidate")->click();
+    const auto count = [&] { return sheet->form()->findChild<QLineEdit *>(QStringLiteral("countField")); };
+    typeInto(count(), QStringLiteral("24"));
+    ASSERT_EQ(document->value().background.buckets.value(0).count, 24);
+
+    // Typing not yet written is written and taken back in the same press.
+    count()->setFocus();
+    QTest::keyClicks(count(), QStringLiteral("0"));
+    QTest::keyClick(count(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->value().background.buckets.value(0).count, 24);
+    EXPECT_EQ(count()->text(), QStringLiteral("24"));
+
+    QTest::keyClick(count(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(document->value().background.buckets.value(0).count.has_value());
+    EXPECT_EQ(count()->text(), QString());
+    QTest::keyClick(count(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(document->value().background.buckets.isEmpty()) << "the next press takes back the confirmation";
+
+    QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->value().background.buckets.value(0).count, 24);
 }
 
 /// Typing still waiting for its pause is part of what the user exports or closes with: the

@@ -298,6 +298,29 @@ TEST_F(ScriptEditRecords, ASceneCutAndPastedTakesBackItsRegisterLinks)
     }
 }
 
+// The last scene holds no blank line after its last line: cut and pasted at the top, it runs
+// into the heading below it until the writer presses Return there. Every scene's records follow
+// it through both steps, the register links too.
+TEST_F(ScriptEditRecords, TheLastSceneCutPastedAtTheTopAndSetApartWithReturnKeepsEveryRecord)
+{
+    QTextEdit *editor = window->editor();
+    const qsizetype lastStart = script.size() - kitchen4.size();
+    select(editor, lastStart, script.size());
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    now += 2000;
+    select(editor, 0, 0);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    now += 2000;
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(document->value().text, kitchen4 + u'\n' + kitchen1 + kitchen2 + kitchen3);
+    const std::vector<SceneRecords> moved{expected[3], expected[0], expected[1], expected[2]};
+    EXPECT_EQ(recordsOfScenes(document->value()), moved);
+    EXPECT_EQ(setAside(document->value()), QStringList());
+    EXPECT_EQ(recordsOfScenes(savedAndReopened()), moved) << "saved";
+    undoAll();
+    EXPECT_EQ(document->value(), before);
+}
+
 // A flagged scene cut, the document saved and opened again, and the scene pasted back: its
 // confirmed flag stayed on "2 (deleted)" and its detection was offered again, since only the
 // editing session knew which links the cut had marked. The document keeps that now.

@@ -335,6 +335,10 @@ TEST(SceneRekey, AHeadingLineKeepsItsSceneAcrossSteps)
          key("EXT. KITCHEN - DAY"), {}},
         {"its first letter taken away, then put back",
          {top + QStringLiteral("NT. KITCHEN - DAY\n\nANNA\nHot.\n"), top + kitchen}, kitchenKey, {}},
+        // The last scene ends without a blank line: pasted at the top, it runs into the heading
+        // below it until a line break sets the two apart.
+        {"cut from the end, pasted at the top, then set apart", {top, kitchen + top, kitchen + u'\n' + top},
+         kitchenKey, {}},
     };
     for (const auto &c : cases) {
         QString text = top + kitchen;

@@ -249,6 +249,12 @@ TEST(MusicCueDetector, QuotedTitlesNeedMusicContextOrAnArtist)
          {"named|Blue Hour|", "named|Night Train|O'Neil"}},
         {"The song \"  \" plays.", {"genreCue||"}},
         {"A sign reads \"Paper Moon\" by Mara Vell, and \"Blue Hour\".", {"named|Paper Moon|Mara Vell"}},
+        // The name ends with its sentence; a title or an initial before the name does not end it.
+        {"A jukebox plays \"Blue Moon\" by Mara Vell. A crowd fills the booths.", {"named|Blue Moon|Mara Vell"}},
+        {"The radio plays \"Blue Hour\" by Vell. Maya Dances.", {"named|Blue Hour|Vell"}},
+        {"The radio plays \"Blue Hour\" by Dr. Mara Vell. Maya dances.", {"named|Blue Hour|Dr. Mara Vell"}},
+        {"The radio plays \"Blue Hour\" by B.B. Vell. Then silence.", {"named|Blue Hour|B.B. Vell"}},
+        {"The radio plays \"Blue Hour\" by Mara J. Vell.", {"named|Blue Hour|Mara J. Vell"}},
     };
     for (const auto &c : cases) {
         QStringList found;

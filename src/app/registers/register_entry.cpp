@@ -4,6 +4,7 @@
 #include "app/kit/elided_label.h"
 #include "app/kit/field_commit.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -260,6 +262,26 @@ void RegisterEntrySheet::dismissCandidate(const QString &id)
 
 void RegisterEntrySheet::refresh()
 {
+    // A press on the rail takes the focus from a field, which writes its typing and brings the
+    // sheet here: a rail rebuilt under the button being pressed would swallow the click it
+    // begins. The rail waits until the button is let go and its click has run.
+    if (QAbstractButton *pressed = pressedRailButton()) {
+        if (!m_railWaitsForRelease) {
+            m_railWaitsForRelease = true;
+            connect(
+                pressed, &QAbstractButton::released, this,
+                [this] {
+                    QTimer::singleShot(0, this, [this] {
+                        if (m_railWaitsForRelease)
+                            refresh();
+                    });
+                },
+                Qt::SingleShotConnection);
+        }
+        refreshDetail();
+        return;
+    }
+    m_railWaitsForRelease = false;
     if (m_railContent)
         m_railContent->deleteLater();
     m_railContent = new QWidget;
@@ -274,7 +296,20 @@ void RegisterEntrySheet::refresh()
     m_emptyCaption->setText(m_railShowsDetections ? m_texts.emptyCaption
                             : m_registerEmpty     ? m_texts.emptyCaptionNothingDetected
                                                   : m_texts.emptyCaptionToSelect);
+    refreshDetail();
+}
 
+QAbstractButton *RegisterEntrySheet::pressedRailButton() const
+{
+    // The press gives the button the focus before the button itself takes the press.
+    if (!m_railContent || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return nullptr;
+    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    return button && m_railContent->isAncestorOf(button) ? button : nullptr;
+}
+
+void RegisterEntrySheet::refreshDetail()
+{
     if (!m_selectedID || !hasSelectedItem()) {
         if (m_form && m_formFor) {
             m_formArea->takeWidget();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QFormLayout;
 class QHBoxLayout;
 class QLabel;
@@ -197,6 +198,11 @@ protected:
     }
 
 private:
+    /// Shows the selected item's form, or the empty state, and the footer.
+    void refreshDetail();
+    /// The rail's button the mouse is pressing, if any.
+    [[nodiscard]] QAbstractButton *pressedRailButton() const;
+
     std::optional<QUuid> m_selectedID;
     std::optional<QUuid> m_formFor;
     QSet<QString> m_dismissed;
@@ -211,6 +217,8 @@ private:
     /// What the rail showed when last built: the empty pane's caption points only at what is there.
     bool m_railShowsDetections = false;
     bool m_registerEmpty = true;
+    /// The rail shows the register as it stood when one of its buttons went down.
+    bool m_railWaitsForRelease = false;
     QScrollArea *m_formArea = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_footer = nullptr;

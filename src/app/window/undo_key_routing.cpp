@@ -10,10 +10,15 @@ namespace tolvex {
 
 namespace {
 
+constexpr const char *fieldStepsInDocument = "tolvexFieldStepsInDocument";
+
 /// Whether `widget` is a text field whose own history has a step in the asked direction; a
 /// widget that is no text field says no.
 bool hasOwnStep(QObject *widget, bool undo)
 {
+    if (auto *inWindow = qobject_cast<QWidget *>(widget);
+        inWindow && inWindow->window()->property(fieldStepsInDocument).toBool())
+        return false;
     if (auto *line = qobject_cast<QLineEdit *>(widget))
         return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
     if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
@@ -38,6 +43,11 @@ void UndoKeyRouting::install()
         return;
     routing = new UndoKeyRouting(qApp);
     qApp->installEventFilter(routing);
+}
+
+void UndoKeyRouting::leaveFieldStepsToDocument(QWidget *window)
+{
+    window->setProperty(fieldStepsInDocument, true);
 }
 
 bool UndoKeyRouting::eventFilter(QObject *watched, QEvent *event)

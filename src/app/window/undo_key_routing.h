@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace tolvex {
 
 class UndoKeyRouting : public QObject
@@ -14,6 +16,9 @@ class UndoKeyRouting : public QObject
 public:
     /// Installs the routing on the application once; later calls do nothing.
     static void install();
+    /// The text fields of `window` write into the document as they are typed, so their steps are
+    /// the document's: the keys go past them to the window's own Undo and Redo.
+    static void leaveFieldStepsToDocument(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
