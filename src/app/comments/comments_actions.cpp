@@ -181,7 +181,7 @@ void CommentsActions::jumpToSceneNow(const SceneKey &key)
     }
     // Already the active scene, but the editor may have scrolled away from it since.
     int heading = 0;
-    for (const FountainElement &element : w->derived().parsed.elements) {
+    for (const FountainElement &element : w->derived().parsed().elements) {
         if (element.type != FountainElementType::sceneHeading)
             continue;
         if (heading++ != index)
