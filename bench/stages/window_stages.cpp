@@ -337,7 +337,7 @@ struct BreakdownTab
     {
         const DerivedData &derived = open->window->derived();
         view = std::make_unique<BreakdownView>(derived.breakdownsWithOverrides, model.get(),
-                                               open->document->value().shotList, derived.parsed,
+                                               open->document->value().shotList, derived.parsed(),
                                                open->document->value().consolidation);
         view->resize(1100, 860);
         view->show();
@@ -368,7 +368,7 @@ const bench::Registration breakdownFilter = measured(QStringLiteral("breakdown-f
 const bench::Registration stripboardFilter = measured(QStringLiteral("stripboard-filter"), 260, [](const QString &script) {
     auto open = std::make_shared<OpenWindow>(script);
     const DerivedData &derived = open->window->derived();
-    auto view = std::make_shared<StripboardView>(derived.breakdownsWithOverrides, derived.parsed);
+    auto view = std::make_shared<StripboardView>(derived.breakdownsWithOverrides, derived.parsed());
     view->resize(1100, 860);
     view->show();
     settle();

@@ -126,7 +126,7 @@ TEST_F(DerivedCommandsTest, ANewTitlePageIsPaginatedElsewhere)
     EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the pages were cut on the window's thread";
     ASSERT_TRUE(settles());
     EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
-    EXPECT_EQ(window->derived().parsed.titlePage.title, QStringLiteral("Rain"));
+    EXPECT_EQ(window->derived().parsed().titlePage.title, QStringLiteral("Rain"));
     EXPECT_EQ(window->derived().paginatedPages().size(), window->derived().bodyPageCount() + 1u);
 }
 

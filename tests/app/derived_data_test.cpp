@@ -33,7 +33,7 @@ DerivedData rebuilt(const TolvexDocument &document)
 TEST(DerivedDataTest, EmptyScriptGivesEmptyCaches)
 {
     const DerivedData data = rebuilt(documentWithText(QString()));
-    EXPECT_TRUE(data.parsed.elements.empty());
+    EXPECT_TRUE(data.parsed().elements.empty());
     EXPECT_TRUE(data.paginatedPages().empty());
     EXPECT_TRUE(data.scenes.empty());
     EXPECT_TRUE(data.characters.empty());
@@ -48,7 +48,7 @@ TEST(DerivedDataTest, StoredTitlePageWinsOverTheTextsOwnBlock)
     TolvexDocument document = documentWithText(QStringLiteral("Title: From The Text\n\nINT. ROOM - DAY\n\nAction."));
     document.titlePage.title = QStringLiteral("Stored Title");
     const DerivedData data = rebuilt(document);
-    EXPECT_EQ(data.parsed.titlePage.title, QStringLiteral("Stored Title"));
+    EXPECT_EQ(data.parsed().titlePage.title, QStringLiteral("Stored Title"));
     ASSERT_FALSE(data.paginatedPages().empty());
     ASSERT_TRUE(data.paginatedPages().front().titlePage.has_value());
     EXPECT_EQ(data.paginatedPages().front().titlePage->title, QStringLiteral("Stored Title"));
@@ -61,9 +61,9 @@ TEST(DerivedDataTest, BodyOpeningWithKeyLikeLinesKeepsThemInEveryCache)
     TolvexDocument document =
         documentWithText(QStringLiteral("FADE IN:\n\nSUPER: LOS ANGELES, 1992\n\nINT. DINER - NIGHT\n\nRain."));
     const DerivedData data = rebuilt(document);
-    EXPECT_TRUE(data.parsed.titlePage.isEmpty());
-    ASSERT_EQ(data.parsed.elements.size(), 4u);
-    EXPECT_EQ(data.parsed.elements[1].text, QStringLiteral("SUPER: LOS ANGELES, 1992"));
+    EXPECT_TRUE(data.parsed().titlePage.isEmpty());
+    ASSERT_EQ(data.parsed().elements.size(), 4u);
+    EXPECT_EQ(data.parsed().elements[1].text, QStringLiteral("SUPER: LOS ANGELES, 1992"));
     ASSERT_EQ(data.paginatedPages().size(), 1u);
     EXPECT_FALSE(data.paginatedPages().front().titlePage.has_value());
     EXPECT_EQ(data.paginatedPages().front().items.size(), 4u);

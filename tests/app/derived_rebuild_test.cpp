@@ -8,11 +8,14 @@
 #include "app/production/breakdown_view.h"
 #include "app/production/stripboard_view.h"
 #include "app/window/tab_host.h"
+#include "document/script_counts.h"
 
 #include "derived_rebuild_fixture.h"
 
 #include <QListWidget>
+#include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -83,7 +86,7 @@ TEST_F(DerivedRebuildTest, TheRebuildAfterAPauseRunsOffTheWindowsThreadAndEveryV
         }
         EXPECT_EQ(window->derived().scenes.back().heading, c.heading);
         EXPECT_TRUE(lists(window->derived().characters, c.character));
-        EXPECT_EQ(window->derived().parsed.titlePage.title, c.title);
+        EXPECT_EQ(window->derived().parsed().titlePage.title, c.title);
         EXPECT_EQ(window->derived().sessionStartText, script) << "the checks compare with the script as opened";
     }
 }
@@ -139,9 +142,17 @@ TEST_F(DerivedRebuildTabTest, ATabShownAfterKeysWaitsForTheRebuildElsewhereAndNe
              return false;
          }},
         {AppTab::preview,
-         [this](QWidget *view, const QString &) {
+         [this](QWidget *view, const QString &name) {
              auto *preview = qobject_cast<preview::PreviewView *>(view);
-             return preview && preview->displayedPages().size() == window->derived().paginatedPages().size();
+             if (!preview || preview->displayedPages().size() != window->derived().paginatedPages().size())
+                 return false;
+             // The parse Writer's View is cut from holds the cue typed last, and is the caches' own:
+             // a copy of a long script's held the window at every visit.
+             const std::vector<FountainElement> &elements = preview->parsed().elements;
+             return &preview->parsed() == &window->derived().parsed()
+                 && std::any_of(elements.begin(), elements.end(), [&](const FountainElement &element) {
+                        return element.type == FountainElementType::character && element.text == name;
+                    });
          }},
     };
     TabHost *tabs = window->tabHost();
@@ -213,6 +224,36 @@ TEST_F(DerivedRebuildTest, AWindowOpeningALongScriptDerivesItElsewhereFromTheScr
     EXPECT_EQ(second->derived().sessionStartText, opened);
     EXPECT_EQ(second->derived().scenes.back().heading, QStringLiteral("INT. CELLAR - NIGHT"));
     EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here);
+}
+
+/// The same with a script one scene short of the most a document holds.
+class DerivedRebuildAtSceneLimitTest : public DerivedRebuildTest
+{
+protected:
+    [[nodiscard]] const QString &scriptText() const override { return atLimit; }
+    static inline const QString atLimit =
+        QStringLiteral("INT. S - DAY\n\n").repeated(FileLimits::maximumDocumentCounts.scenes - 1);
+};
+
+// The counts the limits ask with are taken with the caches on the pool: at the scene limit they
+// let in the last scene there is room for and refuse the one after it, as counted here they did.
+TEST_F(DerivedRebuildAtSceneLimitTest, TheCountsTakenWithTheCachesElsewhereRefuseExactlyPastTheSceneLimit)
+{
+    const quint64 here = DerivedData::rebuildsOnThisThread();
+    QSignalSpy refused(document, &Document::changeRefused);
+    type(QStringLiteral("\nINT. LAST - DAY\n\n"));
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(qsizetype(window->derived().scenes.size()), FileLimits::maximumDocumentCounts.scenes);
+    EXPECT_EQ(refused.count(), 0) << "the last scene there is room for was refused";
+
+    const QString atTheLimit = document->value().text;
+    type(QStringLiteral("INT. PAST - DAY\n\n"));
+    EXPECT_EQ(document->value().text, atTheLimit) << "a scene past the limit went in";
+    EXPECT_EQ(refused.count(), 1);
+    type(QStringLiteral("Rain.\n"));
+    EXPECT_EQ(document->value().text, atTheLimit + QStringLiteral("Rain.\n")) << "a line that makes no scene was refused";
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(ExportScriptTest, EveryScriptExportWritesAFileThatReadsBack)
              EXPECT_TRUE(bytes.startsWith("<?xml"));
              const ImportPayload payload = FDXImporter::importFile(FileNode::file(bytes, QStringLiteral("x.fdx")));
              EXPECT_EQ(shape(FountainParser::parse(payload.scriptBody).elements).join(u'\n').toStdString(),
-                       shape(w.derived().parsed.elements).join(u'\n').toStdString());
+                       shape(w.derived().parsed().elements).join(u'\n').toStdString());
          }},
         {Commands::exportHighland, "Sample Feature.highland", "Export Highland",
          [](const QString &path, const DocumentWindow &w) {

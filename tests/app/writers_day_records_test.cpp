@@ -291,7 +291,7 @@ TEST_F(WritersDayRecords, EveryRecordFollowsTheWriterThroughTheDayAndASaveAndReo
 
     ASSERT_EQ(value.productionFlags.flags.size(), 1);
     EXPECT_EQ(value.productionFlags.flags[0].sceneRefs, QStringList{QStringLiteral("3")});
-    EXPECT_TRUE(ProductionFlagCandidate::pending(ProductionFlagDetector::detect(window->derived().parsed),
+    EXPECT_TRUE(ProductionFlagCandidate::pending(ProductionFlagDetector::detect(window->derived().parsed()),
                                                  value.productionFlags.flags)
                     .isEmpty())
         << "the gun is flagged already: nothing to offer again";

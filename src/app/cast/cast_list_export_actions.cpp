@@ -52,7 +52,7 @@ void CastListExportActions::openSheet()
         CastReportPresetStore::loadLayout(),
     };
 
-    QString scriptName = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
+    QString scriptName = TitlePageHiddenText::plainLine(derived.parsed().titlePage.title);
     if (scriptName.isEmpty())
         scriptName = derived.exportTitle(document);
     auto *sheet = new CastListExportSheet(scriptName, derived.breakdownsWithOverrides,
@@ -151,7 +151,7 @@ bool CastListExportActions::exportCastList(const ExportSelection &selection, Cas
         // a pool thread from these copies.
         presenter.presentReportPreview(
             listTitle, listTitle, std::nullopt,
-            [castRows = std::move(castRows), titlePage = w->derived().parsed.titlePage, spec, layout, exportTitle,
+            [castRows = std::move(castRows), titlePage = w->derived().parsed().titlePage, spec, layout, exportTitle,
              sub, note] {
                 if (layout == CastReportLayout::grid) {
                     const CastReportTable table = CastExporter::table(castRows, spec);
@@ -191,7 +191,7 @@ bool CastListExportActions::saveFile(CastListFormat format, const QString &fileN
                                                     table.boldsFirstColumn, title, below, path);
         };
     } else {
-        write = [bytes = markdown(rows, w->derived().parsed.titlePage, spec, note).toUtf8(), path](QString *reason) {
+        write = [bytes = markdown(rows, w->derived().parsed().titlePage, spec, note).toUtf8(), path](QString *reason) {
             return writeFileAtomically(path, bytes, reason);
         };
     }

@@ -68,7 +68,7 @@ void CheckupActions::refresh()
         return;
     const TolvexDocument &value = w->document()->value();
     QPointer<CheckupActions> self(this);
-    m_view->setInputs(w->derived().parsed, value.castProfiles, value.schedule, [self](const ConsistencyFinding &finding) {
+    m_view->setInputs(w->derived().parsed(), value.castProfiles, value.schedule, [self](const ConsistencyFinding &finding) {
         if (self)
             self->navigateToFinding(finding);
     });

@@ -215,7 +215,7 @@ void CommentsActions::jumpToSceneNow(SceneKey key, const QUuid &note)
     }
     // Already the active scene, but the editor may have scrolled away from it since.
     int heading = 0;
-    for (const FountainElement &element : w->derived().parsed.elements) {
+    for (const FountainElement &element : w->derived().parsed().elements) {
         if (element.type != FountainElementType::sceneHeading)
             continue;
         if (heading++ != index)

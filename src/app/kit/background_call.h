@@ -55,11 +55,13 @@ void runOnPool(QThreadPool &pool, QObject *guard, std::function<T()> work, std::
         } catch (...) {
             outcome.error = std::current_exception();
         }
+        // The outcome is handed on, not copied: `done` may let go of a large value elsewhere, and
+        // a copy kept here would free it on the interface thread after all.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [watched, done, outcome] {
+            [watched, done, outcome = std::move(outcome)]() mutable {
                 if (watched)
-                    done(outcome);
+                    done(std::move(outcome));
             },
             Qt::QueuedConnection);
     });

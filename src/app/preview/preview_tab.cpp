@@ -30,7 +30,7 @@ void PreviewTab::tabChanged()
         return;
     }
     const DerivedData &derived = host->derived();
-    auto *view = new preview::PreviewView(derived.pages, derived.parsed,
+    auto *view = new preview::PreviewView(derived.pages, derived.parse,
                                           host->editorViewModel()->activeSceneIndex());
     host->setTabView(AppTab::preview, view);
     m_view = view;
@@ -42,7 +42,7 @@ void PreviewTab::derivedChanged()
     if (!m_view || !host)
         return;
     const DerivedData &derived = host->derived();
-    m_view->setParsed(derived.parsed);
+    m_view->setParsed(derived.parse);
     m_view->setProductionPages(derived.pages);
 }
 

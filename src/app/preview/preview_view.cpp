@@ -1,5 +1,6 @@
 #include "app/preview/preview_view.h"
 
+#include "app/kit/let_go_elsewhere.h"
 #include "app/preview/page_view.h"
 #include "app/preview/title_page_page_view.h"
 #include "core/page_geometry.h"
@@ -41,15 +42,6 @@ std::function<void(const ParsedFountain &)> &beforeUpdatingHook()
     return hook;
 }
 
-/// Lets go of `held` on a pool thread: freeing a long script's pages or parse took the window
-/// tens of milliseconds. Whoever lets go last frees them, so every owner here lets go this way.
-template<typename T>
-void letGoElsewhere(std::shared_ptr<T> held)
-{
-    if (held)
-        QThreadPool::globalInstance()->start([gone = std::move(held)] {});
-}
-
 } // namespace
 
 /// What a pool thread found for the cache of Writer's pages against a parse.
@@ -89,9 +81,16 @@ PreviewView::PreviewView(std::vector<PaginatedPage> productionPages, ParsedFount
 
 PreviewView::PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> productionPages, ParsedFountain parsed,
                          int activeSceneIndex, QWidget *parent)
+    : PreviewView(std::move(productionPages), std::make_shared<const ParsedFountain>(std::move(parsed)),
+                  activeSceneIndex, parent)
+{
+}
+
+PreviewView::PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> productionPages,
+                         std::shared_ptr<const ParsedFountain> parsed, int activeSceneIndex, QWidget *parent)
     : QWidget(parent)
     , m_productionPages(productionPages ? std::move(productionPages) : std::make_shared<const Pages>())
-    , m_parsed(std::make_shared<const ParsedFountain>(std::move(parsed)))
+    , m_parsed(parsed ? std::move(parsed) : std::make_shared<const ParsedFountain>())
     , m_activeSceneIndex(activeSceneIndex)
 {
     auto *outer = new QVBoxLayout(this);
@@ -235,7 +234,12 @@ void PreviewView::setProductionPages(std::shared_ptr<const std::vector<Paginated
 
 void PreviewView::setParsed(ParsedFountain parsed)
 {
-    letGoElsewhere(std::exchange(m_parsed, std::make_shared<const ParsedFountain>(std::move(parsed))));
+    setParsed(std::make_shared<const ParsedFountain>(std::move(parsed)));
+}
+
+void PreviewView::setParsed(std::shared_ptr<const ParsedFountain> parsed)
+{
+    letGoElsewhere(std::exchange(m_parsed, parsed ? std::move(parsed) : std::make_shared<const ParsedFountain>()));
     // Writer's pages are paid for only while they are shown; otherwise the cache is just dropped
     // when the elements changed. Both need a comparison of the whole script, made elsewhere too.
     if (m_includeNotes)

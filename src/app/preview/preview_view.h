@@ -24,9 +24,10 @@ class PageView;
 /// parse and its editor view model's active scene, and forwards the view model's scene changes to
 /// setActiveSceneIndex.
 ///
-/// Writer's pages are cut on a pool thread from a copy of the parse: a long script's pagination
-/// held the window for a few hundred milliseconds. Until they arrive the view goes on showing
-/// the pages it shows; a result made for a parse that has been replaced meanwhile is dropped.
+/// Writer's pages are cut on a pool thread from the parse, which the window shares with the view:
+/// a long script's pagination held the window for a few hundred milliseconds. Until they arrive
+/// the view goes on showing the pages it shows; a result made for a parse that has been replaced
+/// meanwhile is dropped.
 class PreviewView : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     /// The same with pages shared with the window, which it never changes.
     PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> productionPages, ParsedFountain parsed,
                 int activeSceneIndex, QWidget *parent = nullptr);
+    /// The same with the parse shared with the window as well, which it never changes either.
+    PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> productionPages,
+                std::shared_ptr<const ParsedFountain> parsed, int activeSceneIndex, QWidget *parent = nullptr);
     ~PreviewView() override;
 
     /// "24 pages", "1 page", "0 pages".
@@ -45,6 +49,8 @@ public:
 
     [[nodiscard]] bool includeNotes() const { return m_includeNotes; }
     [[nodiscard]] const std::vector<PaginatedPage> &displayedPages() const;
+    /// The parse Writer's pages are cut from: the window's own when it shared it.
+    [[nodiscard]] const ParsedFountain &parsed() const { return *m_parsed; }
     /// Whether Writer's pages of the latest parse's elements are cached.
     [[nodiscard]] bool hasWriterPages() const { return m_writerPages && m_writerPagesFrom == m_parsed; }
     /// Whether the cache of Writer's pages is being brought up to the latest parse elsewhere.
@@ -66,6 +72,7 @@ public:
     /// The window's new parse; Writer's pages follow only a change of the elements, once the
     /// pool has compared them (and cut them again while Writer's View is shown).
     void setParsed(ParsedFountain parsed);
+    void setParsed(std::shared_ptr<const ParsedFountain> parsed);
 
     /// Runs on the pool thread before each comparison or pagination of `parsed`, so that a test
     /// can hold one back and let a later one overtake it. None by default.

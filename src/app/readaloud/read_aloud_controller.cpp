@@ -212,22 +212,22 @@ QString ReadAloudController::sheetTitle(const QString &name) const
 std::pair<std::vector<SpeechUnit>, QSet<QString>> ReadAloudController::speechUnits(const ExportSelection &selection) const
 {
     const DerivedData &derived = window()->derived();
-    const QSet<QString> characters = TTSMapper::speakingCharacters(derived.parsed);
+    const QSet<QString> characters = TTSMapper::speakingCharacters(derived.parsed());
     if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
-        return {TTSMapper::utterances(derived.parsed, characters, false), characters};
+        return {TTSMapper::utterances(derived.parsed(), characters, false), characters};
 
-    const std::vector<ElementRange> ranges = PDFExportScope::sceneElementRanges(derived.parsed.elements);
+    const std::vector<ElementRange> ranges = PDFExportScope::sceneElementRanges(derived.parsed().elements);
     const CastAliasResolver aliases(window()->document()->value().castProfiles);
     const std::vector<int> indices =
         PDFExportScope::sceneIndices(selection, int(ranges.size()), derived.breakdownsWithOverrides, aliases);
     ParsedFountain part;
-    part.titlePage = derived.parsed.titlePage;
+    part.titlePage = derived.parsed().titlePage;
     for (const int index : indices) {
         if (index < 0 || index >= int(ranges.size()))
             continue;
         const auto [first, end] = ranges[size_t(index)];
-        part.elements.insert(part.elements.end(), derived.parsed.elements.begin() + first,
-                             derived.parsed.elements.begin() + end);
+        part.elements.insert(part.elements.end(), derived.parsed().elements.begin() + first,
+                             derived.parsed().elements.begin() + end);
     }
     return {TTSMapper::utterances(part, characters, false), characters};
 }
@@ -290,8 +290,8 @@ void ReadAloudController::readFromCurrentScene()
     if (!scene)
         return;
     const DerivedData &derived = window()->derived();
-    const QSet<QString> characters = TTSMapper::speakingCharacters(derived.parsed);
-    startReadAloud(TTSMapper::utterancesInScenes(derived.parsed, *scene, characters, false), characters);
+    const QSet<QString> characters = TTSMapper::speakingCharacters(derived.parsed());
+    startReadAloud(TTSMapper::utterancesInScenes(derived.parsed(), *scene, characters, false), characters);
 }
 
 void ReadAloudController::onCurrentCaches(const QString &key, const QString &title, std::function<void()> run)

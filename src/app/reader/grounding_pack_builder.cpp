@@ -84,7 +84,7 @@ GroundingPack GroundingPackBuilder::build(const DerivedData &derived, const Tolv
         }
     }
 
-    const double dialogue = RuntimeEstimator::speechShares(derived.parsed.elements).dialogue;
+    const double dialogue = RuntimeEstimator::speechShares(derived.parsed().elements).dialogue;
     pack.dialoguePercent = int(std::lround(dialogue * 100.0));
     return pack;
 }

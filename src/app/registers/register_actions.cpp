@@ -211,7 +211,7 @@ void RegisterActions::refreshSheets()
     if (!window() || (!m_background && !m_music && !m_flags))
         return;
     const TolvexDocument &value = window()->document()->value();
-    const ParsedFountain &parsed = window()->derived().parsed;
+    const ParsedFountain &parsed = window()->derived().parsed();
     // The detectors run afresh over the current script each time the sheets are brought up to date.
     if (m_background)
         m_background->setData(value.background, BackgroundDetector::detect(parsed));
@@ -226,7 +226,7 @@ void RegisterActions::exportBackground(bool groupByDay)
     // Drawn on a pool thread from these copies: the dated sheet is the one asked for.
     ReportPresenter::of(window()).presentReportPreview(
         QStringLiteral("Background Breakdown"), QStringLiteral("Background Breakdown"), std::nullopt,
-        [buckets = window()->document()->value().background.buckets, titlePage = window()->derived().parsed.titlePage,
+        [buckets = window()->document()->value().background.buckets, titlePage = window()->derived().parsed().titlePage,
          date = QDateTime::currentDateTime(), groupByDay] {
             return BackgroundBreakdownPDFExporter::pdfBytes(buckets, titlePage, date, groupByDay);
         });
@@ -241,7 +241,7 @@ void RegisterActions::exportMusicCues(MusicCueExportFormat format)
                                     QStringLiteral("Music Cues (CSV)"));
     else
         presenter.presentMarkdownReport(QStringLiteral("Music Cues"), QStringLiteral("Music Cues"),
-                                        [cues, titlePage = window()->derived().parsed.titlePage] {
+                                        [cues, titlePage = window()->derived().parsed().titlePage] {
                                             return MusicCueExporter::markdown(cues, titlePage);
                                         });
 }
@@ -249,7 +249,7 @@ void RegisterActions::exportMusicCues(MusicCueExportFormat format)
 void RegisterActions::exportFlags(ProductionFlagExportTarget target)
 {
     const QList<ProductionFlag> flags = window()->document()->value().productionFlags.flags;
-    const TitlePageInfo titlePage = window()->derived().parsed.titlePage;
+    const TitlePageInfo titlePage = window()->derived().parsed().titlePage;
     ReportPresenter &presenter = ReportPresenter::of(window());
     const QString stuntSuffix = QStringLiteral("Stunt-VFX Breakdown");
     const QString stuntTitle = QStringLiteral("Stunt / VFX Breakdown");

@@ -7,6 +7,7 @@
 #include "app/cast/cast_view_model.h"
 #include "app/kit/background_call.h"
 #include "app/kit/field_commit.h"
+#include "app/kit/let_go_elsewhere.h"
 #include "app/kit/own_copy.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -42,6 +43,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QThreadPool>
@@ -636,6 +638,7 @@ void DocumentWindow::rebuildDerivedData()
     QElapsedTimer took;
     took.start();
     m_derived.rebuild(m_document->value());
+    m_derivedCounts.reset();
     m_stale = false;
     showRebuiltCaches(took.elapsed());
 }
@@ -671,10 +674,20 @@ void DocumentWindow::rebuildAfterPause()
 
 namespace {
 
+/// What `parsed` holds as far as the limits ask. They ask only whether a count is near its
+/// limit: counts no lower than the real ones answer that as well while they are far from it, and
+/// cost a fraction to take.
+ScriptCounts countsForLimits(const ParsedFountain &parsed)
+{
+    const ScriptCounts bound = ScriptCounts::atMost(parsed);
+    return DocumentLimits::nearCountLimits(bound) ? ScriptCounts::of(parsed) : bound;
+}
+
 struct RebuiltElsewhere
 {
     std::shared_ptr<DerivedData> derived;   // shared, so that handing it back copies nothing
     qint64 tookMs = 0;
+    ScriptCounts counts;   // countsForLimits of its parse
 };
 
 } // namespace
@@ -701,9 +714,17 @@ void DocumentWindow::startRebuildElsewhere()
             took.start();
             input.text = ownCopy(input.text);
             next->rebuild(input);
-            return RebuiltElsewhere{next, took.elapsed()};
+            // Counted here as well: near a limit a count walks the whole script.
+            ScriptCounts counts = countsForLimits(next->parsed());
+            return RebuiltElsewhere{std::move(next), took.elapsed(), counts};
         },
-        [this, from](const Outcome<RebuiltElsewhere> &outcome) {
+        [this, from](Outcome<RebuiltElsewhere> outcome) {
+            // The caches made are as large as the window's: whether taken or superseded by a
+            // later change, what is left of them is freed on the pool, not here.
+            const auto letGo = qScopeGuard([&outcome] {
+                if (outcome.ok())
+                    letGoElsewhere(std::move(outcome.value->derived), requestPool());
+            });
             m_rebuildingFrom.reset();
             const bool current = from == m_derivedChange;
             // The first rebuild is kept even when the script changed meanwhile: it derived the
@@ -713,9 +734,11 @@ void DocumentWindow::startRebuildElsewhere()
             const bool taken = outcome.ok() && m_document && (current || !m_built || served);
             if (taken) {
                 m_derivedFrom = from;
+                m_derivedCounts = outcome.value->counts;
                 // The caches it replaces are freed on the pool as well.
-                auto old = std::make_shared<DerivedData>(std::exchange(m_derived, std::move(*outcome.value->derived)));
-                requestPool().start([old = std::move(old)] {});
+                letGoElsewhere(
+                    std::make_shared<DerivedData>(std::exchange(m_derived, std::move(*outcome.value->derived))),
+                    requestPool());
             }
             if (taken && current) {
                 m_stale = false;
@@ -724,7 +747,6 @@ void DocumentWindow::startRebuildElsewhere()
                 if (taken) {
                     m_built = true;
                     m_lastRebuildMs = RebuildWait::feltCost(outcome.value->tookMs);
-                    m_derivedCounts.reset();
                     m_openedText.reset();
                 }
                 if (m_stale && std::exchange(m_rebuildAgain, false) && !m_rebuildTimer.isActive())
@@ -739,12 +761,11 @@ void DocumentWindow::startRebuildElsewhere()
 void DocumentWindow::showRebuiltCaches(qint64 tookMs)
 {
     m_lastRebuildMs = RebuildWait::feltCost(tookMs);
-    // Counted here, in the pause, rather than by the next key.
-    m_derivedCounts.reset();
+    // Counted in the pause (on the pool when the caches were made there) rather than by the next key.
     m_document->setScriptCounts(derivedCounts());
     m_built = true;
     m_openedText.reset();
-    m_writeView->setParsed(m_derived.parsed);
+    m_writeView->setParsed(m_derived.parsed());
     m_writeView->setSceneBoundaries({m_derived.sceneBoundaries.begin(), m_derived.sceneBoundaries.end()});
     updateStatus();
     publishFocusedValues();
@@ -760,12 +781,8 @@ void DocumentWindow::showRebuiltCaches(qint64 tookMs)
 
 const ScriptCounts &DocumentWindow::derivedCounts()
 {
-    if (!m_derivedCounts) {
-        // The limits ask only whether a count is near its limit: counts no lower than the real
-        // ones answer that as well while they are far from it, and cost a fraction to take.
-        const ScriptCounts bound = ScriptCounts::atMost(m_derived.parsed);
-        m_derivedCounts = DocumentLimits::nearCountLimits(bound) ? ScriptCounts::of(m_derived.parsed) : bound;
-    }
+    if (!m_derivedCounts)
+        m_derivedCounts = countsForLimits(m_derived.parsed());
     return *m_derivedCounts;
 }
 

@@ -124,7 +124,7 @@ void TabContent::disableUnavailableExports(QWidget *exportButton,
 QWidget *TabContent::makeTitle()
 {
     const bool editable = !m_window->document()->isLinkedReadOnly();
-    auto *view = new TitleTab(m_window->derived().parsed.titlePage, editable);
+    auto *view = new TitleTab(m_window->derived().parsed().titlePage, editable);
     connect(view, &TitleTab::editRequested, this, [this] { m_titlePage->beginTitlePageEdit(); });
     return view;
 }
@@ -133,10 +133,10 @@ QWidget *TabContent::makeBreakdown()
 {
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();
-    m_shown = {derived.breakdownsWithOverrides, derived.parsed, value.shotList, value.consolidation, {},
+    m_shown = {derived.breakdownsWithOverrides, derived.parse, value.shotList, value.consolidation, {},
                derived.shownScenes()};
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
-                                   derived.parsed, value.consolidation, ThemeManager::instance().currentTheme());
+                                   derived.parsed(), value.consolidation, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
     view->setScripted(derived.breakdowns);
     view->setCorrections(value.breakdownOverrides);
@@ -167,6 +167,14 @@ QWidget *TabContent::makeBreakdown()
 }
 
 namespace {
+
+/// Whether the parse a view was given, `shown`, reads other than the caches' parse: a rebuild
+/// makes a parse of its own even when the script reads the same, and a view is given it again
+/// only when it differs.
+bool showsAnotherParse(const std::shared_ptr<const ParsedFountain> &shown, const DerivedData &derived)
+{
+    return shown != derived.parse && !(shown && *shown == derived.parsed());
+}
 
 /// The list of `scene` under `category`, the cast's for `BreakdownOverrideData::castCategory()`.
 QStringList listOf(const SceneBreakdown &scene, const QString &category)
@@ -212,7 +220,7 @@ void TabContent::editBreakdownList(const SceneKey &shownKey, const QString &cate
 QWidget *TabContent::makeStripboard()
 {
     const DerivedData &derived = m_window->derived();
-    auto *view = new StripboardView(derived.breakdownsWithOverrides, derived.parsed,
+    auto *view = new StripboardView(derived.breakdownsWithOverrides, derived.parsed(),
                                     ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("stripboardView"));
     return view;
@@ -229,13 +237,13 @@ QWidget *TabContent::makeNotes()
 QWidget *TabContent::makeSchedule()
 {
     m_shown.breakdowns = m_window->derived().breakdownsWithOverrides;
-    m_shown.parsed = m_window->derived().parsed;
+    m_shown.parse = m_window->derived().parse;
     auto *view = new ScheduleView(m_window->document()->value().schedule.days,
                                   m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("scheduleView"));
     m_shown.scenes = m_window->derived().shownScenes();
     m_shown.days = m_window->document()->value().schedule.days;
-    view->setParsed(m_shown.parsed);
+    view->setParsed(*m_shown.parse);
     m_shown.canonicalNames = scheduleCanonicalNames(m_window->derived(), m_window->document()->value());
     view->setCanonicalNames(m_shown.canonicalNames);
     connect(view, &ScheduleView::daysEdited, this, [this](const QList<ShootDay> &days) {
@@ -274,7 +282,7 @@ void TabContent::refresh()
         if (bool(view->editButton()) == m_window->document()->isLinkedReadOnly())
             tabs->rebuildActiveView();   // the edit controls follow the linked read-only test
         else
-            view->setTitlePage(derived.parsed.titlePage);
+            view->setTitlePage(derived.parsed().titlePage);
     } else if (auto *view = qobject_cast<BreakdownView *>(current)) {
         m_shown.scenes = derived.shownScenes();
         if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
@@ -285,9 +293,9 @@ void TabContent::refresh()
             m_shown.shotList = value.shotList;
             view->setShotList(value.shotList);
         }
-        if (!(m_shown.parsed == derived.parsed)) {
-            m_shown.parsed = derived.parsed;
-            view->setParsed(derived.parsed);
+        if (showsAnotherParse(m_shown.parse, derived)) {
+            m_shown.parse = derived.parse;
+            view->setParsed(derived.parsed());
         }
         if (!(m_shown.consolidation == value.consolidation)) {
             m_shown.consolidation = value.consolidation;
@@ -297,7 +305,7 @@ void TabContent::refresh()
         view->setCorrections(value.breakdownOverrides);
         view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {
-        view->setInputs(derived.breakdownsWithOverrides, derived.parsed);
+        view->setInputs(derived.breakdownsWithOverrides, derived.parsed());
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {
         view->setNotes(value.departmentNotes);
     } else if (auto *view = qobject_cast<ScheduleView *>(current)) {
@@ -308,9 +316,9 @@ void TabContent::refresh()
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
         }
-        if (!(m_shown.parsed == derived.parsed)) {
-            m_shown.parsed = derived.parsed;
-            view->setParsed(derived.parsed);
+        if (showsAnotherParse(m_shown.parse, derived)) {
+            m_shown.parse = derived.parse;
+            view->setParsed(derived.parsed());
         }
         // The cast folds by the cast profiles' alias links, which change without the script.
         QHash<QString, QString> canonicalNames = scheduleCanonicalNames(derived, value);

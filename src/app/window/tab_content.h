@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace tolvex {
@@ -69,7 +70,8 @@ private:
     struct Shown
     {
         std::vector<SceneBreakdown> breakdowns;
-        ParsedFountain parsed;
+        /// Shared with the caches it came from, never copied: a long script's parse is megabytes.
+        std::shared_ptr<const ParsedFountain> parse;
         ShotList shotList;
         ConsolidationData consolidation;
         QHash<QString, QString> canonicalNames;

@@ -27,7 +27,7 @@ namespace WindowHeading {
 QString title(const DerivedData &derived)
 {
     // The title as the title page shows it: emphasis markers and notes are markup, not words.
-    const QString &written = derived.parsed.titlePage.title;
+    const QString &written = derived.parsed().titlePage.title;
     const QString title = written.isEmpty() ? written : TitlePageHiddenText::plainLine(written);
     return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }

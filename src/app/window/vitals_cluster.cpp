@@ -41,7 +41,7 @@ int pageCount(const DerivedData &derived)
     const int pages = int(derived.paginatedPages().size());
     if (pages == 0)
         return 0;
-    return std::max(0, derived.parsed.titlePage.isEmpty() ? pages : pages - 1);
+    return std::max(0, derived.parsed().titlePage.isEmpty() ? pages : pages - 1);
 }
 
 int failingChecks(const ScriptCI::BuildReport &report)

@@ -69,27 +69,29 @@ std::vector<SceneBreakdown> SceneBreakdownCache::build(const ParsedFountain &par
 void DerivedData::rebuild(const TolvexDocument &document)
 {
     ++rebuildsHere;
-    parsed = reparser.parse(document.text);
-    parsed.titlePage = document.titlePage;
-    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(parsed));
-    breakdowns = breakdownCache.build(parsed);
+    auto made = std::make_shared<ParsedFountain>(reparser.parse(document.text));
+    made->titlePage = document.titlePage;
+    parse = std::move(made);
+    const ParsedFountain &fresh = *parse;
+    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(fresh));
+    breakdowns = breakdownCache.build(fresh);
     breakdownsWithOverrides = applyBreakdownOverrides(breakdowns, SceneKey::keysForScenes(breakdowns),
                                                       document.breakdownOverrides);
     characterSceneIndex = buildCharacterSceneIndex(breakdownsWithOverrides);
-    scenes = buildSceneList(parsed);
-    characters = buildCharacterList(parsed);
+    scenes = buildSceneList(fresh);
+    characters = buildCharacterList(fresh);
     locations = buildLocationList(breakdownsWithOverrides);
-    runtimeEstimate = RuntimeEstimator::band(parsed.elements, bodyPageCount());
-    navigatorEntries = ScreenplayNavigator::buildEntries(parsed, document.text);
-    sidebarInlineNotes = NotesPanelView::extractNotes(parsed);
+    runtimeEstimate = RuntimeEstimator::band(fresh.elements, bodyPageCount());
+    navigatorEntries = ScreenplayNavigator::buildEntries(fresh, document.text);
+    sidebarInlineNotes = NotesPanelView::extractNotes(fresh);
 
     sceneBoundaries.clear();
-    for (const FountainElement &element : parsed.elements) {
+    for (const FountainElement &element : fresh.elements) {
         if (element.type == FountainElementType::sceneHeading && element.sourceRange)
             sceneBoundaries.push_back(int(element.sourceRange->start));
     }
 
-    const ScriptReport report = ScriptReport::build(*pages, parsed.elements);
+    const ScriptReport report = ScriptReport::build(*pages, fresh.elements);
     if (!scriptBaseline) {
         scriptBaseline = ScriptCI::Baseline(report);
         sessionStartText = document.text;
@@ -99,7 +101,7 @@ void DerivedData::rebuild(const TolvexDocument &document)
     std::optional<std::vector<SceneRekey::SceneIdentity>> currentScenes;
     texts.current = [&](int index) {
         if (!currentScenes)
-            currentScenes = SceneRekey::scenesOf(parsed, document.text.size());
+            currentScenes = SceneRekey::scenesOf(fresh, document.text.size());
         return index >= 0 && size_t(index) < currentScenes->size()
             ? ScenePairing::bodyWordsOf((*currentScenes)[size_t(index)], document.text)
             : SceneLikeness::WordPairs();
@@ -135,8 +137,12 @@ quint64 DerivedData::rebuildsOnThisThread()
 void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)
 {
     ++rebuildsHere;
-    parsed.titlePage = titlePage;
-    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(parsed));
+    // A view may hold the parse: the new title page goes on a copy. Only a script whose rebuild
+    // costs little gets here, so the copy does too.
+    auto retitled = std::make_shared<ParsedFountain>(*parse);
+    retitled->titlePage = titlePage;
+    parse = std::move(retitled);
+    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(*parse));
 }
 
 void DerivedData::breakdownOverridesChanged(const BreakdownOverrides &overrides)
@@ -148,7 +154,7 @@ void DerivedData::breakdownOverridesChanged(const BreakdownOverrides &overrides)
 int DerivedData::bodyPageCount() const
 {
     const int count = int(pages->size());
-    return std::max(0, parsed.titlePage.isEmpty() ? count : count - 1);
+    return std::max(0, parse->titlePage.isEmpty() ? count : count - 1);
 }
 
 QString DerivedData::runtimeBandText() const

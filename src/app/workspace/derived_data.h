@@ -60,7 +60,10 @@ private:
 /// The caches of one window. A plain value: the window owns one and reads it to draw.
 struct DerivedData
 {
-    ParsedFountain parsed;
+    /// The parse, shared with the views that keep one (the Preview tab) the way the pages are:
+    /// a copy of a long script's parse held the window's thread for tens of milliseconds at each
+    /// visit. Never null, and never changed once made: a new title page gets a parse of its own.
+    std::shared_ptr<const ParsedFountain> parse = std::make_shared<const ParsedFountain>();
     /// The pages, shared with the views that show them: the Preview tab takes them as they are,
     /// where a copy of a long script's pages held the window's thread for tens of milliseconds.
     /// Never null.
@@ -94,7 +97,7 @@ struct DerivedData
     /// How many rebuilds the calling thread has run, counting the pages cut again for a new title
     /// page: which thread the window's caches are derived on.
     [[nodiscard]] static quint64 rebuildsOnThisThread();
-    /// Only the title page changed: it replaces the one in `parsed` and the pages are cut again;
+    /// Only the title page changed: it replaces the one in the parse and the pages are cut again;
     /// the runtime band, checks and navigator wait for the next text change.
     void titlePageChanged(const TitlePageInfo &titlePage);
     /// Only the overrides changed: re-applies them and rebuilds the character-scene index.
@@ -102,7 +105,8 @@ struct DerivedData
 
     /// The scenes of the script these caches were made from, for a list made of them to name
     /// its scenes by once the script moved on (Document::sceneAsItStands).
-    [[nodiscard]] ShownScenes shownScenes() const { return ShownScenes::of(parsed, reparser.text()); }
+    [[nodiscard]] ShownScenes shownScenes() const { return ShownScenes::of(parsed(), reparser.text()); }
+    [[nodiscard]] const ParsedFountain &parsed() const { return *parse; }
     [[nodiscard]] const std::vector<PaginatedPage> &paginatedPages() const { return *pages; }
     /// Pages less the title page, never below 0.
     [[nodiscard]] int bodyPageCount() const;

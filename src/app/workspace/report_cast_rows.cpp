@@ -32,7 +32,7 @@ std::vector<CastBreakdownRow> reportCastRows(const DerivedData &derived, const T
             characters.emplace_back(name, qint64(index.value(name).size()));
         }
     }
-    return CastBreakdownRowBuilder::rows(characters, derived.reportCastProfiles(document), index, derived.parsed);
+    return CastBreakdownRowBuilder::rows(characters, derived.reportCastProfiles(document), index, derived.parsed());
 }
 
 std::vector<QString> breakdownOnlyCast(const DerivedData &derived)
@@ -68,7 +68,7 @@ std::vector<CastBreakdownRow> scheduleCastRows(const DerivedData &derived, const
         index.insert(name, entries);
     }
     std::vector<CastBreakdownRow> more =
-        CastBreakdownRowBuilder::rows(added, derived.reportCastProfiles(document), index, derived.parsed);
+        CastBreakdownRowBuilder::rows(added, derived.reportCastProfiles(document), index, derived.parsed());
     rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return rows;
 }

@@ -237,7 +237,7 @@ void AnalysisActions::openAIReports()
         if (doc)
             AnalysisWriteBacks::storeInMaterials(*doc, title, markdown);
     };
-    auto *sheet = new ReportsCatalogView(document->value().text, groundingPack(), w->derived().parsed, callbacks, w->widget());
+    auto *sheet = new ReportsCatalogView(document->value().text, groundingPack(), w->derived().parsed(), callbacks, w->widget());
     *guard = sheet;
     w->present(sheet);
 }

@@ -51,7 +51,7 @@ MasterSchedule masterSchedule(const DerivedData &d, const TolvexDocument &doc)
 
 SceneBreakdownReport breakdownReport(const DerivedData &d)
 {
-    return SceneBreakdownReportBuilder::build(d.breakdownsWithOverrides, d.parsed);
+    return SceneBreakdownReportBuilder::build(d.breakdownsWithOverrides, d.parsed());
 }
 
 const QHash<QString, Report> &catalogue()
@@ -62,20 +62,20 @@ const QHash<QString, Report> &catalogue()
         {C::exportLocationListPDF,
          {K::pdf, QStringLiteral("Location List"), QStringLiteral("Location List"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return LocationListExporter::markdown(LocationListBuilder::build(d.breakdownsWithOverrides, d.parsed),
-                                                    d.parsed.titlePage, doc.consolidation.locations);
+              return LocationListExporter::markdown(LocationListBuilder::build(d.breakdownsWithOverrides, d.parsed()),
+                                                    d.parsed().titlePage, doc.consolidation.locations);
           },
           true}},
         {C::exportLocationListCSV,
          {K::csv, QStringLiteral("Location List (CSV)"), QStringLiteral("Location List"),
           [](const DerivedData &d, const TolvexDocument &) {
-              return LocationListExporter::csv(LocationListBuilder::build(d.breakdownsWithOverrides, d.parsed));
+              return LocationListExporter::csv(LocationListBuilder::build(d.breakdownsWithOverrides, d.parsed()));
           }}},
         {C::exportMasterSchedulePDF,
          {K::pdf, QStringLiteral("Master Schedule"), QStringLiteral("Master Schedule"),
           [](const DerivedData &d, const TolvexDocument &doc) {
               const MasterSchedule master = masterSchedule(d, doc);
-              return MasterScheduleExporter::markdown(master.days, master.unscheduled, d.parsed.titlePage);
+              return MasterScheduleExporter::markdown(master.days, master.unscheduled, d.parsed().titlePage);
           },
           true}},
         {C::exportMasterScheduleCSV,
@@ -94,25 +94,25 @@ const QHash<QString, Report> &catalogue()
         {C::exportShotListPDF,
          {K::pdf, QStringLiteral("Shot List"), QStringLiteral("Shot List"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return ShotListExporter::markdown(ShotListBuilder::build(d.breakdownsWithOverrides, doc.shotList, d.parsed),
-                                                d.parsed.titlePage);
+              return ShotListExporter::markdown(ShotListBuilder::build(d.breakdownsWithOverrides, doc.shotList, d.parsed()),
+                                                d.parsed().titlePage);
           },
           true}},
         {C::exportShotListCSV,
          {K::csv, QStringLiteral("Shot List (CSV)"), QStringLiteral("Shot List"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return ShotListExporter::csv(ShotListBuilder::build(d.breakdownsWithOverrides, doc.shotList, d.parsed));
+              return ShotListExporter::csv(ShotListBuilder::build(d.breakdownsWithOverrides, doc.shotList, d.parsed()));
           }}},
         {C::exportSceneBreakdownSheetPDF,
          {K::pdf, QStringLiteral("Scene Breakdown Sheet"), QStringLiteral("Scene Breakdown"),
           [](const DerivedData &d, const TolvexDocument &) {
-              return SceneBreakdownExporter::breakdownSheetMarkdown(breakdownReport(d), d.parsed.titlePage);
+              return SceneBreakdownExporter::breakdownSheetMarkdown(breakdownReport(d), d.parsed().titlePage);
           },
           true}},
         {C::exportDepartmentPullListsPDF,
          {K::pdf, QStringLiteral("Department Pull Lists"), QStringLiteral("Department Pull Lists"),
           [](const DerivedData &d, const TolvexDocument &) {
-              return SceneBreakdownExporter::departmentPullListsMarkdown(breakdownReport(d), d.parsed.titlePage);
+              return SceneBreakdownExporter::departmentPullListsMarkdown(breakdownReport(d), d.parsed().titlePage);
           },
           true}},
         {C::exportDepartmentPullListsCSV,
@@ -123,7 +123,7 @@ const QHash<QString, Report> &catalogue()
         {C::exportBackgroundReportPDF,
          {K::pdf, QStringLiteral("Background / Extras Report"), QStringLiteral("Background Report"),
           [](const DerivedData &d, const TolvexDocument &) {
-              return SceneBreakdownExporter::backgroundReportMarkdown(breakdownReport(d), d.parsed.titlePage);
+              return SceneBreakdownExporter::backgroundReportMarkdown(breakdownReport(d), d.parsed().titlePage);
           }}},
         {C::exportSceneBreakdownCSV,
          {K::csv, QStringLiteral("Scene Breakdown (CSV)"), QStringLiteral("Scene Breakdown"),
@@ -138,25 +138,25 @@ const QHash<QString, Report> &catalogue()
         {C::exportCastingBreakdownPDFSubmission,
          {K::pdf, QStringLiteral("Casting Breakdown — Submission"), QStringLiteral("Casting Breakdown (Submission)"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return CastExporter::markdown(reportCastRows(d, doc), d.parsed.titlePage,
+              return CastExporter::markdown(reportCastRows(d, doc), d.parsed().titlePage,
                                             CastingBreakdownVariant::submission);
           }}},
         {C::exportCastingBreakdownPDFProduction,
          {K::pdf, QStringLiteral("Casting Breakdown — Production"), QStringLiteral("Casting Breakdown (Production)"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return CastExporter::markdown(reportCastRows(d, doc), d.parsed.titlePage,
+              return CastExporter::markdown(reportCastRows(d, doc), d.parsed().titlePage,
                                             CastingBreakdownVariant::production);
           }}},
         {C::exportCastingPostingForm,
          {K::pdf, QStringLiteral("Casting Submission — Posting Form"), QStringLiteral("Casting Submission (Posting Form)"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return CastPostingFormExporter::markdown(reportCastRows(d, doc), d.parsed.titlePage,
+              return CastPostingFormExporter::markdown(reportCastRows(d, doc), d.parsed().titlePage,
                                                        doc.documentSettings.logline, doc.documentSettings.synopsis);
           }}},
         {C::exportCastingCreativeReport,
          {K::pdf, QStringLiteral("Casting — Creative"), QStringLiteral("Casting (Creative)"),
           [](const DerivedData &d, const TolvexDocument &doc) {
-              return CastCreativeReportExporter::markdown(reportCastRows(d, doc), d.parsed.titlePage);
+              return CastCreativeReportExporter::markdown(reportCastRows(d, doc), d.parsed().titlePage);
           }}},
     };
     return reports;

@@ -10,12 +10,12 @@ namespace tolvex::SchedulePaperwork {
 MasterSchedule masterSchedule(const DerivedData &derived, const TolvexDocument &document)
 {
     return MasterScheduleBuilder::build(document.schedule.days, derived.breakdownsWithOverrides,
-                                        scheduleCastRows(derived, document), document.shotList, derived.parsed);
+                                        scheduleCastRows(derived, document), document.shotList, derived.parsed());
 }
 
 CallSheet callSheets(const DerivedData &derived, const TolvexDocument &document)
 {
-    const QString title = TitlePageHiddenText::plainText(derived.parsed.titlePage.title);
+    const QString title = TitlePageHiddenText::plainText(derived.parsed().titlePage.title);
     return CallSheetBuilder::build(masterSchedule(derived, document).days, document.schedule.days,
                                    document.castProfiles, document.documentSettings, title);
 }

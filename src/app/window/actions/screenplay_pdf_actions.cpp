@@ -60,10 +60,10 @@ void ScreenplayPdfActions::openSheet()
     m_options.sidesTreatment = SidesTreatment::highlight;
 
     // The sheet names the script by its title page first, the export title second.
-    QString scriptName = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title);
+    QString scriptName = TitlePageHiddenText::plainLine(derived.parsed().titlePage.title);
     if (scriptName.isEmpty())
         scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
-    auto *sheet = new PdfExportSheet(scriptName, derived.parsed.elements, !derived.parsed.titlePage.isEmpty(),
+    auto *sheet = new PdfExportSheet(scriptName, derived.parsed().elements, !derived.parsed().titlePage.isEmpty(),
                                      derived.breakdownsWithOverrides, aliases,
                                      m_options, document.sidesHighlightColorHex, w->cursorSceneIndex(), w->widget());
     m_sheet = sheet;
@@ -90,8 +90,8 @@ std::vector<FountainElement> ScreenplayPdfActions::elementsForExport(const Expor
 {
     const DerivedData &derived = window()->derived();
     if (std::holds_alternative<ExportSelection::WholeScript>(selection.value))
-        return derived.parsed.elements;
-    const auto ranges = PDFExportScope::sceneElementRanges(derived.parsed.elements);
+        return derived.parsed().elements;
+    const auto ranges = PDFExportScope::sceneElementRanges(derived.parsed().elements);
     const auto indices = PDFExportScope::sceneIndices(selection, int(ranges.size()), derived.breakdownsWithOverrides,
                                                       CastAliasResolver(window()->document()->value().castProfiles));
     std::vector<FountainElement> elements;
@@ -99,7 +99,7 @@ std::vector<FountainElement> ScreenplayPdfActions::elementsForExport(const Expor
         if (index < 0 || size_t(index) >= ranges.size())
             continue;
         const auto [from, to] = ranges[size_t(index)];
-        elements.insert(elements.end(), derived.parsed.elements.begin() + from, derived.parsed.elements.begin() + to);
+        elements.insert(elements.end(), derived.parsed().elements.begin() + from, derived.parsed().elements.begin() + to);
     }
     return elements;
 }
@@ -108,7 +108,7 @@ std::vector<PaginatedPage> ScreenplayPdfActions::pagesForExport(const ExportSele
                                                                 bool notes) const
 {
     const DerivedData &derived = window()->derived();
-    const std::optional<TitlePageInfo> title = titlePage ? std::optional(derived.parsed.titlePage) : std::nullopt;
+    const std::optional<TitlePageInfo> title = titlePage ? std::optional(derived.parsed().titlePage) : std::nullopt;
     return PaginationEngine::paginate(elementsForExport(selection), title, PageGeometry::standard(), notes);
 }
 
@@ -144,7 +144,7 @@ bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
     const DerivedData &derived = w->derived();
     std::vector<FountainElement> elements = elementsForExport(selection);
     const std::optional<TitlePageInfo> titlePage =
-        m_options.includeTitlePage ? std::optional(derived.parsed.titlePage) : std::nullopt;
+        m_options.includeTitlePage ? std::optional(derived.parsed().titlePage) : std::nullopt;
     // Asked now, at the command: the pages are laid out and drawn later, on another thread.
     if (!UndrawableTextPrompt::confirm(w->prompts(),
                                        UndrawableTextPrompt::undrawable(elements, titlePage, m_options.includeNotes),
@@ -162,7 +162,7 @@ bool ScreenplayPdfActions::exportPDF(const ExportSelection &selection)
     std::vector<FountainElement> current;
     if (m_options.markRevisions && !document.draftHistory.entries.empty()) {
         baseline = document.draftHistory.entries.back().text();
-        current = derived.parsed.elements;
+        current = derived.parsed().elements;
     }
     // Laying out and drawing every page of a long script takes seconds: done on a pool thread
     // from these copies, while the window goes on taking keys.

@@ -196,7 +196,7 @@ void ScriptExportActions::exportReviewPDF()
     // While they follow, the characters are read from the script as written instead.
     const bool waits = w->readingCachesWouldHold();
     const auto missing = waits ? UndrawableTextPrompt::undrawable(document.text, title)
-                               : UndrawableTextPrompt::undrawable(w->derived().parsed.elements, title);
+                               : UndrawableTextPrompt::undrawable(w->derived().parsed().elements, title);
     if (!UndrawableTextPrompt::confirm(w->prompts(), missing, QStringLiteral("Export")))
         return;
     const auto choice = w->prompts().chooseExportLocation({QStringLiteral("Export Review PDF"), reviewFileName(),
@@ -215,8 +215,8 @@ void ScriptExportActions::writeReviewCopy(const QString &path)
     // the same script: seconds at the longest. It is made on a pool thread from copies, while the
     // caches go on following the keys.
     QList<SceneKey> keys = SceneKey::keysForScenes(derived.breakdownsWithOverrides);
-    auto make = [elements = derived.parsed.elements, keys = std::move(keys),
-                 title = TitlePageHiddenText::plainLine(derived.parsed.titlePage.title),
+    auto make = [elements = derived.parsed().elements, keys = std::move(keys),
+                 title = TitlePageHiddenText::plainLine(derived.parsed().titlePage.title),
                  text = w->document()->value().text] {
         // Each note field carries what its scene's text was, for notes to find it again.
         QList<ReviewField::SceneTrace> traces;
@@ -388,7 +388,7 @@ std::optional<QString> ScriptExportActions::unnumberedText(const QString &text, 
 void ScriptExportActions::addSceneNumbers()
 {
     WindowContext *w = window();
-    const auto text = numberedText(w->document()->value().text, w->derived().parsed.elements);
+    const auto text = numberedText(w->document()->value().text, w->derived().parsed().elements);
     if (!text)
         return;
     TolvexDocument value = w->document()->value();
@@ -401,7 +401,7 @@ void ScriptExportActions::addSceneNumbers()
 void ScriptExportActions::removeSceneNumbers()
 {
     WindowContext *w = window();
-    const auto text = unnumberedText(w->document()->value().text, w->derived().parsed.elements);
+    const auto text = unnumberedText(w->document()->value().text, w->derived().parsed().elements);
     if (!text)
         return;
     TolvexDocument value = w->document()->value();
