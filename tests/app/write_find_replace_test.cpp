@@ -1166,6 +1166,68 @@ TEST(PageCatchUpTest, CtrlEndAndFindNextWhileThePageCatchesUpShowTheCaretAtOnce)
     }
 }
 
+/// Where the caret's line stands on screen: its top under the top of the page's sight.
+int caretOnScreen(FountainTextEditor *editor)
+{
+    QTextEdit *view = editor->textView();
+    return view->viewport()->mapTo(editor->scrollArea()->widget(), view->cursorRect().topLeft()).y()
+           - editor->scrollArea()->verticalScrollBar()->value();
+}
+
+// A Replace All over a long script that makes the lines above the writer's taller or shorter (the
+// speeches it lengthens wrap, those it shortens no longer do), left to the page to catch up with,
+// and the window resized meanwhile: the page showed the writer's place again by the bar's old
+// value, where other lines stand now, and the caret's line came out of sight.
+TEST(PageCatchUpTest, AReplaceAllThatChangesTheHeightOfTheLinesAboveKeepsTheWritersLineWhereItWas)
+{
+    const QString longer = u"Hello there, my dear old friend from the hills beyond the river, friend number "_qs;
+    struct Case
+    {
+        const char *name;
+        QString speech;
+        QString replaced;
+        QString by;
+        bool resized;
+    };
+    const Case cases[] = {
+        {"speeches lengthened to wrap", u"Hello there, friend number "_qs, u"Hello there,"_qs,
+         u"Hello there, my dear old friend from the hills beyond the river,"_qs, false},
+        {"speeches shortened to one line", longer, u"my dear old friend from the hills beyond the river,"_qs,
+         u"my friend,"_qs, false},
+        {"speeches lengthened, the window resized meanwhile", u"Hello there, friend number "_qs, u"Hello there,"_qs,
+         u"Hello there, my dear old friend from the hills beyond the river,"_qs, true},
+    };
+    for (const Case &c : cases) {
+        const QString script = marysHall(24000, c.speech);
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << c.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        editor->scrollToRange({script.indexOf(u"number 22000."_qs), 0});
+        (void)view->document()->documentLayout()->documentSize();
+        QApplication::processEvents();
+        const int line = view->textCursor().blockNumber();
+        const int onScreen = caretOnScreen(editor);
+        ASSERT_TRUE(caretInSight(editor)) << c.name;
+        const int wrapped = view->textCursor().block().layout()->lineCount();
+
+        replaceAllThroughTheBar(editor, c.replaced, c.by);
+        view->setFocus();
+        ASSERT_TRUE(linesWait(view)) << c.name << ": the page catches up";
+        if (c.resized) {
+            const QSize size = fixture.window->size();
+            fixture.window->resize(size.width() + 100, size.height() + 150);
+        }
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+        ASSERT_NE(view->textCursor().block().layout()->lineCount(), wrapped) << c.name << ": the lines change height";
+        EXPECT_EQ(view->textCursor().blockNumber(), line) << c.name;
+        EXPECT_TRUE(caretInSight(editor)) << c.name;
+        EXPECT_EQ(caretOnScreen(editor), onScreen) << c.name << ": the caret's line stands where it stood on screen";
+        EXPECT_TRUE(laidOutAsAWhole(view)) << c.name;
+    }
+}
+
 /// A line of the page as it stands in sight: its number, its top on the page and its height.
 struct LineInSight
 {
