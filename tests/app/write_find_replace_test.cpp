@@ -35,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -1165,6 +1166,68 @@ TEST(PageCatchUpTest, CtrlEndAndFindNextWhileThePageCatchesUpShowTheCaretAtOnce)
     }
 }
 
+/// Where the caret's line stands on screen: its top under the top of the page's sight.
+int caretOnScreen(FountainTextEditor *editor)
+{
+    QTextEdit *view = editor->textView();
+    return view->viewport()->mapTo(editor->scrollArea()->widget(), view->cursorRect().topLeft()).y()
+           - editor->scrollArea()->verticalScrollBar()->value();
+}
+
+// A Replace All over a long script that makes the lines above the writer's taller or shorter (the
+// speeches it lengthens wrap, those it shortens no longer do), left to the page to catch up with,
+// and the window resized meanwhile: the page showed the writer's place again by the bar's old
+// value, where other lines stand now, and the caret's line came out of sight.
+TEST(PageCatchUpTest, AReplaceAllThatChangesTheHeightOfTheLinesAboveKeepsTheWritersLineWhereItWas)
+{
+    const QString longer = u"Hello there, my dear old friend from the hills beyond the river, friend number "_qs;
+    struct Case
+    {
+        const char *name;
+        QString speech;
+        QString replaced;
+        QString by;
+        bool resized;
+    };
+    const Case cases[] = {
+        {"speeches lengthened to wrap", u"Hello there, friend number "_qs, u"Hello there,"_qs,
+         u"Hello there, my dear old friend from the hills beyond the river,"_qs, false},
+        {"speeches shortened to one line", longer, u"my dear old friend from the hills beyond the river,"_qs,
+         u"my friend,"_qs, false},
+        {"speeches lengthened, the window resized meanwhile", u"Hello there, friend number "_qs, u"Hello there,"_qs,
+         u"Hello there, my dear old friend from the hills beyond the river,"_qs, true},
+    };
+    for (const Case &c : cases) {
+        const QString script = marysHall(24000, c.speech);
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << c.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        editor->scrollToRange({script.indexOf(u"number 22000."_qs), 0});
+        (void)view->document()->documentLayout()->documentSize();
+        QApplication::processEvents();
+        const int line = view->textCursor().blockNumber();
+        const int onScreen = caretOnScreen(editor);
+        ASSERT_TRUE(caretInSight(editor)) << c.name;
+        const int wrapped = view->textCursor().block().layout()->lineCount();
+
+        replaceAllThroughTheBar(editor, c.replaced, c.by);
+        view->setFocus();
+        ASSERT_TRUE(linesWait(view)) << c.name << ": the page catches up";
+        if (c.resized) {
+            const QSize size = fixture.window->size();
+            fixture.window->resize(size.width() + 100, size.height() + 150);
+        }
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+        ASSERT_NE(view->textCursor().block().layout()->lineCount(), wrapped) << c.name << ": the lines change height";
+        EXPECT_EQ(view->textCursor().blockNumber(), line) << c.name;
+        EXPECT_TRUE(caretInSight(editor)) << c.name;
+        EXPECT_EQ(caretOnScreen(editor), onScreen) << c.name << ": the caret's line stands where it stood on screen";
+        EXPECT_TRUE(laidOutAsAWhole(view)) << c.name;
+    }
+}
+
 /// A line of the page as it stands in sight: its number, its top on the page and its height.
 struct LineInSight
 {
@@ -1231,15 +1294,28 @@ bool sightDrawn(FountainTextEditor *editor)
     return inkIn(0, sight.height() / 2) && inkIn(sight.height() / 2, sight.height());
 }
 
-// The writer drags the scroll bar while a Replace All over a long script is laid out again, to
-// lines that still wait: far above the lines laid out around the caret by a Page Down, just
-// above them, to the top, to the foot, and with no key pressed yet. The lines in sight are laid
-// out before they are drawn, one under another as the whole page lays them out, they are the
-// lines the bar's place names, a click there lands on the line drawn under it, and they stay put
-// on screen once the lines above have caught up.
-TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
+/// A turn of the mouse wheel over the page by `notches`, up when negative: each notch scrolls a
+/// few lines, and the bar moves no more than a sight for one turn.
+void turnWheel(FountainTextEditor *editor, int notches)
+{
+    QWidget *seen = editor->scrollArea()->viewport();
+    const QPointF at(seen->width() / 2.0, seen->height() / 2.0);
+    QWheelEvent wheel(at, seen->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(seen, &wheel);
+}
+
+// The writer scrolls while a Replace All over a long script is laid out again, to lines that still
+// wait: the bar dragged far above the lines laid out around the caret by a Page Down, just above
+// them, to the top, to the foot, and with no key pressed yet; the wheel turned and the bar's track
+// clicked a sight at a time, up past those lines and down from a place far from them. The lines
+// in sight are laid out before they are drawn, one under another as the whole page lays them out,
+// they are the lines the bar's place names, a click there lands on the line drawn under it, and
+// they stay put on screen once the lines above have caught up.
+TEST(PageCatchUpTest, ThePageScrolledToLinesThatWaitShowsThemInPlace)
 {
     const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    enum class Scroll { drag, wheel, track };
     struct Drag
     {
         const char *name;
@@ -1247,6 +1323,10 @@ TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
         /// Where the bar is dragged to, in tenths of its range; negative: so many sights above
         /// the top of the lines laid out around the caret.
         int to;
+        Scroll how = Scroll::drag;
+        /// For the wheel and the track: how many turns, up when negative, after the drag (if any,
+        /// when `to` is positive).
+        int steps = 0;
     };
     const Drag drags[] = {
         {"far above the lines around the caret", true, 4},
@@ -1255,6 +1335,10 @@ TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
         {"to the top of the page", true, 0},
         {"to the foot of the page", true, 10},
         {"far down before any key", false, 6},
+        {"the wheel turned up past the lines around the caret", true, -100, Scroll::wheel, -12},
+        {"the track clicked up past the lines around the caret", true, -100, Scroll::track, -5},
+        {"the wheel turned down from a place far above the caret", true, 3, Scroll::wheel, 6},
+        {"the track clicked down from a place far above the caret", true, 3, Scroll::track, 3},
     };
     for (const Drag &drag : drags) {
         FindWindow fixture(script);
@@ -1268,7 +1352,9 @@ TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
         ASSERT_EQ(away.layout()->lineCount(), 0) << drag.name << " comes while the lines above the caret wait";
 
         int to = bar->maximum() * drag.to / 10;
-        if (drag.to < 0) {
+        if (drag.to < 0 && drag.how != Scroll::drag) {
+            to = bar->value();
+        } else if (drag.to < 0) {
             // The first line laid out below those that wait, where the page shows it.
             const std::vector<LineInSight> shown = linesInSight(editor);
             ASSERT_TRUE(fillTheSight(editor, shown)) << drag.name << ": the caret's lines before the drag";
@@ -1279,10 +1365,25 @@ TEST(PageCatchUpTest, TheScrollBarDraggedToLinesThatWaitShowsThemInPlace)
                                  + view->viewport()->mapTo(editor->scrollArea()->widget(), QPoint(0, 0)).y();
             to = firstTop + drag.to * sight;
         }
-        bar->setSliderDown(true);
-        bar->setSliderPosition(to);
-        bar->setSliderDown(false);
-        ASSERT_EQ(bar->value(), std::clamp(to, 0, bar->maximum())) << drag.name;
+        if (drag.how == Scroll::drag || drag.to >= 0) {
+            bar->setSliderDown(true);
+            bar->setSliderPosition(to);
+            bar->setSliderDown(false);
+            ASSERT_EQ(bar->value(), std::clamp(to, 0, bar->maximum())) << drag.name;
+        }
+        if (drag.how != Scroll::drag) {
+            QApplication::processEvents();
+            const int from = bar->value();
+            for (int step = 0; step < std::abs(drag.steps); ++step) {
+                if (drag.how == Scroll::wheel)
+                    turnWheel(editor, drag.steps < 0 ? -8 : 8);
+                else
+                    bar->triggerAction(drag.steps < 0 ? QAbstractSlider::SliderPageStepSub
+                                                      : QAbstractSlider::SliderPageStepAdd);
+                ASSERT_TRUE(fillTheSight(editor, linesInSight(editor))) << drag.name << ", turn " << step;
+            }
+            ASSERT_GT(std::abs(bar->value() - from), 2 * sight) << drag.name << ": past the lines laid out around the caret";
+        }
 
         const std::vector<LineInSight> shown = linesInSight(editor);
         ASSERT_TRUE(fillTheSight(editor, shown)) << drag.name;

@@ -251,6 +251,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_layoutCatchUp, &LayoutCatchUp::aheadMoved, this, [this](qreal by) {
         m_aheadLift -= by;
         m_textView->move(m_textView->x(), int(std::lround(m_aheadLift)));
+        keepLiftedLinesOnThePage();
     });
     // Once they stand where they belong the page scrolls by what the guess of their place missed,
     // so that the writer's lines stay where they are on screen.
@@ -696,7 +697,57 @@ void FountainTextEditor::changeShown(const std::vector<TextEdit> &shown, qsizety
         return;
     }
     rememberPlaceSeen();
+    const bool caretSeen = m_lineSeen >= 0 && caretInSight();
+    const qreal caretInLine = caretSeen ? caretBelowLineTop() : 0;
     m_layoutCatchUp->change(change);
+    if (caretSeen)
+        keepCaretsLineInPlace(caretInLine);
+}
+
+qreal FountainTextEditor::caretBelowLineTop() const
+{
+    return m_textView->cursorRect().top()
+           - m_textView->document()->documentLayout()->blockBoundingRect(m_textView->textCursor().block()).top();
+}
+
+bool FountainTextEditor::caretInSight() const
+{
+    const QRect caret = m_textView->cursorRect();
+    const int top = m_textView->viewport()->mapTo(m_container, caret.topLeft()).y() - m_scrollArea->verticalScrollBar()->value();
+    return top >= 0 && top + caret.height() <= m_scrollArea->viewport()->height();
+}
+
+void FountainTextEditor::keepCaretsLineInPlace(qreal caretInLine)
+{
+    // Shown again by the bar's place, the page would show other lines there once those above
+    // the writer's grew or shrank with the change (and the caret's line far out of sight): the
+    // lines around the caret are laid out ahead where the writer saw them, and kept there as the
+    // lines above catch up. In the next turn, so that the change's own turn does no more.
+    const qsizetype caret = m_textView->textCursor().position();
+    const int scrolled = m_scrollArea->verticalScrollBar()->value();
+    QTimer::singleShot(0, this, [this, caret, scrolled, caretInLine] {
+        if (!m_layoutCatchUp->isCatchingUp() || m_textView->textCursor().position() != caret
+            || m_scrollArea->verticalScrollBar()->value() != scrolled || m_layoutCatchUp->isAhead(caret)
+            || !showAhead(caret))
+            return;
+        // Its line may wrap anew: the caret's own row stays put, not the line's top.
+        m_aheadLift += caretInLine - caretBelowLineTop();
+        m_textView->move(m_textView->x(), int(std::lround(m_aheadLift)));
+        keepLiftedLinesOnThePage();
+    });
+}
+
+void FountainTextEditor::keepLiftedLinesOnThePage()
+{
+    // Lines above those laid out ahead that came out taller push them down the view by more
+    // than the page's height, held while it catches up, leaves room for: the page grows to hold
+    // them where they are shown.
+    if (m_aheadLift >= 0)
+        return;
+    const int needed = int(std::ceil(m_textView->document()->documentLayout()->documentSize().height()))
+                       + m_scrollArea->viewport()->height();
+    if (needed > m_textView->height())
+        m_textView->setFixedHeight(needed);
 }
 
 void FountainTextEditor::restyleAll()

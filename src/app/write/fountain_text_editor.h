@@ -231,6 +231,13 @@ private:
     /// places them where the writer looks for them on the page; false when they are laid out in
     /// place. The page follows the caret again.
     bool showAhead(qsizetype position);
+    /// Keeps the caret's line where the writer sees it through a change laid out over turns.
+    void keepCaretsLineInPlace(qreal caretInLine);
+    /// How far down its line the caret's row stands.
+    [[nodiscard]] qreal caretBelowLineTop() const;
+    /// Grows the page to hold the lines laid out ahead where they are lifted to.
+    void keepLiftedLinesOnThePage();
+    [[nodiscard]] bool caretInSight() const;
     /// The same for the lines around any `position`.
     bool placeAhead(qsizetype position);
     /// Lays out the lines the scroll bar brought in sight while the page catches up, before they
