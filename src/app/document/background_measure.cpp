@@ -1,5 +1,8 @@
 #include "app/document/background_measure.h"
 
+#include "app/kit/background_call.h"
+#include "app/kit/own_copy.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -9,6 +12,19 @@
 #include <utility>
 
 namespace tolvex {
+
+namespace {
+
+/// One thread of its own: the measure starts as soon as its copy of the script is made, never
+/// behind the global pool's work on the caches of a long script, and lets go of the shared
+/// script at once.
+QThreadPool &measurePool()
+{
+    static QThreadPool *pool = applicationPool(1);
+    return *pool;
+}
+
+} // namespace
 
 /// Shared by the pool thread and the thread that started it: whichever takes the measure up
 /// first makes it, the other waits for it or lets it be.
@@ -47,6 +63,15 @@ struct BackgroundMeasure::Job
         return std::move(measure);
     }
 
+    /// Puts the script the measure keeps in place of the document's own, unless the measure was
+    /// taken up meanwhile (it read the shared one).
+    void keepOwnScript(QString own)
+    {
+        const std::lock_guard lock(mutex);
+        if (state == State::waiting)
+            std::swap(value.text, own);
+    }
+
     std::mutex mutex;
     std::condition_variable done;
     State state = State::waiting;
@@ -63,24 +88,33 @@ void BackgroundMeasure::start(const TolvexDocument &value)
     m_job = std::make_shared<Job>(value);
     // The measure keeps the script it measured: a copy of its own, so that the first keystroke
     // does not copy the document's script, nor the script as opened stay alive beside it until a
-    // step lets the measure go.
-    m_job->value.text = QString(value.text.constData(), value.text.size());
+    // step lets the measure go. Copied here, on the window's thread, the largest scripts held it
+    // for a tenth of a second as they opened: the thread for copies makes it, and the measure
+    // shares the document's script only until then.
     QPointer<BackgroundMeasure> guard(this);
-    QThreadPool::globalInstance()->start([guard, job = m_job] {
-        if (!job->takeUp())
-            return;
-        job->make();
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [guard, job] {
-                if (guard && guard->m_job == job)
-                    emit guard->landed();
-            },
-            Qt::QueuedConnection);
-    });
+    const std::weak_ptr<Job> held = m_job;
+    runOnOwnCopy(
+        value.text,
+        [guard, held](QString own) {
+            const std::shared_ptr<Job> job = held.lock();
+            if (!job)
+                return;
+            job->keepOwnScript(std::move(own));
+            if (!job->takeUp())
+                return;
+            job->make();
+            QCoreApplication *application = QCoreApplication::instance();
+            if (!application)
+                return;
+            QMetaObject::invokeMethod(
+                application,
+                [guard, job] {
+                    if (guard && guard->m_job == job)
+                        emit guard->landed();
+                },
+                Qt::QueuedConnection);
+        },
+        &measurePool());
 }
 
 std::optional<PackageMeasure> BackgroundMeasure::take()
@@ -88,6 +122,8 @@ std::optional<PackageMeasure> BackgroundMeasure::take()
     const std::shared_ptr<Job> job = std::exchange(m_job, nullptr);
     if (!job)
         return std::nullopt;
+    // Measured here, from the script the job shares, while the copy may still be made: waiting
+    // for it would hold the window's thread as long as making it.
     if (job->takeUp())
         job->make();
     return job->wait();
