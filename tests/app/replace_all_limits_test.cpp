@@ -6,6 +6,7 @@
 #include "document/tolvex_document.h"
 
 #include <QLocale>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,112 @@ TEST(ScriptGate, AReplacementReadOffItsLinesIsJudgedAsTheWholeScript)
             EXPECT_TRUE(whole.takeLetIn(after, {})) << c.name;
             EXPECT_EQ(byLines.editProblem(after, {}, 0, 0, u"[["_qs, name), whole.editProblem(after, {}, 0, 0, u"[["_qs, name))
                 << c.name;
+        }
+    }
+}
+
+// An Undo or Redo goes back to a script the gate knew: what it knew of it holds again, and a
+// replacement asked then is judged off its lines, each answer the one the whole replaced script
+// is given.
+TEST(ScriptGate, AScriptAnUndoGoesBackToIsJudgedAsTheGateKnewIt)
+{
+    const QString anna = u"ANNA"_qs;
+    const QString name = u"Untitled"_qs;
+    const qsizetype nearScenes = FileLimits::maximumDocumentCounts.scenes - 4;
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QString by;
+    };
+    const Case cases[] = {
+        {"a rename", scenes(50), u"KATE"_qs},
+        {"a line grown to the longest a line may be", sceneAround(anna + QString(longest - 5, u'w')), u"ANNAB"_qs},
+        {"a line grown one past it", sceneAround(anna + QString(longest - 4, u'w')), u"ANNAB"_qs},
+        {"a line too long left as it is while another changes", sceneAround(QString(longest + 1, u'w')), u"ANNAB"_qs},
+        {"a script grown to the largest a script may be", sceneOfBytes(largest - 1), u"ANNAB"_qs},
+        {"a script grown one byte past it", sceneOfBytes(largest), u"ANNAB"_qs},
+        {"headings renamed past their limit", scenes(nearScenes), u"INT. ROAD"_qs + QString(4, u'\n') + anna},
+    };
+    const auto replacementsOf = [](const QString &script, const QString &what, const QString &by) {
+        std::vector<LineReplacement> replacements;
+        for (qsizetype at = script.indexOf(what); at >= 0; at = script.indexOf(what, at + what.size()))
+            replacements.push_back({at, what.size(), by});
+        return replacements;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptGate gate;
+        gate.setCeiling(ScriptCounts::ceiling(c.script));
+        gate.setHoldsLongLine(FileLimits::measureLines(c.script, longest).longLine != 0);
+        // Asked of itself, the script that stands is measured, as at the first change after an open.
+        (void)gate.problem(c.script, {}, c.script, {}, name);
+        const ScriptGate::Knowledge known = gate.knowledge();
+        // Another script stands for a while (a rename of a different length), then the Undo.
+        const QString renamed = QString(c.script).replace(anna, u"AN"_qs);
+        if (!gate.replacementProblem(c.script, {}, renamed, replacementsOf(c.script, anna, u"AN"_qs), name))
+            ASSERT_TRUE(gate.takeLetIn(renamed, {}));
+        gate.resume(known);
+        EXPECT_TRUE(gate.knowsCeiling());
+        EXPECT_TRUE(gate.knowsLineLengths());
+
+        const QString after = QString(c.script).replace(anna, c.by);
+        ScriptGate whole;
+        EXPECT_EQ(gate.replacementProblem(c.script, {}, after, replacementsOf(c.script, anna, c.by), name),
+                  whole.problem(c.script, {}, after, {}, name));
+    }
+}
+
+// A Replace All taken back and put in again: the replacement asked next, at the edge of the
+// largest script, is given the answer the whole script is, whichever script the step reached.
+TEST(ScriptGate, AReplacementAfterAnUndoOrRedoOfAReplaceAllIsJudgedAsTheWholeScript)
+{
+    const QString name = u"Untitled"_qs;
+    Document document(TolvexDocument::fromText(sceneOfBytes(largest)));
+    const auto edits = [](const QString &script, const QString &what, const QString &by) {
+        std::vector<TextEdit> found;
+        for (qsizetype at = script.indexOf(what); at >= 0; at = script.indexOf(what, at + what.size()))
+            found.push_back({at, what.size(), by});
+        return found;
+    };
+    const auto replaceAll = [&](const QString &what, const QString &by) {
+        const QString script = document.value().text;
+        const QString after = QString(script).replace(what, by);
+        const std::vector<TextEdit> made = edits(script, what, by);
+        ASSERT_EQ(document.scriptProblem(after, &made), std::nullopt);
+        document.setText(after, u"Replace All"_qs, {}, &made);
+        ASSERT_EQ(document.value().text, after);
+    };
+    // Each rename one byte shorter than the script before: a gate that took the measure of the
+    // other side of a step would let in what the limit refuses.
+    replaceAll(u"ANNA waits"_qs, u"ANN waits"_qs);
+    replaceAll(u"ANN waits"_qs, u"AN waits"_qs);
+    struct Case
+    {
+        const char *what;
+        bool undo;
+        QString name;   ///< as the script reached holds it
+    };
+    const Case cases[] = {
+        {"the second rename taken back", true, u"ANN"_qs},
+        {"the first rename taken back", true, u"ANNA"_qs},
+        {"the first rename put in again", false, u"ANN"_qs},
+        {"the second rename put in again", false, u"AN"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.undo)
+            document.undoStack()->undo();
+        else
+            document.undoStack()->redo();
+        const QString script = document.value().text;
+        ASSERT_TRUE(script.endsWith(c.name + u" waits."_qs));
+        for (const QString &by : {u"ANNA"_qs, u"ANNAB"_qs, u"ANNABE"_qs, u"A"_qs}) {
+            const QString what = c.name + u" waits"_qs;
+            const QString after = QString(script).replace(what, by + u" waits"_qs);
+            const std::vector<TextEdit> made = edits(script, what, by + u" waits"_qs);
+            ScriptGate whole;
+            EXPECT_EQ(document.scriptProblem(after, &made), whole.problem(script, {}, after, {}, name)) << "by " << by.toStdString();
         }
     }
 }

@@ -1529,6 +1529,73 @@ TEST(FindMenuTest, ReplaceAllUndoRedoAndKeysBetweenLeaveThePageTheEditorAndTheDo
     }
 }
 
+// With the Replace bar open on a long script, every rewrite of the whole script (a Replace All,
+// an Undo or Redo of one) is put together in memory written before it, made again after each:
+// the page, the editor and the document hold the script each step leaves, exactly.
+TEST(FindMenuTest, RewritesOfALongScriptWithTheReplaceBarOpenLandInMemoryMadeAheadAndLeaveOneScript)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    QTextEdit *view = fixture.window->editor();
+    FindBar *findBar = editor->findBar();
+    editor->openReplaceBar();
+    findBar->matchCaseBox()->setChecked(true);
+    findBar->wholeWordsBox()->setChecked(true);
+
+    enum class Step { replaceAll, undo, redo };
+    struct Case
+    {
+        const char *what;
+        Step step;
+        QString query;
+        QString by;
+    };
+    const Case cases[] = {
+        {"a rename that lengthens every cue", Step::replaceAll, u"MARY"_qs, u"MARIA"_qs},
+        {"the rename taken back", Step::undo, {}, {}},
+        {"the rename put in again", Step::redo, {}, {}},
+        {"a rename that shortens every cue", Step::replaceAll, u"MARIA"_qs, u"MAY"_qs},
+        {"words in every speech renamed too", Step::replaceAll, u"friend"_qs, u"pal"_qs},
+        {"the words taken back", Step::undo, {}, {}},
+        {"the shortening taken back", Step::undo, {}, {}},
+        {"the lengthening taken back", Step::undo, {}, {}},
+    };
+    std::vector<QString> history{script};
+    size_t at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString &standing = history[at];
+        QString next;
+        if (c.step == Step::replaceAll)
+            next = QString(standing).replace(QRegularExpression(u"\\b"_qs + c.query + u"\\b"_qs), c.by);
+        else
+            next = history[c.step == Step::undo ? at - 1 : at + 1];
+        WAIT_FOR_TRUE(editor->isRoomReadyForRewrite(std::max<qsizetype>(0, next.size() - standing.size())), 60000);
+        switch (c.step) {
+        case Step::replaceAll:
+            findBar->field()->setText(c.query);
+            findBar->replaceField()->setText(c.by);
+            findBar->replaceAllButton()->click();
+            history.resize(++at);
+            history.push_back(next);
+            break;
+        case Step::undo:
+            fixture.window->handleCommand(QString::fromLatin1(StandardCommands::undo));
+            --at;
+            break;
+        case Step::redo:
+            fixture.window->handleCommand(QString::fromLatin1(StandardCommands::redo));
+            ++at;
+            break;
+        }
+        ASSERT_EQ(editor->text(), next);
+        EXPECT_EQ(fixture.document.value().text, next);
+        EXPECT_EQ(view->toPlainText(), next) << "the page";
+    }
+}
+
 QAction *contextItem(QMenu *menu, const QString &objectName)
 {
     for (QAction *item : menu->actions()) {

@@ -129,7 +129,8 @@ public:
         // Records still waiting for the scenes of the step's keys follow them first: taken back
         // without them, a Redo would put the keys in and leave the records behind.
         m_document->followAwaitedScenes(this);
-        m_document->step(m_change, false, m_parts);
+        Known &sides = known();
+        m_document->step(m_change, false, m_parts, sides.after, sides.before);
     }
     void redo() override
     {
@@ -150,12 +151,18 @@ public:
             m_document->announce(m_parts);
             return;
         }
-        m_document->step(m_change, true, m_parts);
+        Known &sides = known();
+        m_document->step(m_change, true, m_parts, sides.before, sides.after);
     }
+    /// What the gate knew of the script before the edit was made.
+    void setKnownBefore(ScriptGate::Knowledge before) { known().before = std::move(before); }
     int id() const override { return m_typing ? typingCommandId : -1; }
     /// Set on a typing edit that continues the step before it.
     void setJoinsStep(bool joins) { m_joinsStep = joins; }
-    [[nodiscard]] qsizetype bytes() const { return qsizetype(sizeof(*this)) + m_change.bytes(); }
+    [[nodiscard]] qsizetype bytes() const
+    {
+        return qsizetype(sizeof(*this)) + m_change.bytes() + (m_known ? qsizetype(sizeof(Known)) : 0);
+    }
 
     [[nodiscard]] bool isTyping() const { return m_typing; }
     /// Whether a typing edit `change` that makes `textAfter` of the script joins this one.
@@ -197,6 +204,21 @@ private:
     unsigned m_parts;
     bool m_typing;
     bool m_joinsStep = false;
+    /// What the gate knew of the script on either side of the edit when it last stood: an Undo
+    /// or Redo back to it judges the next change as the gate did then, not by counting the
+    /// whole script again. Held only once known: most typing steps are never taken back.
+    struct Known
+    {
+        std::optional<ScriptGate::Knowledge> before;
+        std::optional<ScriptGate::Knowledge> after;
+    };
+    Known &known()
+    {
+        if (!m_known)
+            m_known = std::make_unique<Known>();
+        return *m_known;
+    }
+    std::unique_ptr<Known> m_known;
 };
 
 unsigned changedParts(const TolvexDocument &before, const TolvexDocument &after)
@@ -366,10 +388,13 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     const unsigned parts = changedParts(m_value, next);
     DocumentChange change = DocumentChange::between(m_value, next, edits);
     setLines(moves.lines);
+    ScriptGate::Knowledge before = m_gate.knowledge();
     // The gate measured and counted the script it let in: what it knows of it holds from now on.
     if (!m_gate.takeLetIn(next.text, next.titlePage))
         m_gate.forget();
-    push(new DocumentEdit(this, std::move(next), std::move(change), parts, actionName));
+    auto *edit = new DocumentEdit(this, std::move(next), std::move(change), parts, actionName);
+    edit->setKnownBefore(std::move(before));
+    push(edit);
 }
 
 void Document::setFilledInValue(const TolvexDocument &value)
@@ -809,8 +834,11 @@ void Document::apply(TolvexDocument value, unsigned parts)
     announce(parts);
 }
 
-void Document::step(const DocumentChange &change, bool forward, unsigned parts)
+void Document::step(const DocumentChange &change, bool forward, unsigned parts,
+                    std::optional<ScriptGate::Knowledge> &left, const std::optional<ScriptGate::Knowledge> &reached)
 {
+    if (!change.scriptChanges().empty())
+        left = m_gate.knowledge();
     // A change of many stretches (Replace All) puts the script together anew: in the memory of
     // the copy a pause made, rather than in fresh memory. One stretch is changed in place.
     QString room;
@@ -826,9 +854,13 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts)
     scriptWritten();
     m_lines = {};
     // Undo and Redo go back only to what was let in, but its measure and counts are another
-    // script's.
-    if (!change.scriptChanges().empty())
-        m_gate.forget();
+    // script's: those the gate had of the script reached, when it stood before, hold again.
+    if (!change.scriptChanges().empty()) {
+        if (reached)
+            m_gate.resume(*reached);
+        else
+            m_gate.forget();
+    }
     m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);
     if (change.remakesScript())
         m_steppedEdits = change.scriptEdits(forward);

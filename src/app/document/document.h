@@ -226,7 +226,10 @@ private:
                   const std::vector<TextEdit> *edits = nullptr);
     void push(QUndoCommand *edit);
     void apply(TolvexDocument value, unsigned parts);
-    void step(const DocumentChange &change, bool forward, unsigned parts);
+    /// `change` taken back or put in again. What the gate knows of the script it leaves goes to
+    /// `left`; what it knew of the script it reaches, when known (`reached`), holds again.
+    void step(const DocumentChange &change, bool forward, unsigned parts, std::optional<ScriptGate::Knowledge> &left,
+              const std::optional<ScriptGate::Knowledge> &reached);
     void announce(unsigned parts);
     /// Keeps the measure made off the window's thread, unless a step measured the document
     /// meanwhile.

@@ -208,6 +208,24 @@ void ScriptGate::setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRe
     m_asked.reset();
 }
 
+ScriptGate::Knowledge ScriptGate::knowledge() const
+{
+    return {m_standing, m_standingTitlePage, m_titleBlockAsRead, m_counts, m_slack, m_ceiling, m_holdsLongLine};
+}
+
+void ScriptGate::resume(const Knowledge &known)
+{
+    forget();
+    if (known.titleBlockAsRead == m_titleBlockAsRead) {
+        m_standing = known.standing;
+        m_standingTitlePage = known.standingTitlePage;
+    }
+    m_counts = known.counts;
+    m_slack = known.slack;
+    m_ceiling = known.ceiling;
+    m_holdsLongLine = known.holdsLongLine;
+}
+
 void ScriptGate::forget()
 {
     m_standing.reset();

@@ -82,6 +82,24 @@ public:
     /// in before): it is measured and counted again when next needed.
     void forget();
 
+    /// What the gate knows of the script that stands: its measure, its counts and the slack
+    /// since, its lines' ceiling and whether a line of it is too long, as far as known.
+    struct Knowledge
+    {
+        std::optional<ScriptMeasure> standing;
+        TitlePageInfo standingTitlePage;
+        std::optional<TitleBlockAsRead> titleBlockAsRead;
+        std::optional<ScriptCounts> counts;
+        qsizetype slack = 0;
+        std::optional<ScriptCounts> ceiling;
+        std::optional<bool> holdsLongLine;
+    };
+    [[nodiscard]] Knowledge knowledge() const;
+    /// The script `known` was taken of stands again (an Undo or Redo went back to it): the gate
+    /// knows it as it did then, and need not measure or count it whole at the next change. Its
+    /// measure is dropped when it was taken under another title block than the gate's.
+    void resume(const Knowledge &known);
+
 private:
     /// What the gate knows of a script it let in: its measure, and its counts when it was counted
     /// or how much it may have added to them.

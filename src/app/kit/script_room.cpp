@@ -53,10 +53,23 @@ ScriptRoom::ScriptRoom()
 
 ScriptRoom::~ScriptRoom()
 {
+    release();
+}
+
+void ScriptRoom::release()
+{
     // A room held is freed on the pool: tens of megabytes at the longest scripts.
     QMutexLocker lock(&m_state->mutex);
     if (!m_state->room.isNull() && QCoreApplication::instance())
         roomPool().start([gone = std::exchange(m_state->room, QString())] {});
+}
+
+QString ScriptRoom::take(qsizetype length)
+{
+    QMutexLocker lock(&m_state->mutex);
+    if (m_state->room.capacity() < takesFrom(length))
+        return {};
+    return std::exchange(m_state->room, QString());
 }
 
 QString ScriptRoom::copyOf(const QString &script)

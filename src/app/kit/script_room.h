@@ -24,6 +24,12 @@ public:
     /// next room is then made for a script of that length. Null when none is ready: the caller
     /// copies as it would have.
     [[nodiscard]] QString copyOf(const QString &script);
+    /// The room itself, empty, when the one held takes a script of `length` characters: a script
+    /// put together in it lands in written pages. Null when none is ready; no next room is made
+    /// until asked (prepare).
+    [[nodiscard]] QString take(qsizetype length);
+    /// Lets go of the room held, on the pool: tens of megabytes at the longest scripts.
+    void release();
     /// Has a room made for a script of `length` characters, unless one that takes it is held or
     /// being made.
     void prepare(qsizetype length);

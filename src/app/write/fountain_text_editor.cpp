@@ -243,7 +243,10 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     });
     connect(m_findBar, &FindBar::replaceRequested, this, &FountainTextEditor::replaceCurrent);
     connect(m_findBar, &FindBar::replaceAllRequested, this, [this] { (void)replaceAll(); });
-    connect(m_findBar, &FindBar::closed, this, [this] { m_textView->setFocus(Qt::OtherFocusReason); });
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        m_textView->setFocus(Qt::OtherFocusReason);
+        m_replaceRoom.release();
+    });
 
     m_layoutCatchUp = new LayoutCatchUp(m_textView);
     connect(m_layoutCatchUp, &LayoutCatchUp::caughtUp, this, &FountainTextEditor::followTextHeight);
@@ -453,15 +456,16 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
                          && (shown.size() <= editsMadeInPlace || std::all_of(shown.begin(), shown.end(), [](const TextEdit &edit) {
                                 return edit.removed == edit.inserted.size();
                             }));
-    QString next = inPlace ? QString() : putTogether(m_text, shown, std::move(m_room));
+    QString next = inPlace ? QString() : putTogether(m_text, shown, roomForRewrite(text.size()));
     const std::vector<TextRange> inSight = stretchesInSight();
     m_ignoreContentChanges = true;
     changeShown(shown, text.size(), [&] {
         m_highlighter->inOneLayoutPass([&] {
+            // One cursor for every edit: each one alive in the document is moved along at every edit.
+            QTextCursor change(m_textView->document());
             for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
                 if (inPlace)
                     m_text.replace(edit->from, edit->removed, edit->inserted);
-                QTextCursor change(m_textView->document());
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
                 change.insertText(ShownText::of(edit->inserted));
@@ -963,25 +967,25 @@ std::vector<TextRange> FountainTextEditor::stretchesInSight() const
 
 void FountainTextEditor::prepareRoom()
 {
-    if (m_text.size() < roomPreparedFrom || m_preparingRoom || (m_room.isDetached() && m_room.capacity() >= m_text.size()))
+    if (m_text.size() < roomPreparedFrom || m_textView->isReadOnly()
+        || (m_room.isDetached() && m_room.capacity() >= m_text.size()))
         return;
-    // Written on a pool thread, the pages are the process's before the replacement needs them.
-    m_preparingRoom = true;
-    QPointer<FountainTextEditor> guard(this);
-    const qsizetype length = m_text.size() + m_text.size() / 8;
-    QThreadPool::globalInstance()->start([guard, length] {
-        QString room(length, u' ');
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, room = std::move(room)]() mutable {
-                if (!guard)
-                    return;
-                guard->m_preparingRoom = false;
-                if (!guard->m_room.isDetached() || guard->m_room.capacity() < room.capacity())
-                    guard->m_room = std::move(room);
-            },
-            Qt::QueuedConnection);
-    });
+    m_replaceRoom.prepare(m_text.size());
+}
+
+bool FountainTextEditor::isRoomReadyForRewrite(qsizetype growth) const
+{
+    const qsizetype length = m_text.size() + growth;
+    return (m_room.isDetached() && m_room.capacity() >= length) || m_replaceRoom.isReadyFor(length);
+}
+
+QString FountainTextEditor::roomForRewrite(qsizetype length)
+{
+    if (m_room.isDetached() && m_room.capacity() >= length)
+        return std::exchange(m_room, QString());
+    // The script the last rewrite left is still the document's (its save, its recovery copy),
+    // or none was left: the room made ahead, when there is one.
+    return m_replaceRoom.take(length);
 }
 
 void FountainTextEditor::restyleOnPool()
@@ -1069,6 +1073,10 @@ void FountainTextEditor::restyleClassified(quint64 round, std::shared_ptr<const 
         return letGo(std::move(classified));
     }
     m_landedTypes = classified;
+    // A room a rewrite took is made again while the writer may replace again: once the copy and
+    // the reading of the new script are done, so that its making takes no core from them.
+    if (firstLine == 0 && !m_findBar->isHidden())
+        prepareRoom();
     if (m_layoutCatchUp->isCatchingUp()) {
         // Lines restyled while the page is laid out again would have it laid out whole at once:
         // they take their types once it has caught up.
@@ -1134,7 +1142,10 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
 {
     // The script is put together once: replacing in place would move the rest of a long script
     // once for every match.
-    QString replaced = putTogether(m_text, edits, std::move(m_room));
+    qsizetype length = m_text.size();
+    for (const TextEdit &edit : edits)
+        length += edit.inserted.size() - edit.removed;
+    QString replaced = putTogether(m_text, edits, roomForRewrite(length));
     bool refused = false;
     m_replacedEdits = edits;
     emit replacementAsked(replaced, &refused);
@@ -1155,8 +1166,8 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
         const std::vector<TextRange> inSight = stretchesInSight();
         changeShown(shown, replaced.size(), [&] {
             m_highlighter->inOneLayoutPass([&] {
+                QTextCursor change(m_textView->document());
                 for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
-                    QTextCursor change(m_textView->document());
                     change.setPosition(int(edit->from));
                     change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
                     change.insertText(ShownText::of(edit->inserted));

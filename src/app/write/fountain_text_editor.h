@@ -80,6 +80,10 @@ public:
     /// makes of the script before it, so that its owner need not find them again by comparing
     /// the two scripts.
     [[nodiscard]] const std::vector<TextEdit> &replacedEdits() const { return m_replacedEdits; }
+    /// Whether memory written before is ready for the next rewrite of the whole script (a
+    /// Replace All, an Undo or Redo of one) up to `growth` characters longer: a long script put
+    /// together in fresh memory held the window for a tenth of a second.
+    [[nodiscard]] bool isRoomReadyForRewrite(qsizetype growth = 0) const;
     /// What the owner changed along with the replace being reported, said in the find bar
     /// under the replace buttons.
     void setReplaceNotes(const QStringList &notes) { m_replaceNotes = notes; }
@@ -200,8 +204,12 @@ private:
     /// Every line's type found again on a pool thread, now: the lines keep their looks until
     /// the types land (after a change of the whole text, no pause to wait for).
     void restyleOnPool();
-    /// Has a pool thread write memory of a long script's length for m_room, when it holds none.
+    /// Has memory of a long script's length written ahead for the next rewrite of it (a Replace
+    /// All, an Undo or Redo of one), when m_room cannot take it.
     void prepareRoom();
+    /// Memory already written that a script of `length` characters can be put together in:
+    /// m_room when it is the editor's own, else the room made ahead; null when neither is.
+    [[nodiscard]] QString roomForRewrite(qsizetype length);
     /// The script as a pool thread read it, and the type of each of its lines.
     struct Classified
     {
@@ -312,8 +320,8 @@ private:
     /// in once the document lets go of it. A fresh block of a long script's size took a tenth of
     /// a second to touch on the window's thread.
     QString m_room;
-    /// A pool thread writes memory for m_room.
-    bool m_preparingRoom = false;
+    /// Made ahead while the find bar is open, for a rewrite m_room cannot take.
+    ScriptRoom m_replaceRoom;
     /// Memory a key copies a long script into when something else still holds it.
     ScriptRoom m_keyRoom;
     /// Set by a Replace All, which hands the document the editor's script: until the next key.
