@@ -74,7 +74,9 @@ TEST(DocumentReadAheadTest, ReadingsNeverWrittenHoldNoShareOfTheScripts)
     EXPECT_EQ(document.undoStack()->count(), 0) << "nothing changed";
     next = TolvexDocument();
     WAIT_FOR_TRUE(replaced.isDetached(), 3000);
-    EXPECT_TRUE(document.value().text.isDetached());
+    // The measure of the package started with the document shares its script until the thread
+    // for copies hands it a copy of its own; no reading keeps a share past that.
+    WAIT_FOR_TRUE(document.value().text.isDetached(), 3000);
 }
 
 } // namespace
