@@ -6,22 +6,12 @@
 // a pause that outlasts what the keys start. Each run opens the script anew: the first key after
 // an open comes once a window.
 #include "bench_stage.h"
-#include "import_fixture.h"
-#include "largest_documents.h"
-#include "settled.h"
+#include "opened_package_window.h"
 #include "stall_timing.h"
 #include "window_keys.h"
 
-#include "app/document/document.h"
-#include "app/window/document_window.h"
-#include "document/disk_file.h"
-#include "document/tolvex_document.h"
-
-#include <QApplication>
 #include <QTextBlock>
 #include <QTextEdit>
-
-#include <memory>
 
 namespace {
 
@@ -45,19 +35,11 @@ int firstPagePlace(const QTextDocument &document)
     return 0;
 }
 
-double firstKeysStall(const QString &packagePath, bench::ImportFixture &files)
+double firstKeysStall(bench::ImportFixture &files)
 {
-    Document *document = files.controller.openDocument(packagePath);
-    if (!document)
-        qFatal("open-then-key: the package does not open");
-    auto window = std::make_unique<DocumentWindow>(document, &files.controller);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->resize(1280, 860);
-    window->show();
-    window->activateWindow();
-    // A blinking caret would keep the window from ever falling idle.
-    QApplication::setCursorFlashTime(0);
-    QTextEdit *view = window->editor();
+    const bench::OpenedPackageWindow opened(files, pauseMs);
+    Document *document = opened.document;
+    QTextEdit *view = opened.window->editor();
     bench::placeCaret(view, firstPagePlace(*view->document()));
     // The turns the window paints in and styles the lines its first paint left: a key typed
     // then waits for them, as the open's own work. The first key comes on the turn after.
@@ -73,18 +55,13 @@ double firstKeysStall(const QString &packagePath, bench::ImportFixture &files)
                          }).longestStall;
     if (document->value().text.size() != before.size() + letters.size())
         qFatal("open-then-key: the keys did not reach the script");
-    window.reset();
-    files.controller.closeDocument(document);
-    DiskFile::waitForFingerprints();
-    pauseFor(pauseMs);
     return stall;
 }
 
 const bench::Registration openThenKeyStall{
     {QStringLiteral("open-then-key-8mb-stall"), 242, nullptr, [](const QString &script) {
-         auto files = std::make_shared<bench::ImportFixture>(QStringLiteral("Opened.qndl"));
-         TolvexDocument::fromText(bench::largestLegalScript(script)).save(files->path);
-         return std::function<double()>([files] { return firstKeysStall(files->path, *files); });
+         auto files = bench::largestPackage(QStringLiteral("Opened.qndl"), script);
+         return std::function<double()>([files] { return firstKeysStall(*files); });
      }}};
 
 } // namespace

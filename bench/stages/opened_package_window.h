@@ -1,0 +1,62 @@
+// A package of the largest script a document may hold, opened through the controller with its
+// window built and shown as a launch does it: what the stages that time the turns right after an
+// open share. Each run opens the package anew, for what comes after an open comes once a window.
+#pragma once
+
+#include "import_fixture.h"
+#include "largest_documents.h"
+#include "settled.h"
+
+#include "app/document/document.h"
+#include "app/window/document_window.h"
+#include "document/disk_file.h"
+#include "document/tolvex_document.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace tolvex::bench {
+
+/// A scratch package `fileName` holding the largest legal form of `script`.
+inline std::shared_ptr<ImportFixture> largestPackage(const QString &fileName, const QString &script)
+{
+    auto files = std::make_shared<ImportFixture>(fileName);
+    TolvexDocument::fromText(largestLegalScript(script)).save(files->path);
+    return files;
+}
+
+struct OpenedPackageWindow
+{
+    ImportFixture &files;
+    Document *document = nullptr;
+    std::unique_ptr<DocumentWindow> window;
+    /// How long the close waits on, so that the work the close and the open left ends before the
+    /// next run.
+    int pauseAfterCloseMs;
+
+    OpenedPackageWindow(ImportFixture &fixture, int pauseAfterClose)
+        : files(fixture), document(fixture.controller.openDocument(fixture.path)), pauseAfterCloseMs(pauseAfterClose)
+    {
+        if (!document)
+            qFatal("the bench's package does not open");
+        window = std::make_unique<DocumentWindow>(document, &files.controller);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1280, 860);
+        // A blinking caret would keep the window from ever falling idle.
+        QApplication::setCursorFlashTime(0);
+        window->show();
+        window->activateWindow();
+    }
+    ~OpenedPackageWindow()
+    {
+        window.reset();
+        files.controller.closeDocument(document);
+        DiskFile::waitForFingerprints();
+        pauseFor(pauseAfterCloseMs);
+    }
+    OpenedPackageWindow(const OpenedPackageWindow &) = delete;
+    OpenedPackageWindow &operator=(const OpenedPackageWindow &) = delete;
+};
+
+} // namespace tolvex::bench
