@@ -383,13 +383,20 @@ std::vector<TextEdit> joinedByLine(const std::vector<TextEdit> &edits, const QSt
     return joined;
 }
 
-/// `text` with `edits` (in increasing order, not overlapping) made, put together in one pass in
-/// `room`'s memory when it is its own and large enough.
-QString putTogether(const QString &text, const std::vector<TextEdit> &edits, QString room)
+/// The length of `text` once `edits` are made.
+qsizetype lengthAfter(const QString &text, const std::vector<TextEdit> &edits)
 {
     qsizetype length = text.size();
     for (const TextEdit &edit : edits)
         length += edit.inserted.size() - edit.removed;
+    return length;
+}
+
+/// `text` with `edits` (in increasing order, not overlapping) made, put together in one pass in
+/// `room`'s memory when it is its own and large enough.
+QString putTogether(const QString &text, const std::vector<TextEdit> &edits, QString room)
+{
+    const qsizetype length = lengthAfter(text, edits);
     QString result;
     if (room.isDetached() && room.capacity() >= length) {
         result = std::move(room);
@@ -1142,10 +1149,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
 {
     // The script is put together once: replacing in place would move the rest of a long script
     // once for every match.
-    qsizetype length = m_text.size();
-    for (const TextEdit &edit : edits)
-        length += edit.inserted.size() - edit.removed;
-    QString replaced = putTogether(m_text, edits, roomForRewrite(length));
+    QString replaced = putTogether(m_text, edits, roomForRewrite(lengthAfter(m_text, edits)));
     bool refused = false;
     m_replacedEdits = edits;
     emit replacementAsked(replaced, &refused);
