@@ -407,6 +407,10 @@ void LayoutCatchUp::followAhead()
         const qreal top = m_view->document()->documentLayout()->blockBoundingRect(m_aheadFirst.block()).top();
         if (top != m_aheadTop)
             emit aheadMoved(top - std::exchange(m_aheadTop, top));
+        // They are laid out as well as those above them now: the turns go on below them. Left
+        // behind, the page would take the lines in sight, which the lines reached fall short
+        // of, for lines that wait and lay them out ahead once more, where they were guessed.
+        m_laidOutTo = std::max(m_laidOutTo, m_aheadTo);
         dropAhead(true);
         return;
     }
