@@ -38,8 +38,14 @@ Regex::Match matchFrom(const icu::RegexMatcher &m)
 
 struct Regex::Impl
 {
+    /// Matchers kept for the next calls: as many as threads commonly match at once.
+    static constexpr size_t kPooled = 8;
+
     std::unique_ptr<icu::RegexPattern> pattern;
     std::mutex poolMutex;
+    /// Its room is made with the pattern: a matcher handed back never allocates, for it is handed
+    /// back as a call ends, also one a helper thread ends as its memory runs out, where a failed
+    /// allocation would end the program rather than leave the piece to its caller.
     std::vector<std::unique_ptr<icu::RegexMatcher>> pool;
 
     // Matchers are costly to make, so each call borrows one from a small pool.
@@ -68,7 +74,7 @@ struct Regex::Impl
         {
             matcher->reset(icu::UnicodeString());
             std::lock_guard lock(impl.poolMutex);
-            if (impl.pool.size() < 8)
+            if (impl.pool.size() < kPooled)
                 impl.pool.push_back(std::move(matcher));
         }
     };
@@ -91,6 +97,7 @@ QString Regex::Match::captured(QStringView subject, int group) const
 
 Regex::Regex(QStringView pattern, unsigned flags) : m_impl(std::make_unique<Impl>())
 {
+    m_impl->pool.reserve(Impl::kPooled);
     uint32_t icuFlags = 0;
     if (flags & CaseInsensitive)
         icuFlags |= UREGEX_CASE_INSENSITIVE;
