@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace tolvex {
 
@@ -38,8 +39,14 @@ Regex::Match matchFrom(const icu::RegexMatcher &m)
 
 struct Regex::Impl
 {
+    /// Matchers kept for the next calls: as many as threads commonly match at once.
+    static constexpr size_t kPooled = 8;
+
     std::unique_ptr<icu::RegexPattern> pattern;
     std::mutex poolMutex;
+    /// Its room is made with the pattern: a matcher handed back never allocates, for it is handed
+    /// back as a call ends, also one a helper thread ends as its memory runs out, where a failed
+    /// allocation would end the program rather than leave the piece to its caller.
     std::vector<std::unique_ptr<icu::RegexMatcher>> pool;
 
     // Matchers are costly to make, so each call borrows one from a small pool.
@@ -48,6 +55,7 @@ struct Regex::Impl
         Impl &impl;
         std::unique_ptr<icu::RegexMatcher> matcher;
         icu::UnicodeString subject;
+        bool broken = false;
 
         Lease(Impl &owner, QStringView text) : impl(owner), subject(alias(text))
         {
@@ -61,15 +69,31 @@ struct Regex::Impl
             if (!matcher) {
                 UErrorCode status = U_ZERO_ERROR;
                 matcher.reset(impl.pattern->matcher(status));
+                // Out of memory, ICU gives no matcher at all, which nothing may call into.
+                if (!matcher)
+                    throw std::bad_alloc();
             }
             matcher->reset(subject);
         }
         ~Lease()
         {
+            if (broken)
+                return;
             matcher->reset(icu::UnicodeString());
             std::lock_guard lock(impl.poolMutex);
-            if (impl.pool.size() < 8)
+            if (impl.pool.size() < kPooled)
                 impl.pool.push_back(std::move(matcher));
+        }
+
+        /// Throws what ICU reports as memory running out, as an allocation would: read as no
+        /// match, it would change what the text is taken to be. A matcher ICU could not finish
+        /// making reports it at every call after, so it is not kept.
+        void throwIfOutOfMemory(UErrorCode status)
+        {
+            if (status != U_MEMORY_ALLOCATION_ERROR)
+                return;
+            broken = true;
+            throw std::bad_alloc();
         }
     };
 };
@@ -91,6 +115,7 @@ QString Regex::Match::captured(QStringView subject, int group) const
 
 Regex::Regex(QStringView pattern, unsigned flags) : m_impl(std::make_unique<Impl>())
 {
+    m_impl->pool.reserve(Impl::kPooled);
     uint32_t icuFlags = 0;
     if (flags & CaseInsensitive)
         icuFlags |= UREGEX_CASE_INSENSITIVE;
@@ -114,14 +139,18 @@ bool Regex::contains(QStringView subject) const
 {
     Impl::Lease lease(*m_impl, subject);
     UErrorCode status = U_ZERO_ERROR;
-    return lease.matcher->find(0, status) && U_SUCCESS(status);
+    const bool found = lease.matcher->find(0, status);
+    lease.throwIfOutOfMemory(status);
+    return found && U_SUCCESS(status);
 }
 
 bool Regex::matchesWhole(QStringView subject) const
 {
     Impl::Lease lease(*m_impl, subject);
     UErrorCode status = U_ZERO_ERROR;
-    return lease.matcher->matches(status) && U_SUCCESS(status);
+    const bool whole = lease.matcher->matches(status);
+    lease.throwIfOutOfMemory(status);
+    return whole && U_SUCCESS(status);
 }
 
 std::optional<Regex::Match> Regex::firstMatch(QStringView subject, qsizetype from) const
@@ -130,7 +159,9 @@ std::optional<Regex::Match> Regex::firstMatch(QStringView subject, qsizetype fro
         return std::nullopt;
     Impl::Lease lease(*m_impl, subject);
     UErrorCode status = U_ZERO_ERROR;
-    if (!lease.matcher->find(int64_t(from), status) || U_FAILURE(status))
+    const bool found = lease.matcher->find(int64_t(from), status);
+    lease.throwIfOutOfMemory(status);
+    if (!found || U_FAILURE(status))
         return std::nullopt;
     return matchFrom(*lease.matcher);
 }
@@ -139,8 +170,10 @@ std::vector<Regex::Match> Regex::allMatches(QStringView subject) const
 {
     std::vector<Match> matches;
     Impl::Lease lease(*m_impl, subject);
-    while (lease.matcher->find())
+    UErrorCode status = U_ZERO_ERROR;
+    while (lease.matcher->find(status))
         matches.push_back(matchFrom(*lease.matcher));
+    lease.throwIfOutOfMemory(status);
     return matches;
 }
 
@@ -148,8 +181,10 @@ qsizetype Regex::countMatches(QStringView subject) const
 {
     qsizetype count = 0;
     Impl::Lease lease(*m_impl, subject);
-    while (lease.matcher->find())
+    UErrorCode status = U_ZERO_ERROR;
+    while (lease.matcher->find(status))
         ++count;
+    lease.throwIfOutOfMemory(status);
     return count;
 }
 
@@ -158,6 +193,10 @@ QString Regex::replaceAll(QStringView subject, QStringView replacementTemplate) 
     Impl::Lease lease(*m_impl, subject);
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString result = lease.matcher->replaceAll(alias(replacementTemplate), status);
+    lease.throwIfOutOfMemory(status);
+    // Where ICU could not grow the result it leaves it bogus, and says nothing: read, it was empty.
+    if (result.isBogus())
+        throw std::bad_alloc();
     if (U_FAILURE(status))
         return subject.toString();
     return QString(reinterpret_cast<const QChar *>(result.getBuffer()), result.length());

@@ -15,7 +15,8 @@ namespace tolvex {
 ///     static const Regex heading(u"^(INT|EXT)\\.");
 ///
 /// Offsets are UTF-16 offsets into the subject. Without flags, matching is case-sensitive and
-/// "^"/"$" anchor at the ends of the whole subject. Safe to use from several threads.
+/// "^"/"$" anchor at the ends of the whole subject. Safe to use from several threads. Where ICU
+/// runs out of memory a call throws std::bad_alloc, as an allocation would.
 class Regex
 {
 public:

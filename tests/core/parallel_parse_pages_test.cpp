@@ -5,6 +5,7 @@
 #include "core/fountain_parser.h"
 #include "core/pagination_engine.h"
 #include "core/parallel_pieces.h"
+#include "core/regex.h"
 
 #include "corpus.h"
 
@@ -199,6 +200,22 @@ TEST(ParallelParsePages, APieceAHelperCannotFinishIsLeftToTheCaller)
     if (QThread::idealThreadCount() > 1 && parallelPieceCount(1000, everyCut) > 1) {
         EXPECT_GT(failed, 0) << "no helper ever took a piece";
     }
+}
+
+// A matcher is handed back to its pattern as each match ends, and the pattern's list of them
+// grew to take one more than it had held: a helper whose memory had run out ended the program
+// there, where the piece it was on would have been left to the caller.
+TEST(ParallelParsePages, AHelperOutOfMemoryHandsItsMatcherBackToThePattern)
+{
+    const Regex heading(u"^(INT|EXT)\\.");
+    bool found = false;
+    {
+        const HelpersOutOfMemory outOfMemory;
+        std::thread helper([&] { found = heading.contains(u"INT. HOUSE - DAY"); });
+        helper.join();
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(heading.contains(u"EXT. YARD - NIGHT")) << "the matcher handed back serves the next call";
 }
 
 } // namespace

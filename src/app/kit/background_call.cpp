@@ -51,15 +51,28 @@ QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> 
 bool applicationPoolsDone(int msecs)
 {
     MadePools &made = madePools();
-    std::vector<QThreadPool *> pools;
-    {
-        const std::lock_guard held(made.lock);
-        pools = made.pools;
-    }
     const QDeadlineTimer deadline(msecs);
-    return std::all_of(pools.begin(), pools.end(), [&deadline](QThreadPool *pool) {
-        return pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0)));
-    });
+    // Work on one pool hands work on to another (the thread for copies hands each copy to the
+    // pool its work runs on): a pool found idle before such a hand-off would be reported done
+    // while the work handed to it runs on. The pools are looked at again, a pool made meanwhile
+    // with them, until a look after the first finds every one of them idle.
+    for (int look = 0;; ++look) {
+        std::vector<QThreadPool *> pools;
+        {
+            const std::lock_guard held(made.lock);
+            pools = made.pools;
+        }
+        bool idle = true;
+        for (QThreadPool *pool : pools) {
+            if (pool->waitForDone(0))
+                continue;
+            idle = false;
+            if (!pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
+                return false;
+        }
+        if (idle && look > 0)
+            return true;
+    }
 }
 
 QThreadPool &requestPool()
