@@ -726,8 +726,11 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         return document;
     rememberMarks(document, moves, document.markedLinks);
     QHash<SceneKey, SceneKey> keys = moves.keys;
+    QHash<QString, QString> refs = moves.registerRefs;
     // The keys that held records before the edit.
     QSet<SceneKey> heldBefore;
+    // The rewritten scenes that took a deleted scene's records back, and its marked links too.
+    QList<SceneText> takenBack;
     if (!moves.deleted.isEmpty() || !moves.added.isEmpty() || !moves.reclaimed.isEmpty()
         || !moves.rewritten.isEmpty()) {
         QSet<SceneKey> held;
@@ -761,30 +764,65 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         const auto takeBack = [&](const SceneText &was, const SceneKey &now) {
             const auto aside = asideByHeading.find(was.key.heading);
             if (aside == asideByHeading.end())
-                return;
+                return false;
             std::multimap<qint64, SceneKey> &keysAside = *aside;
             const qint64 firstProbe = deletedKey(was.key, was.digest, 0).occurrence;
             auto it = keysAside.upper_bound(firstProbe);
             while (it != keysAside.begin()) {
                 --it;
                 if (firstProbe - it->first > probeLimit)
-                    return;
+                    return false;
                 if (it->second.sceneNumber == was.key.sceneNumber) {
                     keys.insert(it->second, now);
                     keysAside.erase(it);
-                    return;
+                    return true;
                 }
             }
+            return false;
         };
         for (const SceneText &scene : moves.added)
             takeBack(scene, scene.key);
         for (const auto &[deleted, now] : moves.reclaimed)
             takeBack(deleted, now.key);
         // A kept scene rewritten into a deleted scene's text takes that scene's records back, unless
-        // it held records of its own before the step.
+        // it held records of its own before the step. Those go on with the rest of its text when
+        // the step set that apart: they were the records of the scene the deleted one ran into.
+        const auto marked = [&document](const SceneText &scene) {
+            return std::any_of(document.markedLinks.cbegin(), document.markedLinks.cend(), [&scene](const MarkedLinks &links) {
+                return links.scene.digest == scene.digest && links.scene.key.heading == scene.key.heading;
+            });
+        };
+        // The scene an edit wrote right below `scene` under its heading: the like heading a
+        // scene pasted in above it ran into, set apart from it again.
+        const auto splitBelow = [&moves](const SceneText &scene) -> const SceneText * {
+            for (const SceneText &added : moves.added) {
+                if (added.key.heading == scene.key.heading && added.key.sceneNumber == scene.key.sceneNumber
+                    && added.key.occurrence == scene.key.occurrence + 1)
+                    return &added;
+            }
+            return nullptr;
+        };
         for (const auto &[was, scene] : moves.rewritten) {
-            if (!heldBefore.contains(was))
+            if (!heldBefore.contains(was)) {
                 takeBack(scene, scene.key);
+                takenBack.append(scene);
+                continue;
+            }
+            const SceneText *rest = splitBelow(scene);
+            if (!rest)
+                continue;
+            const bool hadLinks = marked(scene);
+            if (!takeBack(scene, scene.key) && !hadLinks)
+                continue;
+            // The register name the rewritten scene answered to before the edit.
+            QString wasRef = scene.registerRef;
+            for (auto it = moves.registerRefs.cbegin(); it != moves.registerRefs.cend(); ++it) {
+                if (it.value() == scene.registerRef)
+                    wasRef = it.key();
+            }
+            keys.insert(was, rest->key);
+            refs.insert(wasRef, rest->registerRef);
+            takenBack.append(scene);
         }
         for (const SceneText &scene : moves.deleted) {
             if (!held.contains(scene.key))
@@ -815,17 +853,14 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
                 comment.sceneKey = keys.value(*comment.sceneKey, *comment.sceneKey);
         }
     }
-    const QHash<QString, QString> &refs = moves.registerRefs;
     if (!refs.isEmpty())
         forEachRegisterRecord(document, [&refs](const QUuid &, QStringList &sceneRefs) { moveRefs(sceneRefs, refs); });
     for (const SceneText &scene : moves.added)
         unmark(document, scene, scene, document.markedLinks);
     for (const auto &[deleted, now] : moves.reclaimed)
         unmark(document, deleted, now, document.markedLinks);
-    for (const auto &[was, scene] : moves.rewritten) {
-        if (!heldBefore.contains(was))
-            unmark(document, scene, scene, document.markedLinks);
-    }
+    for (const SceneText &scene : takenBack)
+        unmark(document, scene, scene, document.markedLinks);
     forgetStaleMarks(document);
     return document;
 }

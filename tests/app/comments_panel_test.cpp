@@ -13,6 +13,7 @@
 #include "output/review_pdf_field_scheme.h"
 
 #include "export_test_support.h"
+#include "four_kitchens.h"
 #include "../output/review_pdf_fixture.h"
 #include "wait_for.h"
 
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QLineEdit>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -572,6 +574,9 @@ TEST_F(CommentsPanelTest, HeadersAndNotesJumpToTheirSceneOnly)
     clickRow(panel.noteIndex(1));   // its scene is gone: the window says so
     clickRow(panel.groupIndex(QStringLiteral("orphans")));
     ASSERT_EQ(jumps.size(), 3);
+    EXPECT_EQ((QList<bool>{jumps[0][2].toBool(), jumps[1][2].toBool(), jumps[2][2].toBool()}),
+              (QList<bool>{false, false, true}))
+        << "only the note listed under \"Other (scene not found)\" is sent up as listed without its scene";
     EXPECT_EQ(jumps[0][0].value<SceneKey>(), key("EXT. YARD - NIGHT"));
     EXPECT_TRUE(jumps[0][1].value<QUuid>().isNull()) << "a heading names a scene, not a note";
     EXPECT_EQ(jumps[1][0].value<SceneKey>(), key("EXT. YARD - NIGHT"));
@@ -588,6 +593,41 @@ TEST_F(CommentsPanelTest, HeadersAndNotesJumpToTheirSceneOnly)
     EXPECT_EQ(jumps.size(), 4);
     QTest::keyClick(panel.list(), Qt::Key_Space);
     EXPECT_TRUE(panel.comments().items[0].resolved);
+}
+
+// Regression: the list made anew (a note moving to another group, one taken out) forgot its
+// current row, and the note the writer had chosen was no longer shown chosen.
+TEST_F(CommentsPanelTest, TheChosenNoteStaysChosenWhenTheListIsMadeAnew)
+{
+    const auto withId = [](ReviewComment comment) {
+        comment.id = QUuid::createUuid();
+        return comment;
+    };
+    const ReviewComments notes{{withId(note(key("EXT. YARD - NIGHT"), "Yard.")), withId(note(key("INT. GONE"), "Gone.")),
+                                withId(note(std::nullopt, "General."))}};
+    const struct
+    {
+        const char *name;
+        std::function<void(CommentsPanel &)> change;
+    } cases[] = {
+        {"its scene comes into the list",
+         [](CommentsPanel &p) { p.setScenes(threeScenes + QList<ReviewScene>{{key("INT. GONE"), QStringLiteral("Sc. 4 — GONE")}}); }},
+        {"a note above it taken out",
+         [&notes](CommentsPanel &p) { p.setComments({notes.items.mid(1)}); }},
+        {"another note moved to another group",
+         [](CommentsPanel &p) { p.setScenes(threeScenes.mid(0, 1)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.setComments(notes);
+        panel.setScenes(threeScenes);
+        clickRow(panel.noteIndex(1));
+        ASSERT_EQ(panel.list()->currentIndex().data().toString(), QStringLiteral("Gone."));
+        const QList<CommentGroup> before = panel.groups();
+        c.change(panel);
+        ASSERT_NE(panel.groups(), before) << "the list was made anew";
+        EXPECT_EQ(panel.list()->currentIndex().data().toString(), QStringLiteral("Gone."));
+    }
 }
 
 using CommentsWindowTest = testing::SampleWindowTest;
@@ -716,6 +756,67 @@ TEST_F(CommentsWindowTest, EachEditOfAHandNoteIsOneUndoableChange)
     document->undoStack()->setClean();
 }
 
+
+// Regression: a click on a note listed under "Other (scene not found)" raised a notice that its
+// scene wasn't shown, at every click, telling the writer what the list already says. The click
+// chooses the note (a hand note opens its fields) without a word, and still takes the editor to
+// its scene when the writer has just written that scene in and the list has not caught up.
+TEST_F(CommentsWindowTest, ANoteListedWithoutItsSceneIsChosenWithoutANotice)
+{
+    struct Case
+    {
+        const char *name;
+        ReviewComment::Source source;
+        bool sceneWrittenIn;   ///< the note's scene typed in after the list was made
+    };
+    const QList<Case> cases = {
+        {"an imported note whose scene is gone", ReviewComment::Source::imported, false},
+        {"a hand note whose scene is gone", ReviewComment::Source::manual, false},
+        {"a note whose scene was just written in", ReviewComment::Source::imported, true},
+    };
+    const QString sample = document->value().text;
+    const QString withLighthouse = sample + QStringLiteral("\n\nINT. LIGHTHOUSE - NIGHT\n\nKEEPER\nThe lamp is out.\n");
+    const std::optional<SceneKey> lighthouse = testing::kitchens::keyOfSceneWith(withLighthouse, QStringLiteral("The lamp is out."));
+    ASSERT_TRUE(lighthouse);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvexDocument value = document->value();
+        value.text = sample;
+        ReviewComment lost = note(lighthouse, "Brighter.", c.source);
+        lost.id = QUuid::createUuid();
+        value.comments.items = {lost};
+        document->setValue(value);
+        window->setActiveTab(AppTab::write);
+        window->ensureDerivedCurrent();
+        window->editorViewModel()->setActiveSceneIndex(0);
+        window->setShowComments(true);
+        CommentsPanel *panel = panelOf(*window);
+        ASSERT_NE(panel, nullptr);
+        QApplication::processEvents();
+        ASSERT_FALSE(panel->scenes().isEmpty());
+        ASSERT_EQ(panel->groups().size(), 1);
+        ASSERT_EQ(panel->groups()[0].id, QStringLiteral("orphans"));
+        if (c.sceneWrittenIn) {
+            document->setTyping(withLighthouse);
+            ASSERT_TRUE(window->hasPendingRebuild()) << "the list was made again before the click";
+        }
+        prompts.errors.clear();
+
+        QAbstractItemView *list = panel->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(panel->noteIndex(0)).center());
+        WAIT_FOR_TRUE(!window->hasPendingRebuild() && !window->hasCommandsAwaitingCaches(), 20000);
+        QApplication::processEvents();
+
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u" | ").toStdString();
+        EXPECT_EQ(list->currentIndex(), panel->noteIndex(0)) << "the note chosen stays chosen as the list catches up";
+        EXPECT_EQ(panel->row(0) != nullptr, c.source == ReviewComment::Source::manual);
+        const int lighthouseScene = int(window->derived().scenes.size()) - 1;
+        EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), c.sceneWrittenIn ? lighthouseScene : 0);
+        window->setShowComments(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    document->undoStack()->setClean();
+}
 
 // Regression: a note added with "+" went into the document uncounted, and the save wrote a note
 // past what an open takes, so the next open set every note aside. The "+" is refused in the

@@ -12,6 +12,7 @@
 #include "app/window/document_window.h"
 #include "app/workspace/editor_view_model.h"
 #include "app/document/text_edits.h"
+#include "app/document/typing_preparation.h"
 
 #include "export_test_support.h"
 #include "four_kitchens.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -323,9 +325,10 @@ TEST_F(PickedSceneRecords, APickOfASceneDeletedSinceTheListWasShownChangesNothin
     }
 }
 
-// A click on a note goes to its scene wherever the keys typed just before took it, and says the
-// scene is gone rather than doing nothing when they deleted it.
-TEST_F(PickedSceneRecords, AJumpToANotesSceneGoesToTheSceneTheWriterSawOrSaysItIsGone)
+// A click on a note goes to its scene wherever the keys typed just before took it. Keys that
+// delete the scene move the note under "Other (scene not found)" at once: a click there says
+// nothing more and moves nothing.
+TEST_F(PickedSceneRecords, AJumpToANotesSceneGoesToTheSceneTheWriterSawOrStaysQuietWhenItIsGone)
 {
     const ScriptEdit bobsKitchenDeleted{
         "BOB's kitchen deleted", [](QString text) { return text.remove(text.indexOf(kitchens::third), kitchens::third.size()); }};
@@ -365,6 +368,7 @@ TEST_F(PickedSceneRecords, AJumpToANotesSceneGoesToTheSceneTheWriterSawOrSaysItI
         ASSERT_TRUE(window->hasPendingRebuild()) << "the lists were made again before the click";
         const QModelIndex row = panel->noteIndex(0);
         ASSERT_TRUE(row.isValid());
+        const bool listedAsGone = panel->groups().constFirst().id == QStringLiteral("orphans");
         const QRect rect = panel->list()->visualRect(row);
         QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, QPoint(rect.center().x(), rect.center().y()));
         WAIT_FOR_TRUE(!window->hasPendingRebuild() && !window->hasCommandsAwaitingCaches(), 20000);
@@ -377,12 +381,63 @@ TEST_F(PickedSceneRecords, AJumpToANotesSceneGoesToTheSceneTheWriterSawOrSaysItI
             EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u" | ").toStdString();
         } else {
             EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 0) << "the jump went to another scene";
-            EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The note\u2019s scene wasn\u2019t shown")});
-            EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("That scene is no longer in the script.")});
+            EXPECT_TRUE(listedAsGone) << "the keys' deletion left the note under its scene";
+            EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u" | ").toStdString();
         }
         window->setShowComments(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A boneyard's mark typed before BOB's kitchen in a long script hides it, but the note stays
+// listed under the kitchen until the pause reads the scenes: the writer saw it there, and a
+// click on it says the scene is gone rather than doing nothing.
+TEST_F(PickedSceneRecords, ANoteSeenUnderItsSceneSaysTheSceneIsGoneWhenAMarkHidIt)
+{
+    QString filler;
+    const QString paragraph = QStringLiteral("The rain goes on and on against the window.\n\n");
+    while (filler.size() < TypingPreparation::longScriptChars)
+        filler += paragraph;
+    const QString text = kitchens::first + kitchens::second + kitchens::third + QStringLiteral("*/\n\n")
+                         + kitchens::fourth + u'\n' + filler;
+    document->setValue([&] {
+        TolvexDocument value = document->value();
+        value.text = text;
+        ReviewComment note;
+        note.id = QUuid::createUuid();
+        note.source = ReviewComment::Source::imported;
+        note.body = QStringLiteral("Louder.");
+        note.sceneKey = kitchens::keyOfSceneWith(text, QStringLiteral("BOB"));
+        value.comments.items = {note};
+        return value;
+    }());
+    window->setActiveTab(AppTab::write);
+    window->ensureDerivedCurrent();
+    window->editorViewModel()->setActiveSceneIndex(0);
+    window->setShowComments(true);
+    auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    prompts.errors.clear();
+    prompts.errorDetails.clear();
+
+    const TextEdit opening{text.indexOf(kitchens::third), 0, QStringLiteral("/*")};
+    document->setTyping(QString(text).insert(opening.from, opening.inserted), opening);
+    ASSERT_EQ(testing::keysOf(document->value().text).size(), 3) << "the mark hid BOB's kitchen";
+    ASSERT_TRUE(window->hasPendingRebuild()) << "the lists were made again before the click";
+    ASSERT_EQ(panel->groups().size(), 1);
+    ASSERT_TRUE(panel->groups()[0].key) << "the note is listed under its scene";
+    const QRect rect = panel->list()->visualRect(panel->noteIndex(0));
+    QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, rect.center());
+    WAIT_FOR_TRUE(!window->hasPendingRebuild() && !window->hasCommandsAwaitingCaches(), 60000);
+    QApplication::processEvents();
+
+    EXPECT_EQ(window->editorViewModel()->activeSceneIndex(), 0) << "the jump went to another scene";
+    EXPECT_EQ(prompts.errors, QStringList{QStringLiteral("The note\u2019s scene wasn\u2019t shown")});
+    EXPECT_EQ(prompts.errorDetails, QStringList{QStringLiteral("That scene is no longer in the script.")});
+    window->setShowComments(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    document->undoStack()->setClean();
 }
 
 } // namespace

@@ -679,5 +679,117 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
     EXPECT_EQ(called(1), "ANNA, DOG, ROBERT");
 }
 
+/// `scenes` without the one at `gone`.
+std::vector<SceneRecords> without(std::vector<SceneRecords> scenes, size_t gone)
+{
+    scenes.erase(scenes.begin() + qsizetype(gone));
+    return scenes;
+}
+
+/// Where kitchen `k` (0 to 3) of the script starts.
+qsizetype startOfKitchen(int k)
+{
+    const QString kitchens[] = {kitchen1, kitchen2, kitchen3, kitchen4};
+    qsizetype start = 0;
+    for (int i = 0; i < k; ++i)
+        start += kitchens[i].size();
+    return start;
+}
+
+// Each kitchen deleted (by Delete or by Cut), the deletion undone, done again and undone again,
+// then the document saved: every record, the music cue, the flags and the slots on their days
+// included, is back on its own kitchen, and none waits as of a deleted scene.
+TEST_F(ScriptEditRecords, ASceneDeletedUndoneRedoneAndUndoneAgainKeepsEveryRecordThroughASave)
+{
+    QTextEdit *editor = window->editor();
+    const QString kitchens[] = {kitchen1, kitchen2, kitchen3, kitchen4};
+    for (int k = 0; k < 4; ++k) {
+        for (const bool viaCut : {false, true}) {
+            SCOPED_TRACE("kitchen " + std::to_string(k + 1) + (viaCut ? ", cut" : ", deleted"));
+            now += 2000;
+            select(editor, startOfKitchen(k), startOfKitchen(k) + kitchens[k].size());
+            if (viaCut)
+                QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+            else
+                QTest::keyClick(editor, Qt::Key_Delete);
+            const TolvexDocument deleted = document->value();
+            EXPECT_EQ(recordsOfScenes(deleted), without(expected, size_t(k)));
+            now += 2000;
+            document->undoStack()->undo();
+            EXPECT_EQ(recordsOfScenes(document->value()), expected) << "undone";
+            document->undoStack()->redo();
+            EXPECT_EQ(document->value(), deleted) << "redone";
+            document->undoStack()->undo();
+            EXPECT_EQ(recordsOfScenes(document->value()), expected) << "undone again";
+            EXPECT_EQ(setAside(document->value()), QStringList()) << "undone again";
+            const TolvexDocument reopened = savedAndReopened();
+            EXPECT_EQ(recordsOfScenes(reopened), expected) << "saved";
+            EXPECT_EQ(setAside(reopened), QStringList()) << "saved";
+            undoAll();
+            ASSERT_EQ(document->value(), before);
+        }
+    }
+}
+
+// Regression: the last kitchen cut and pasted above the second or the third, then set apart
+// from the heading it ran into with Return, left its slot and its flag set aside as of a deleted
+// scene and took the records of the kitchen it ran into, which lost them. Every kitchen, cut
+// and pasted above or below each other, keeps its own records, saved too; undoing the paste
+// sets the cut one's records aside again, and undoing the cut brings everything back.
+TEST_F(ScriptEditRecords, ASceneCutAndPastedAmongScenesOfItsHeadingKeepsItsOwnRecordsThroughUndoAndSave)
+{
+    QTextEdit *editor = window->editor();
+    const QString kitchens[] = {kitchen1, kitchen2, kitchen3, kitchen4};
+    for (int k = 0; k < 4; ++k) {
+        std::vector<size_t> rest{0, 1, 2, 3};
+        rest.erase(rest.begin() + k);
+        for (int at = 0; at <= 3; ++at) {
+            SCOPED_TRACE("kitchen " + std::to_string(k + 1) + " pasted as the scene " + std::to_string(at + 1));
+            now += 2000;
+            select(editor, startOfKitchen(k), startOfKitchen(k) + kitchens[k].size());
+            QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+            const TolvexDocument cut = document->value();
+            qsizetype pasteAt = 0;
+            for (int i = 0; i < at; ++i)
+                pasteAt += kitchens[rest[size_t(i)]].size();
+            now += 2000;
+            select(editor, pasteAt, pasteAt);
+            // At the end, after a scene without a blank line below it, the writer makes one.
+            if (at == 3 && !document->value().text.endsWith(u"\n\n")) {
+                QTest::keyClick(editor, Qt::Key_Return);
+                now += 2000;
+            }
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            // The last kitchen ends without a blank line: pasted above a heading, it runs into it
+            // until the writer presses Return there.
+            if (keysOf(document->value().text).size() < 4) {
+                now += 2000;
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            ASSERT_EQ(keysOf(document->value().text).size(), 4);
+            std::vector<size_t> order = rest;
+            order.insert(order.begin() + at, size_t(k));
+            std::vector<SceneRecords> moved;
+            for (const size_t i : order)
+                moved.push_back(expected[i]);
+            EXPECT_EQ(recordsOfScenes(document->value()), moved);
+            EXPECT_EQ(setAside(document->value()), QStringList());
+            EXPECT_EQ(recordsOfScenes(savedAndReopened()), moved) << "saved";
+
+            now += 2000;
+            while (document->value().text != cut.text && document->undoStack()->index() > startIndex)
+                document->undoStack()->undo();
+            EXPECT_EQ(recordsOfScenes(document->value()), recordsOfScenes(cut)) << "the paste undone";
+            EXPECT_EQ(setAside(document->value()), setAside(cut)) << "the paste undone";
+            const TolvexDocument reopened = savedAndReopened();
+            EXPECT_EQ(recordsOfScenes(reopened), recordsOfScenes(cut)) << "the paste undone, saved";
+            EXPECT_EQ(setAside(reopened), setAside(cut)) << "the paste undone, saved";
+            undoAll();
+            ASSERT_EQ(document->value(), before);
+            EXPECT_EQ(recordsOfScenes(savedAndReopened()), expected) << "the cut undone, saved";
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -143,7 +143,7 @@ void CommentsActions::feedScenes()
     m_panel->setScenes(reviewScenes(w->derived()));
 }
 
-void CommentsActions::jumpToScene(const SceneKey &key, const QUuid &note)
+void CommentsActions::jumpToScene(const SceneKey &key, const QUuid &note, bool listedAsGone)
 {
     WindowContext *w = window();
     if (!w)
@@ -164,13 +164,13 @@ void CommentsActions::jumpToScene(const SceneKey &key, const QUuid &note)
         });
     // The caret moves where the caches place the scene: in the script as it stands.
     w->whenDerivedCurrent(this, QStringLiteral("comments.jumpToScene"), CachesFor::theLatestKey,
-                          [this, key, note, watch = QPointer<QObject>(watch)] {
+                          [this, key, note, listedAsGone, watch = QPointer<QObject>(watch)] {
                               if (!watch)
                                   return;
                               const bool givenUp = watch->property("givenUp").toBool();
                               delete watch;
                               if (!givenUp)
-                                  jumpToSceneNow(key, note);
+                                  jumpToSceneNow(key, note, listedAsGone);
                           });
 }
 
@@ -181,7 +181,7 @@ void CommentsActions::sayTheSceneIsGone()
             {.message = QStringLiteral("The note\u2019s scene wasn\u2019t shown"), .details = PickedScene::goneDetails(), .about = w->document(), .untilSavedAs = {}});
 }
 
-void CommentsActions::jumpToSceneNow(SceneKey key, const QUuid &note)
+void CommentsActions::jumpToSceneNow(SceneKey key, const QUuid &note, bool listedAsGone)
 {
     WindowContext *w = window();
     if (!w || !w->document())
@@ -200,9 +200,11 @@ void CommentsActions::jumpToSceneNow(SceneKey key, const QUuid &note)
     }
     const QList<SceneKey> keys = SceneKey::keysForScenes(w->derived().breakdownsWithOverrides);
     const int index = int(keys.indexOf(key));
-    // A jump that did nothing would read as a click that missed.
+    // A jump that did nothing would read as a click that missed, unless the list already
+    // told the writer the note's scene is not found: a notice at each click there is noise.
     if (index < 0) {
-        sayTheSceneIsGone();
+        if (!listedAsGone)
+            sayTheSceneIsGone();
         return;
     }
     // The jump is to be seen: from a tab without the script, go to the script.

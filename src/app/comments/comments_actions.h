@@ -30,10 +30,11 @@ public:
     [[nodiscard]] static QList<ReviewScene> reviewScenes(const DerivedData &derived);
     /// Makes the scene of `key` the editor's active scene and shows it; with `note`, the scene
     /// that note names once its records followed the keys. When that scene is not in the script,
-    /// nothing moves and a notice says why. Once the caches are
+    /// nothing moves and a notice says why, unless `listedAsGone` (the panel showed the note as
+    /// without a scene already). Once the caches are
     /// current: a jump chosen while they follow the keys waits for them, and is given up when the
     /// writer types or moves the caret meanwhile.
-    void jumpToScene(const SceneKey &key, const QUuid &note = {});
+    void jumpToScene(const SceneKey &key, const QUuid &note = {}, bool listedAsGone = false);
     /// Whether `after` holds more notes than `before`, or longer ones: a change that can take
     /// the document past the limits on its notes. For a `step` that changed one note, only that
     /// note is looked at.
@@ -41,7 +42,7 @@ public:
                                          const NotesStep &step = {NotesStep::Kind::changed, -1});
 
 private:
-    void jumpToSceneNow(SceneKey key, const QUuid &note);
+    void jumpToSceneNow(SceneKey key, const QUuid &note, bool listedAsGone);
     /// Tells the writer the scene they asked to be shown is gone.
     void sayTheSceneIsGone();
     void buildPanel();

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -112,6 +113,8 @@ CommentsPanel::CommentsPanel(QWidget *parent) : QWidget(parent)
     connect(m_add, &QToolButton::clicked, this, &CommentsPanel::addNote);
     connect(m_close, &QToolButton::clicked, this, &CommentsPanel::closeRequested);
     connect(m_list, &CommentListView::rowChosen, this, &CommentsPanel::rowChosen);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { rememberCurrent(current); });
     connect(m_list, &CommentListView::resolveClicked, this, [this](const QModelIndex &index) {
         toggleResolved(index.data(CommentListModel::positionRole).toInt());
     });
@@ -223,7 +226,17 @@ void CommentsPanel::refresh()
     m_stack->setCurrentIndex(count > 0 ? 1 : 0);
 
     m_groups = CommentGrouping::groups(m_comments.items, m_scenes);
+    m_rebuilding = true;
     m_model->setContent(m_comments, m_groups, m_labels);
+    m_rebuilding = false;
+    // A list made anew (a note moved to another group, one added or taken out) forgets its
+    // current row: the note the writer chose stays chosen wherever it now stands. A list that
+    // kept its rows keeps its current row, whatever note it now holds.
+    if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+        rememberCurrent(current);
+    else if (m_currentNote || !m_currentGroup.isEmpty())
+        m_list->setCurrentIndex(m_currentNote ? m_model->noteIndex(positionOf(*m_currentNote))
+                                              : m_model->groupIndex(m_currentGroup));
 
     const int editing = m_editing ? positionOf(*m_editing) : -1;
     if (editing < 0) {
@@ -232,6 +245,25 @@ void CommentsPanel::refresh()
     }
     m_editor->setComment(m_comments.items[editing], m_scenes, m_labels);
     placeEditor();
+}
+
+void CommentsPanel::rememberCurrent(const QModelIndex &current)
+{
+    // The list made anew lets go of its current row on the way: that is not the writer's doing.
+    if (m_rebuilding)
+        return;
+    m_currentNote.reset();
+    m_currentGroup.clear();
+    if (!current.isValid())
+        return;
+    if (current.data(CommentListModel::headingRole).toBool()) {
+        if (const CommentGroup *group = m_model->groupOf(current))
+            m_currentGroup = group->id;
+        return;
+    }
+    const int position = current.data(CommentListModel::positionRole).toInt();
+    if (position >= 0 && position < m_comments.items.size())
+        m_currentNote = keyOf(position);
 }
 
 void CommentsPanel::closeEditorOfGoneNote()
@@ -287,12 +319,7 @@ CommentRow *CommentsPanel::makeEditor(const RowKey &key)
         edit(key, tr("Change Note Scene"), [&scene](ReviewComment &comment) { comment.sceneKey = scene; });
     });
     connect(row, &CommentRow::deleteRequested, this, [this, key] { deleteNote(positionOf(key)); });
-    connect(row, &CommentRow::selected, this, [this, row] {
-        // A note whose scene the list does not show is sent up too: the list may not follow the
-        // keys yet, and the window says so when the scene is gone.
-        if (const auto &scene = row->comment().sceneKey)
-            emit jumpRequested(*scene, row->comment().id);
-    });
+    connect(row, &CommentRow::selected, this, [this, row] { jumpToSceneOf(row->comment()); });
     return row;
 }
 
@@ -360,8 +387,17 @@ void CommentsPanel::chooseNote(int position)
         openEditor(position);
     else
         closeEditor();
-    if (note.sceneKey)
-        emit jumpRequested(*note.sceneKey, note.id);
+    jumpToSceneOf(note);
+}
+
+void CommentsPanel::jumpToSceneOf(const ReviewComment &note)
+{
+    if (!note.sceneKey)
+        return;
+    // A note the list shows under "Other (scene not found)" is sent up too: the list may not
+    // follow the keys yet, and its scene may be back. Only a note the writer saw under its
+    // scene is worth a word from the window when that scene is gone: this one already says so.
+    emit jumpRequested(*note.sceneKey, note.id, !m_labels.contains(*note.sceneKey));
 }
 
 void CommentsPanel::toggleResolved(int position)

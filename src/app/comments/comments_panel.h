@@ -85,7 +85,9 @@ signals:
     void commentsEdited(const tolvex::ReviewComments &comments, const QString &actionName, const tolvex::NotesStep &step);
     /// Take the editor to the scene of `key`: a scene of the scenes given last, or the scene of
     /// the note `note` (its identifier; null for a scene's heading) as the note names it.
-    void jumpRequested(const tolvex::SceneKey &key, const QUuid &note = {});
+    /// `listedAsGone`: the list showed the note under "Other (scene not found)", so the writer
+    /// already knows its scene is gone and is not to be told so again.
+    void jumpRequested(const tolvex::SceneKey &key, const QUuid &note = {}, bool listedAsGone = false);
     /// A scene was picked in the scene menu of a note that the document no longer holds (an
     /// Undo or another window took it out while the menu was open): nothing was changed.
     void pickForGoneNote();
@@ -96,10 +98,14 @@ private:
     using RowKey = QPair<QUuid, int>;
 
     void refresh();
+    /// Remembers the row the list has current, to find it again once the list is made anew.
+    void rememberCurrent(const QModelIndex &current);
     /// Draws `widget`'s text at `strength` of the panel's text colour, now and after every
     /// change of the palette.
     void fade(QWidget *widget, qreal strength);
     [[nodiscard]] RowKey keyOf(int position) const;
+    /// Sends up the jump to the scene of `note`, when it has one.
+    void jumpToSceneOf(const ReviewComment &note);
     [[nodiscard]] int positionOf(const RowKey &key) const;
     void rowChosen(const QModelIndex &index);
     void toggleResolved(int position);
@@ -120,6 +126,10 @@ private:
     QHash<SceneKey, QString> m_labels;
     QList<CommentGroup> m_groups;
     std::optional<RowKey> m_editing;
+    /// The row the writer last made current: a note, or the heading of a group (its id).
+    std::optional<RowKey> m_currentNote;
+    QString m_currentGroup;
+    bool m_rebuilding = false;
     QPointer<CommentRow> m_editor;
     PopupHold *m_editorHold = nullptr;
     QList<QPair<QPointer<QWidget>, qreal>> m_faded;
