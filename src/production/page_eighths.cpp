@@ -48,11 +48,9 @@ struct SceneExtents
     qint64 end = 0;
 };
 
-SceneExtents sceneExtents(const ParsedFountain &script)
+SceneExtents sceneExtents(const std::vector<PaginatedPage> &pages)
 {
     SceneExtents extents;
-    const std::vector<PaginatedPage> pages =
-        PaginationEngine::paginate(script.elements, std::nullopt, PageGeometry::standard(), false);
     qint64 pageTop = 0;
     for (const PaginatedPage &page : pages) {
         if (page.titlePage)
@@ -79,13 +77,19 @@ qint64 nearestEighthMark(qint64 points)
 } // namespace
 
 PageEighthsCalculator::PageEighthsCalculator(const ParsedFountain &script)
+    : PageEighthsCalculator(script,
+                            PaginationEngine::paginate(script.elements, std::nullopt, PageGeometry::standard(), false))
+{
+}
+
+PageEighthsCalculator::PageEighthsCalculator(const ParsedFountain &script, const std::vector<PaginatedPage> &pages)
     : m_eighthsAt(script.elements.size(), 0)
 {
     // Each scene is measured on the pages as pagination lays them out: from the eighth mark
     // nearest its start to the one nearest the next scene's start. Marking the page this way
     // makes the lengths of all scenes add up to the pages they fill; a scene shorter than an
     // eighth still counts one.
-    const SceneExtents extents = sceneExtents(script);
+    const SceneExtents extents = sceneExtents(pages);
     const std::vector<FountainElement> &elements = script.elements;
     QHash<SceneKey, qint64> seen;   // occurrence-0 key -> headings met so far
     for (size_t i = 0; i < elements.size(); ++i) {

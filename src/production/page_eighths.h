@@ -13,6 +13,7 @@
 
 namespace tolvex {
 
+struct PaginatedPage;
 struct SceneBreakdown;
 
 /// Measures every scene of one parse once and answers length questions from that index.
@@ -30,6 +31,10 @@ public:
     static constexpr int eighthsPerPage = 8;
 
     explicit PageEighthsCalculator(const ParsedFountain &script);
+    /// The same measure taken on `pages`, what `PaginationEngine::paginate` gives for the script's
+    /// elements without notes (a title page among them is passed over): where the pages are at
+    /// hand, the script is not paginated again.
+    PageEighthsCalculator(const ParsedFountain &script, const std::vector<PaginatedPage> &pages);
 
     /// Length of the scene whose heading is element `headingIndex`; 0 when the index is out of
     /// range or the element there is not a scene heading.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace tolvex {
@@ -213,6 +214,43 @@ TEST(DerivedDataTest, RebuildsAfterEditsMatchAFreshBuild)
         ASSERT_EQ(kept.paginatedPages().size(), fresh.paginatedPages().size()) << "edit " << edit;
         ASSERT_EQ(kept.scenes, fresh.scenes) << "edit " << edit;
         ASSERT_EQ(kept.sceneBoundaries, fresh.sceneBoundaries) << "edit " << edit;
+    }
+}
+
+// The views holding the parse tell a new one by its address alone: a rebuild of the script as it
+// read keeps the very parse and pages, here and in the caches carried to another thread, and any
+// change of the text or title page gives new ones.
+TEST(DerivedDataTest, TheParseIsKeptExactlyWhileTheScriptReadsTheSame)
+{
+    const QString text = QStringLiteral("INT. ROOM - DAY\n\nANNA\nHello.\n");
+    TitlePageInfo titled;
+    titled.title = QStringLiteral("Pilot");
+    struct Case
+    {
+        const char *name;
+        std::function<void(TolvexDocument &)> change;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](TolvexDocument &) {}, true},
+        {"a letter typed and taken back", [](TolvexDocument &d) { d.text = d.text + u'x'; d.text.chop(1); }, true},
+        {"a letter typed", [](TolvexDocument &d) { d.text.insert(20, u'x'); }, false},
+        {"the title page", [&](TolvexDocument &d) { d.titlePage = titled; }, false},
+    };
+    for (const Case &c : cases) {
+        for (const bool elsewhere : {false, true}) {
+            TolvexDocument document = documentWithText(text);
+            DerivedData built = rebuilt(document);
+            const std::shared_ptr<const ParsedFountain> parse = built.parse;
+            const auto pages = built.pages;
+            c.change(document);
+            DerivedData next = elsewhere ? built.carriedForward() : std::move(built);
+            next.rebuild(document);
+            EXPECT_EQ(next.parse == parse, c.kept) << c.name << (elsewhere ? " elsewhere" : "");
+            EXPECT_EQ(next.pages == pages, c.kept) << c.name << (elsewhere ? " elsewhere" : "");
+            EXPECT_EQ(next.parsed().titlePage, document.titlePage) << c.name;
+            EXPECT_EQ(next.scenes, rebuilt(document).scenes) << c.name;
+        }
     }
 }
 

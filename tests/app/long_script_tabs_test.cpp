@@ -129,7 +129,7 @@ TEST_F(MeasuredElsewhereTest, AMeasureOvertakenByNewerInputsIsDropped)
     StripboardView view(BreakdownEngine::build(many), many);
     EXPECT_FALSE(view.isReady());
     // The long measure started first, and most likely ends last: its strips must not win.
-    view.setInputs(BreakdownEngine::build(two), two);
+    view.setInputs(BreakdownEngine::build(two), std::make_shared<const PageEighthsCalculator>(two));
     WAIT_FOR_TRUE(view.isReady(), 30000);
     ASSERT_TRUE(requestPool().waitForDone(60000));
     QCoreApplication::processEvents();

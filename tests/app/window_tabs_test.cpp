@@ -1,5 +1,6 @@
 // The window's tabs hosted with their views, and the production tabs' edits written into the
 // document as single undo steps that every window on the document sees.
+#include "app/cast/cast_view.h"
 #include "app/kit/field_commit.h"
 #include "app/window/document_window.h"
 
@@ -46,6 +47,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <functional>
 
 namespace tolvex {
 namespace {
@@ -104,6 +106,49 @@ TEST_F(WindowTabsTest, OnlyTheShownTabDecidesHowNarrowTheContentCanBe)
     EXPECT_EQ(host.minimumSizeHint().width(), 150) << "a roomy tab in the background widens nothing";
     host.setActiveTab(AppTab::schedule);
     EXPECT_EQ(host.minimumSizeHint().width(), 700);
+}
+
+// The tabs that show what the caches derive hold the caches' own parse and scene lengths, shared:
+// a long script's parse is megabytes, and a copy of it held the window at every visit and every
+// rebuild. A change of the script hands the shown tab the new ones.
+TEST_F(WindowTabsTest, TheScriptTabsHoldTheCachesOwnParseAndLengthsThroughAChangeOfTheScript)
+{
+    Document *document = openDocument(twoScenes);
+    DocumentWindow *window = openWindow(document);
+    const struct
+    {
+        AppTab tab;
+        std::function<bool(QWidget *, const DerivedData &)> shares;
+    } cases[] = {
+        {AppTab::breakdown,
+         [](QWidget *view, const DerivedData &caches) {
+             auto *breakdown = qobject_cast<BreakdownView *>(view);
+             return breakdown && &breakdown->parsed() == caches.parse.get();
+         }},
+        {AppTab::stripboard,
+         [](QWidget *view, const DerivedData &caches) {
+             auto *strips = qobject_cast<StripboardView *>(view);
+             return strips && strips->lengths() == caches.eighths;
+         }},
+        {AppTab::cast,
+         [](QWidget *view, const DerivedData &caches) {
+             auto *cast = qobject_cast<CastView *>(view);
+             return cast && cast->inputs().parse == caches.parse;
+         }},
+    };
+    int scenes = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(notificationName(c.tab).toStdString());
+        window->setActiveTab(c.tab);
+        WAIT_FOR_TRUE(c.shares(window->tabHost()->currentWidget(), window->derived()), 5000);
+        const std::shared_ptr<const ParsedFountain> before = window->derived().parse;
+        TolvexDocument value = document->value();
+        value.text += QStringLiteral("\nINT. HALL %1 - DAY\n\nBEN\nLate.\n").arg(++scenes);
+        document->setValue(value, QStringLiteral("Add Scene"));
+        WAIT_FOR_TRUE(window->derived().scenes.size() == size_t(scenes), 5000);
+        EXPECT_NE(window->derived().parse, before);
+        WAIT_FOR_TRUE(c.shares(window->tabHost()->currentWidget(), window->derived()), 5000);
+    }
 }
 
 TEST_F(WindowTabsTest, EachTabCommandShowsThatTabsOwnView)

@@ -291,3 +291,33 @@ TEST(PageEighths, ScenesAddUpToThePrintedPagesOfEveryCorpusScript)
         EXPECT_LE(total, printed + shortScenes) << path.toStdString();
     }
 }
+
+// The window measures its scenes on the pages its caches already hold, title page and all, rather
+// than paginating the script again: every scene of every corpus script measures the same either way.
+TEST(PageEighths, PagesAtHandWithATitlePageMeasureAsTheScriptAlone)
+{
+    QStringList paths;
+    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    ASSERT_GE(paths.size(), 20);
+    TitlePageInfo titled;
+    titled.title = QStringLiteral("Pilot");
+    for (const QString &path : std::as_const(paths)) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ParsedFountain parsed = FountainParser::parse(QString::fromUtf8(file.readAll()));
+        if (parsed.titlePage.isEmpty())
+            parsed.titlePage = titled;
+        const std::vector<PaginatedPage> pages =
+            PaginationEngine::paginate(parsed.elements, parsed.titlePage, PageGeometry::standard(), false);
+        ASSERT_TRUE(pages.front().titlePage) << path.toStdString();
+        const PageEighthsCalculator alone(parsed);
+        const PageEighthsCalculator onPages(parsed, pages);
+        EXPECT_EQ(onPages.sceneCount(), alone.sceneCount()) << path.toStdString();
+        for (qsizetype i = 0; i < qsizetype(parsed.elements.size()); ++i)
+            ASSERT_EQ(onPages.eighthsAt(i), alone.eighthsAt(i)) << path.toStdString() << " element " << i;
+    }
+}

@@ -140,7 +140,7 @@ void CastTab::refresh()
     for (const QString &name : breakdownOnlyCast(derived))
         inputs.characters.emplace_back(name, 0);
     inputs.characterSceneIndex = derived.characterSceneIndex;
-    inputs.parsed = derived.parsed();
+    inputs.parse = derived.parse;
     inputs.storedProfiles = host->document()->value().castProfiles;
     m_view->setInputs(inputs);
 }

@@ -243,8 +243,12 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
 
 void CastView::setInputs(const CastViewInputs &inputs)
 {
+    // The note reads the whole script: the same parse, given again at a profile edit or a visit,
+    // is not read again.
+    const bool anotherScript = inputs.parse != m_inputs.parse;
     m_inputs = inputs;
-    m_unmarkedSpeakers->setScript(m_inputs.parsed);
+    if (anotherScript)
+        m_unmarkedSpeakers->setScript(*m_inputs.parse);
     refresh();
 }
 
@@ -374,9 +378,9 @@ void CastView::refreshDetail()
     form.reads = m_reads;
     const QString name = *selection;
     form.brief = [this, name] {
-        return CharacterReads::characterBrief(name, m_inputs.storedProfiles, m_inputs.characterSceneIndex, m_inputs.parsed);
+        return CharacterReads::characterBrief(name, m_inputs.storedProfiles, m_inputs.characterSceneIndex, *m_inputs.parse);
     };
-    form.inferGender = [this](const QString &who) { return GenderInference::suggest(who, m_inputs.parsed); };
+    form.inferGender = [this](const QString &who) { return GenderInference::suggest(who, *m_inputs.parse); };
     m_form->setInputs(form);
     m_detail->setCurrentWidget(m_form);
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -31,7 +32,9 @@ struct CastViewInputs
 {
     std::vector<NameCount> characters;
     QMap<QString, std::vector<CharacterSceneRef>> characterSceneIndex;
-    ParsedFountain parsed;
+    /// Shared with the window's caches, never copied: a long script's parse is megabytes, and
+    /// the tab is given its inputs at every visit and rebuild. Never null.
+    std::shared_ptr<const ParsedFountain> parse = std::make_shared<const ParsedFountain>();
     CastProfiles storedProfiles;
 };
 
@@ -47,6 +50,7 @@ public:
              std::function<bool(const QString &)> canExport, QWidget *parent = nullptr);
 
     void setInputs(const CastViewInputs &inputs);
+    [[nodiscard]] const CastViewInputs &inputs() const { return m_inputs; }
 
     /// The stored profiles plus an empty one for every listed character without one.
     [[nodiscard]] static CastProfiles effectiveProfiles(const CastViewInputs &inputs);

@@ -57,13 +57,23 @@ const ExportItem exportItems[] = {
 BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownViewModel *viewModel,
                              const ShotList &shotList, const ParsedFountain &parsed,
                              const ConsolidationData &consolidation, AppTheme theme, QWidget *parent)
+    : BreakdownView(std::move(breakdowns), viewModel, shotList, std::make_shared<const ParsedFountain>(parsed),
+                    std::make_shared<const PageEighthsCalculator>(parsed), consolidation, theme, parent)
+{
+}
+
+BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownViewModel *viewModel,
+                             const ShotList &shotList, std::shared_ptr<const ParsedFountain> parse,
+                             std::shared_ptr<const PageEighthsCalculator> lengths,
+                             const ConsolidationData &consolidation, AppTheme theme, QWidget *parent)
     : QWidget(parent)
     , m_breakdowns(std::move(breakdowns))
     , m_keys(SceneKey::keysForScenes(m_breakdowns))
     , m_sameHeading(RepeatedHeadings::sameHeadingCounts(m_keys))
     , m_viewModel(viewModel)
     , m_shotList(shotList)
-    , m_parsed(parsed)
+    , m_parse(std::move(parse))
+    , m_lengths(std::move(lengths))
     , m_consolidation(consolidation)
     , m_theme(theme)
 {
@@ -138,7 +148,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
         });
         connect(m_viewModel, &BreakdownViewModel::expandedScenesChanged, this, &BreakdownView::refreshExpansion);
     }
-    m_unmarkedSpeakers->setScript(m_parsed);
+    m_unmarkedSpeakers->setScript(*m_parse);
     rebuildRows();
 }
 
@@ -234,7 +244,7 @@ void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
     m_sameHeading = RepeatedHeadings::sameHeadingCounts(m_keys);
     rebuildRows();
     if (m_locationsPane)
-        m_locationsPane->setInputs(m_breakdowns, m_parsed);
+        m_locationsPane->setInputs(m_breakdowns, m_lengths);
     if (m_keptSheet)
         m_keptSheet->setRecords(m_kept, sceneChoices());
 }
@@ -246,12 +256,14 @@ void BreakdownView::setShotList(const ShotList &shotList)
         static_cast<BreakdownRowView *>(card)->setShotList(shotList);
 }
 
-void BreakdownView::setParsed(const ParsedFountain &parsed)
+void BreakdownView::setParsed(std::shared_ptr<const ParsedFountain> parse,
+                              std::shared_ptr<const PageEighthsCalculator> lengths)
 {
-    m_parsed = parsed;
-    m_unmarkedSpeakers->setScript(m_parsed);
+    m_parse = std::move(parse);
+    m_lengths = std::move(lengths);
+    m_unmarkedSpeakers->setScript(*m_parse);
     if (m_locationsPane)
-        m_locationsPane->setInputs(m_breakdowns, m_parsed);
+        m_locationsPane->setInputs(m_breakdowns, m_lengths);
 }
 
 void BreakdownView::setConsolidation(const ConsolidationData &consolidation)
@@ -266,7 +278,7 @@ void BreakdownView::setPane(BreakdownPane pane)
     m_pane = pane;
     (pane == BreakdownPane::scenes ? m_scenesSegment : m_locationsSegment)->setChecked(true);
     if (pane == BreakdownPane::locations && !m_locationsPane) {
-        m_locationsPane = new LocationConsolidationPane(m_breakdowns, m_parsed, m_consolidation, m_stack);
+        m_locationsPane = new LocationConsolidationPane(m_breakdowns, m_lengths, m_consolidation, m_stack);
         connect(m_locationsPane, &LocationConsolidationPane::consolidationEdited, this,
                 [this](const ConsolidationData &edited) {
                     m_consolidation = edited;

@@ -7,6 +7,7 @@
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"
 #include "production/deleted_scene_records.h"
+#include "production/page_eighths.h"
 #include "production/scene_breakdown.h"
 #include "production/shot_list.h"
 
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -59,11 +61,18 @@ public:
     BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownViewModel *viewModel, const ShotList &shotList,
                   const ParsedFountain &parsed, const ConsolidationData &consolidation,
                   AppTheme theme = AppTheme::system, QWidget *parent = nullptr);
+    /// With the parse and its scenes' lengths shared with the window's caches.
+    BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownViewModel *viewModel, const ShotList &shotList,
+                  std::shared_ptr<const ParsedFountain> parse, std::shared_ptr<const PageEighthsCalculator> lengths,
+                  const ConsolidationData &consolidation, AppTheme theme = AppTheme::system,
+                  QWidget *parent = nullptr);
 
     /// New values from the window after a document change; the view model's state is kept.
     void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
     void setShotList(const ShotList &shotList);
-    void setParsed(const ParsedFountain &parsed);
+    /// A new parse with its scenes' lengths, shared with the window's caches, never copied.
+    void setParsed(std::shared_ptr<const ParsedFountain> parse, std::shared_ptr<const PageEighthsCalculator> lengths);
+    [[nodiscard]] const ParsedFountain &parsed() const { return *m_parse; }
     void setConsolidation(const ConsolidationData &consolidation);
     /// What is kept for deleted scenes (`DeletedSceneRecords::kept`): the note under the title
     /// names them, with a button that opens the sheet to look at them, reattach or discard them;
@@ -136,7 +145,8 @@ private:
     ShotList m_shotList;
     BreakdownOverrides m_corrections;
     std::vector<SceneBreakdown> m_scripted;
-    ParsedFountain m_parsed;
+    std::shared_ptr<const ParsedFountain> m_parse;
+    std::shared_ptr<const PageEighthsCalculator> m_lengths;
     ConsolidationData m_consolidation;
     AppTheme m_theme;
     BreakdownPane m_pane = BreakdownPane::scenes;

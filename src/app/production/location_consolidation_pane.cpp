@@ -105,9 +105,17 @@ QLabel *sectionTitle(const QString &text, const QColor &color, QWidget *parent)
 LocationConsolidationPane::LocationConsolidationPane(std::vector<SceneBreakdown> breakdowns,
                                                      const ParsedFountain &parsed,
                                                      const ConsolidationData &consolidation, QWidget *parent)
+    : LocationConsolidationPane(std::move(breakdowns), std::make_shared<const PageEighthsCalculator>(parsed),
+                                consolidation, parent)
+{
+}
+
+LocationConsolidationPane::LocationConsolidationPane(std::vector<SceneBreakdown> breakdowns,
+                                                     std::shared_ptr<const PageEighthsCalculator> lengths,
+                                                     const ConsolidationData &consolidation, QWidget *parent)
     : QWidget(parent)
     , m_breakdowns(std::move(breakdowns))
-    , m_parsed(parsed)
+    , m_lengths(std::move(lengths))
     , m_consolidation(consolidation)
 {
     auto *outer = new QVBoxLayout(this);
@@ -157,14 +165,15 @@ LocationConsolidationPane::LocationConsolidationPane(std::vector<SceneBreakdown>
     m_column->addStretch(1);
     scroll->setWidget(content);
 
-    setInputs(m_breakdowns, m_parsed);
+    setInputs(m_breakdowns, m_lengths);
 }
 
-void LocationConsolidationPane::setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed)
+void LocationConsolidationPane::setInputs(std::vector<SceneBreakdown> breakdowns,
+                                          std::shared_ptr<const PageEighthsCalculator> lengths)
 {
     m_breakdowns = std::move(breakdowns);
-    m_parsed = parsed;
-    m_entries = LocationListBuilder::build(m_breakdowns, m_parsed).entries;
+    m_lengths = std::move(lengths);
+    m_entries = LocationListBuilder::build(m_breakdowns, *m_lengths).entries;
     rebuild();
 }
 

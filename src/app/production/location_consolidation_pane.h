@@ -4,6 +4,7 @@
 
 #include "core/fountain_parser.h"
 #include "production/consolidation_data.h"
+#include "production/page_eighths.h"
 #include "production/location_consolidation_view.h"
 #include "production/scene_breakdown.h"
 
@@ -11,6 +12,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -31,8 +33,12 @@ class LocationConsolidationPane : public QWidget
 public:
     LocationConsolidationPane(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed,
                               const ConsolidationData &consolidation, QWidget *parent = nullptr);
+    /// With the scenes' lengths measured already, shared with the window's caches.
+    LocationConsolidationPane(std::vector<SceneBreakdown> breakdowns,
+                              std::shared_ptr<const PageEighthsCalculator> lengths,
+                              const ConsolidationData &consolidation, QWidget *parent = nullptr);
 
-    void setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed);
+    void setInputs(std::vector<SceneBreakdown> breakdowns, std::shared_ptr<const PageEighthsCalculator> lengths);
     void setConsolidation(const ConsolidationData &consolidation);
     [[nodiscard]] const ConsolidationData &consolidation() const { return m_consolidation; }
     [[nodiscard]] const LocationConsolidationView &view() const { return m_view; }
@@ -71,7 +77,7 @@ private:
     [[nodiscard]] QWidget *slugRow(const LocationListEntry &entry);
 
     std::vector<SceneBreakdown> m_breakdowns;
-    ParsedFountain m_parsed;
+    std::shared_ptr<const PageEighthsCalculator> m_lengths;
     ConsolidationData m_consolidation;
     std::vector<LocationListEntry> m_entries;
     LocationConsolidationView m_view;

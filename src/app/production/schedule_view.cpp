@@ -433,8 +433,12 @@ QColor ScheduleView::themeCardColor(const QPalette &palette) const
 
 void ScheduleView::setParsed(const ParsedFountain &parsed)
 {
+    setParsed(parsed, PageEighthsCalculator(parsed));
+}
+
+void ScheduleView::setParsed(const ParsedFountain &parsed, const PageEighthsCalculator &calculator)
+{
     m_unmarkedSpeakers->setScript(parsed);
-    const PageEighthsCalculator calculator(parsed);
     QHash<SceneKey, int> lengths;
     for (const SceneKey &key : SceneKey::keysForScenes(m_breakdowns)) {
         if (const auto eighths = calculator.eighthsFor(key))

@@ -29,6 +29,7 @@ class QScrollArea;
 namespace tolvex {
 
 class CardColumn;
+class PageEighthsCalculator;
 
 class UnmarkedSpeakersNote;
 
@@ -61,6 +62,8 @@ public:
     void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
     /// The current parse, from which each scene's length in eighths is measured.
     void setParsed(const ParsedFountain &parsed);
+    /// The current parse with its scenes' lengths measured already (on the pages at hand).
+    void setParsed(const ParsedFountain &parsed, const PageEighthsCalculator &lengths);
     /// Cast name -> the character it is an alias of, as the call sheets fold the cast; a name
     /// without an entry stands for itself.
     void setCanonicalNames(const QHash<QString, QString> &canonicalNames);

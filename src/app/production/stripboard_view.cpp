@@ -123,9 +123,15 @@ StripLegendView::StripLegendView(QWidget *parent)
 
 StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed, AppTheme theme,
                                QWidget *parent)
+    : StripboardView(std::move(breakdowns), std::make_shared<const PageEighthsCalculator>(parsed), theme, parent)
+{
+}
+
+StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns,
+                               std::shared_ptr<const PageEighthsCalculator> lengths, AppTheme theme, QWidget *parent)
     : PendingView(parent)
     , m_breakdowns(std::make_shared<const std::vector<SceneBreakdown>>(std::move(breakdowns)))
-    , m_parsed(std::make_shared<const ParsedFountain>(parsed))
+    , m_lengths(std::move(lengths))
     , m_theme(theme)
 {
     auto *column = new QVBoxLayout(this);
@@ -210,12 +216,13 @@ StripboardView::StripboardView(std::vector<SceneBreakdown> breakdowns, const Par
     remeasure();
 }
 
-void StripboardView::setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed)
+void StripboardView::setInputs(std::vector<SceneBreakdown> breakdowns,
+                               std::shared_ptr<const PageEighthsCalculator> lengths)
 {
-    if (breakdowns == *m_breakdowns && parsed == *m_parsed)
+    if (lengths == m_lengths && breakdowns == *m_breakdowns)
         return;
     m_breakdowns = std::make_shared<const std::vector<SceneBreakdown>>(std::move(breakdowns));
-    m_parsed = std::make_shared<const ParsedFountain>(parsed);
+    m_lengths = std::move(lengths);
     remeasure();
 }
 
@@ -225,9 +232,8 @@ QColor StripboardView::columnHeaderColor() const
 }
 
 std::vector<StripItem> StripboardView::measure(const std::vector<SceneBreakdown> &breakdowns,
-                                               const ParsedFountain &parsed)
+                                               const PageEighthsCalculator &lengths)
 {
-    const PageEighthsCalculator lengths(parsed);
     const std::vector<std::optional<int>> eighths = lengths.eighthsForScenes(breakdowns);
     const QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
     const QList<qint64> sameHeading = RepeatedHeadings::sameHeadingCounts(keys);
@@ -257,14 +263,13 @@ void StripboardView::remeasure()
 {
     const quint64 measure = ++m_measureCount;
     if (!MeasuredElsewhere::goesElsewhere(m_breakdowns->size())) {
-        takeMeasured(StripboardView::measure(*m_breakdowns, *m_parsed));
+        takeMeasured(StripboardView::measure(*m_breakdowns, *m_lengths));
         return;
     }
     runInBackground<std::vector<StripItem>>(
         this,
-        // The inputs are shared with the measure, not copied for it: a long script's parse takes
-        // tens of milliseconds to copy.
-        [breakdowns = m_breakdowns, parsed = m_parsed] { return StripboardView::measure(*breakdowns, *parsed); },
+        // The inputs are shared with the measure, not copied for it.
+        [breakdowns = m_breakdowns, lengths = m_lengths] { return StripboardView::measure(*breakdowns, *lengths); },
         [this, measure](const Outcome<std::vector<StripItem>> &outcome) {
             // Inputs that came meanwhile are measured afresh: their strips replace these.
             if (measure == m_measureCount && outcome.ok())

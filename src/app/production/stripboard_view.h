@@ -5,6 +5,7 @@
 #include "app/kit/app_theme.h"
 #include "app/kit/measured_elsewhere.h"
 #include "core/fountain_parser.h"
+#include "production/page_eighths.h"
 #include "production/scene_breakdown.h"
 #include "production/strip_classifier.h"
 
@@ -60,13 +61,19 @@ class StripboardView : public PendingView
 public:
     StripboardView(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed,
                    AppTheme theme = AppTheme::system, QWidget *parent = nullptr);
+    /// With the scenes' lengths measured already, shared with the window's caches.
+    StripboardView(std::vector<SceneBreakdown> breakdowns, std::shared_ptr<const PageEighthsCalculator> lengths,
+                   AppTheme theme = AppTheme::system, QWidget *parent = nullptr);
 
-    /// New inputs from the window; a change re-measures the strips.
-    void setInputs(std::vector<SceneBreakdown> breakdowns, const ParsedFountain &parsed);
+    /// New inputs from the window; a change re-measures the strips. Lengths are told apart by
+    /// their address: the caches make new ones only for a script that reads otherwise.
+    void setInputs(std::vector<SceneBreakdown> breakdowns, std::shared_ptr<const PageEighthsCalculator> lengths);
 
     /// Every scene's strip, in script order; reads no widget, so runs on any thread.
     [[nodiscard]] static std::vector<StripItem> measure(const std::vector<SceneBreakdown> &breakdowns,
-                                                        const ParsedFountain &parsed);
+                                                        const PageEighthsCalculator &lengths);
+    /// The lengths the strips are measured with.
+    [[nodiscard]] const std::shared_ptr<const PageEighthsCalculator> &lengths() const { return m_lengths; }
     /// A strip's cell texts in order: number, heading, INT/EXT, time, length, cast count.
     [[nodiscard]] static QStringList cellTexts(const StripItem &strip);
 
@@ -93,7 +100,7 @@ private:
     void refreshRows();
 
     std::shared_ptr<const std::vector<SceneBreakdown>> m_breakdowns;
-    std::shared_ptr<const ParsedFountain> m_parsed;
+    std::shared_ptr<const PageEighthsCalculator> m_lengths;
     AppTheme m_theme;
     std::vector<StripItem> m_measured;
     /// Counts the measures started: a measure's strips are taken only while it is the last.

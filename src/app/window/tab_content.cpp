@@ -136,7 +136,8 @@ QWidget *TabContent::makeBreakdown()
     m_shown = {derived.breakdownsWithOverrides, derived.parse, value.shotList, value.consolidation, {},
                derived.shownScenes()};
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
-                                   derived.parsed(), value.consolidation, ThemeManager::instance().currentTheme());
+                                   derived.parse, derived.eighths, value.consolidation,
+                                   ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("breakdownView"));
     view->setScripted(derived.breakdowns);
     view->setCorrections(value.breakdownOverrides);
@@ -167,14 +168,6 @@ QWidget *TabContent::makeBreakdown()
 }
 
 namespace {
-
-/// Whether the parse a view was given, `shown`, reads other than the caches' parse: a rebuild
-/// makes a parse of its own even when the script reads the same, and a view is given it again
-/// only when it differs.
-bool showsAnotherParse(const std::shared_ptr<const ParsedFountain> &shown, const DerivedData &derived)
-{
-    return shown != derived.parse && !(shown && *shown == derived.parsed());
-}
 
 /// The list of `scene` under `category`, the cast's for `BreakdownOverrideData::castCategory()`.
 QStringList listOf(const SceneBreakdown &scene, const QString &category)
@@ -220,7 +213,7 @@ void TabContent::editBreakdownList(const SceneKey &shownKey, const QString &cate
 QWidget *TabContent::makeStripboard()
 {
     const DerivedData &derived = m_window->derived();
-    auto *view = new StripboardView(derived.breakdownsWithOverrides, derived.parsed(),
+    auto *view = new StripboardView(derived.breakdownsWithOverrides, derived.eighths,
                                     ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("stripboardView"));
     return view;
@@ -243,7 +236,7 @@ QWidget *TabContent::makeSchedule()
     view->setObjectName(QStringLiteral("scheduleView"));
     m_shown.scenes = m_window->derived().shownScenes();
     m_shown.days = m_window->document()->value().schedule.days;
-    view->setParsed(*m_shown.parse);
+    view->setParsed(*m_shown.parse, *m_window->derived().eighths);
     m_shown.canonicalNames = scheduleCanonicalNames(m_window->derived(), m_window->document()->value());
     view->setCanonicalNames(m_shown.canonicalNames);
     connect(view, &ScheduleView::daysEdited, this, [this](const QList<ShootDay> &days) {
@@ -293,9 +286,11 @@ void TabContent::refresh()
             m_shown.shotList = value.shotList;
             view->setShotList(value.shotList);
         }
-        if (showsAnotherParse(m_shown.parse, derived)) {
+        // A rebuild of the script as it read keeps its parse: a parse of another address is
+        // another script, told without reading a megabyte of it here.
+        if (m_shown.parse != derived.parse) {
             m_shown.parse = derived.parse;
-            view->setParsed(derived.parsed());
+            view->setParsed(derived.parse, derived.eighths);
         }
         if (!(m_shown.consolidation == value.consolidation)) {
             m_shown.consolidation = value.consolidation;
@@ -305,7 +300,7 @@ void TabContent::refresh()
         view->setCorrections(value.breakdownOverrides);
         view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {
-        view->setInputs(derived.breakdownsWithOverrides, derived.parsed());
+        view->setInputs(derived.breakdownsWithOverrides, derived.eighths);
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {
         view->setNotes(value.departmentNotes);
     } else if (auto *view = qobject_cast<ScheduleView *>(current)) {
@@ -316,9 +311,9 @@ void TabContent::refresh()
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
         }
-        if (showsAnotherParse(m_shown.parse, derived)) {
+        if (m_shown.parse != derived.parse) {
             m_shown.parse = derived.parse;
-            view->setParsed(derived.parsed());
+            view->setParsed(derived.parsed(), *derived.eighths);
         }
         // The cast folds by the cast profiles' alias links, which change without the script.
         QHash<QString, QString> canonicalNames = scheduleCanonicalNames(derived, value);

@@ -69,11 +69,19 @@ std::vector<SceneBreakdown> SceneBreakdownCache::build(const ParsedFountain &par
 void DerivedData::rebuild(const TolvexDocument &document)
 {
     ++rebuildsHere;
-    auto made = std::make_shared<ParsedFountain>(reparser.parse(document.text));
-    made->titlePage = document.titlePage;
-    parse = std::move(made);
+    // The script as last parsed (keys typed and taken back within the pause, a change that left
+    // the text alone) keeps its parse, pages and lengths: the views holding them tell a new parse
+    // from theirs by its address, and would otherwise measure the same script again.
+    const bool sameScript =
+        scriptBaseline && reparser.text() == document.text && parse->titlePage == document.titlePage;
+    if (!sameScript) {
+        auto made = std::make_shared<ParsedFountain>(reparser.parse(document.text));
+        made->titlePage = document.titlePage;
+        parse = std::move(made);
+        pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(*parse));
+        eighths = std::make_shared<const PageEighthsCalculator>(*parse, *pages);
+    }
     const ParsedFountain &fresh = *parse;
-    pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(fresh));
     breakdowns = breakdownCache.build(fresh);
     breakdownsWithOverrides = applyBreakdownOverrides(breakdowns, SceneKey::keysForScenes(breakdowns),
                                                       document.breakdownOverrides);
@@ -121,6 +129,9 @@ void DerivedData::rebuild(const TolvexDocument &document)
 DerivedData DerivedData::carriedForward() const
 {
     DerivedData next;
+    next.parse = parse;
+    next.pages = pages;
+    next.eighths = eighths;
     next.reparser = reparser;
     next.breakdownCache = breakdownCache;
     next.scriptBaseline = scriptBaseline;
@@ -142,6 +153,7 @@ void DerivedData::titlePageChanged(const TitlePageInfo &titlePage)
     auto retitled = std::make_shared<ParsedFountain>(*parse);
     retitled->titlePage = titlePage;
     parse = std::move(retitled);
+    // The body's pages, and so the scenes' lengths, are the same under any title page.
     pages = std::make_shared<const std::vector<PaginatedPage>>(paginate(*parse));
 }
 

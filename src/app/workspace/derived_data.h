@@ -12,6 +12,7 @@
 #include "document/scene_rekey.h"
 #include "document/shown_scenes.h"
 #include "production/breakdown_override_data.h"
+#include "production/page_eighths.h"
 #include "production/scene_breakdown.h"
 #include "scriptci/script_checks.h"
 
@@ -68,6 +69,11 @@ struct DerivedData
     /// where a copy of a long script's pages held the window's thread for tens of milliseconds.
     /// Never null.
     std::shared_ptr<const std::vector<PaginatedPage>> pages = std::make_shared<const std::vector<PaginatedPage>>();
+    /// Each scene's length in eighths, measured on the pages: shared with the tabs that show
+    /// lengths (Schedule, Stripboard, the Breakdown's locations), which would otherwise paginate
+    /// a long script again on the window's thread. Made with the parse; never null.
+    std::shared_ptr<const PageEighthsCalculator> eighths =
+        std::make_shared<const PageEighthsCalculator>(ParsedFountain{}, std::vector<PaginatedPage>{});
     std::vector<SceneBreakdown> breakdowns;
     std::vector<SceneBreakdown> breakdownsWithOverrides;
     QMap<QString, std::vector<CharacterSceneRef>> characterSceneIndex;
@@ -89,10 +95,12 @@ struct DerivedData
     SceneBreakdownCache breakdownCache;
 
     /// Re-derives every cache from the document's text, title page and overrides. The first
-    /// call also takes the baseline the script checks compare against.
+    /// call also takes the baseline the script checks compare against. A script that reads as
+    /// the one last parsed keeps the parse, pages and lengths it had, the same objects.
     void rebuild(const TolvexDocument &document);
     /// What a rebuild made elsewhere starts from: the state the next rebuild reuses (the last
-    /// parse, the breakdowns by scene, the checks' baseline) without the caches it derives again.
+    /// parse, its pages and lengths, the breakdowns by scene, the checks' baseline) without the caches it
+    /// derives again.
     [[nodiscard]] DerivedData carriedForward() const;
     /// How many rebuilds the calling thread has run, counting the pages cut again for a new title
     /// page: which thread the window's caches are derived on.
