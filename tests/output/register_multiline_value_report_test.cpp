@@ -5,6 +5,7 @@
 #include "production/background_breakdown_exporter.h"
 #include "production/music_cue_exporter.h"
 #include "production/production_flag_exporter.h"
+#include "production/shot_list_exporter.h"
 
 #include "pdf_reading.h"
 
@@ -95,6 +96,17 @@ QList<RegisterCase> registerCases()
              return ProductionFlagExporter::riskRegisterMarkdown({flag}, titlePage);
          },
          QStringLiteral("High specialty burden"), QStringLiteral("Notes: Marshal on set")},
+        {"ShotDescription",
+         [](const QString &value) {
+             Shot shot;
+             shot.number = QStringLiteral("3");
+             shot.description = value;
+             Shot next;
+             next.number = QStringLiteral("4");
+             return QStringLiteral("# Shot List\n## Scene 2: INT. HALL\n### Shots\n")
+                    + ShotListExporter::shotLine(shot) + u'\n' + ShotListExporter::shotLine(next);
+         },
+         QStringLiteral("INT. HALL"), QStringLiteral("4 \u2014 WS")},
     };
 }
 
@@ -105,11 +117,9 @@ class RegisterMultilineValueTest : public ::testing::TestWithParam<RegisterCase>
 TEST_P(RegisterMultilineValueTest, FurtherLinesStayInTheirItemInTheMarkdown)
 {
     const QStringList lines = GetParam().markdown(typedValue()).split(u'\n');
-    // The report's one section heading is its own: no line of the value became another.
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^#{1,3} "))).size(),
-              lines.filter(QRegularExpression(QStringLiteral("^#{1,3} (Music Cues|Background Breakdown|Stunt|Risk)")))
-                      .size()
-                  + 1);
+    // No line of the value starts a line of the report, where it would be a heading or an item.
+    for (const QString &further : kFurtherLines)
+        EXPECT_EQ(lines.indexOf(further), -1) << further.toStdString();
     qsizetype previous = lines.indexOf(QRegularExpression(QStringLiteral(".*") + QRegularExpression::escape(kFirstLine)));
     ASSERT_GE(previous, 0);
     for (const QString &further : kFurtherLines) {
