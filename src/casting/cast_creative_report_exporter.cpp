@@ -3,6 +3,7 @@
 #include "casting/cast_exporter.h"
 #include "casting/cast_report_column.h"
 #include "core/cast_grouping.h"
+#include "core/markdown_list_item.h"
 
 #include <QHash>
 
@@ -12,7 +13,7 @@ void appendRoleLines(const CastBreakdownRow &row, QStringList &lines)
 {
     const auto bullet = [&](const char *label, const QString &value) {
         if (!value.isEmpty())
-            lines.append(QStringLiteral("- **") + QString::fromLatin1(label) + QStringLiteral("**: ") + value);
+            lines.append(MarkdownListItem::labelledRow(QString::fromLatin1(label), value));
     };
     lines.append(QStringLiteral("### ") + row.name);
     bullet("Performer", row.performer);

@@ -2,6 +2,7 @@
 
 #include "casting/cast_breakdown_row_builder.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_list_item.h"
 #include "core/text.h"
 #include "production/csv_text.h"
 #include "production/page_eighths.h"
@@ -24,7 +25,7 @@ QString pages(qint64 eighths) { return PageEighthsCalculator::displayString(int(
 
 QString bullet(const QString &label, const QString &value)
 {
-    return QStringLiteral("- **") + label + QStringLiteral("**: ") + value;
+    return MarkdownListItem::labelledRow(label, value);
 }
 
 QString italic(const QString &text) { return u'*' + text + u'*'; }
@@ -281,9 +282,11 @@ void CastExporter::appendGroupBlock(const CastGrouping::Group &group, bool produ
     appendProfileLines(canonical, lines);
     for (const CastBreakdownRow &alias : group.aliases) {
         if (!alias.characterDescription.isEmpty())
-            lines.append(QStringLiteral("- **As ") + alias.name + QStringLiteral(":** ") + alias.characterDescription);
+            lines.append(QStringLiteral("- **As ") + alias.name + QStringLiteral(":** ")
+                         + MarkdownListItem::continued(alias.characterDescription));
         if (!alias.castingNotes.isEmpty())
-            lines.append(QStringLiteral("- **") + alias.name + QStringLiteral(" — Notes:** ") + alias.castingNotes);
+            lines.append(QStringLiteral("- **") + alias.name + QStringLiteral(" — Notes:** ")
+                         + MarkdownListItem::continued(alias.castingNotes));
     }
     lines.append(QString());
 }

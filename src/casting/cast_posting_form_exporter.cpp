@@ -4,6 +4,7 @@
 #include "casting/cast_report_column.h"
 #include "core/cast_grouping.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_list_item.h"
 #include "core/text.h"
 
 namespace tolvex::CastPostingFormExporter {
@@ -69,7 +70,7 @@ std::optional<QString> tierTag(CastingTier tier)
 
 QString requiredLine(const QString &label, const QString &value)
 {
-    return QStringLiteral("- **") + label + QStringLiteral("**: ") + (value.isEmpty() ? marker() : value);
+    return MarkdownListItem::labelledRow(label, value.isEmpty() ? marker() : value);
 }
 
 QString payingRoleLine(const CastBreakdownRow &row)
@@ -131,7 +132,7 @@ void appendRoleBlock(const CastBreakdownRow &row, QStringList &lines)
     lines.append(ageLine(row));
     lines.append(requiredLine(QStringLiteral("Ethnic Appearance"), row.ethnicity));
     if (const auto description = descriptionText(row))
-        lines.append(QStringLiteral("- **Description**: ") + *description);
+        lines.append(MarkdownListItem::labelledRow(QStringLiteral("Description"), *description));
     const std::pair<QString, const QString *> optional[] = {
         {QStringLiteral("Speaks"), &row.speaks},
         {QStringLiteral("Notes"), &row.castingNotes},
@@ -139,7 +140,7 @@ void appendRoleBlock(const CastBreakdownRow &row, QStringList &lines)
     };
     for (const auto &[label, value] : optional) {
         if (!value->isEmpty())
-            lines.append(QStringLiteral("- **") + label + QStringLiteral("**: ") + *value);
+            lines.append(MarkdownListItem::labelledRow(label, *value));
     }
     lines.append(QString());
 }

@@ -1,6 +1,7 @@
 // Markdown report text to blocks of formatted text, fixed-size pages, then PDF pages.
 #include "output/markdown_pdf_renderer.h"
 
+#include "core/markdown_list_item.h"
 #include "core/markdown_page_break.h"
 #include "core/platform_fonts.h"
 #include "core/text.h"
@@ -550,6 +551,24 @@ void drawPage(QPainter &painter, const ReportLayout &report, std::size_t pageInd
                       QPointF(pageWidth - margin - width, pageHeight - margin + 22));
 }
 
+/// The Markdown's lines, with every line that continues a list item joined to that item by a
+/// line separator: it is drawn as a further line of the item, and what it starts with ("## ",
+/// "- ", "**Label**:") is the writer's text, never a heading, an item or a row of its own.
+QStringList reportLines(const QString &markdown)
+{
+    QStringList lines;
+    bool inItem = false;
+    for (const QString &line : markdown.split(u'\n')) {
+        if (inItem && MarkdownListItem::isContinuation(line)) {
+            lines.last() += QChar::LineSeparator + line.mid(MarkdownListItem::kContinuationIndent);
+            continue;
+        }
+        inItem = line.startsWith(u"- ");
+        lines.append(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 QList<PDFContextWriter::Page> MarkdownPDFRenderer::pages(const QString &markdown,
@@ -557,7 +576,7 @@ QList<PDFContextWriter::Page> MarkdownPDFRenderer::pages(const QString &markdown
 {
     auto report = std::make_shared<ReportLayout>();
     report->theme = theme;
-    const QStringList lines = markdown.split(u'\n');
+    const QStringList lines = reportLines(markdown);
     report->header = reportHeader(lines);
 
     std::vector<Block> blocks;

@@ -16,6 +16,7 @@ struct ReportTheme;
 /// Renders the line-based Markdown the report builders write: "# " title, "## " sections,
 /// "### " subtitle or subsection, "- **Label**: value" rows, "- " bullets, whole-line "*italic*"
 /// notes, paragraphs with inline emphasis, blank lines and page-break lines (MarkdownPageBreak).
+/// Lines indented by two spaces under a row or bullet are further lines of it (MarkdownListItem).
 /// Anything else is drawn as its own characters: links, images, tables or HTML in a script's
 /// text never load anything.
 class MarkdownPDFRenderer

@@ -1,6 +1,7 @@
 #include "production/background_breakdown_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_list_item.h"
 
 #include <algorithm>
 
@@ -93,11 +94,11 @@ void BackgroundBreakdownExporter::bucketSection(const BackgroundBucket &bucket, 
 {
     lines.append(QStringLiteral("## ") + (bucket.name.isEmpty() ? QStringLiteral("(unnamed bucket)") : bucket.name));
     lines.append(QStringLiteral("- **Count**: ") + (bucket.count ? QString::number(*bucket.count) : enterPrompt()));
-    lines.append(QStringLiteral("- **Era / Period**: ") + valueOrEnterPrompt(bucket.era));
-    lines.append(QStringLiteral("- **Wardrobe**: ") + valueOrEnterPrompt(bucket.wardrobe));
-    lines.append(QStringLiteral("- **Special skills**: ") + valueOrEnterPrompt(bucket.specialSkills));
-    lines.append(QStringLiteral("- **Shoot day(s)**: ") + valueOrEnterPrompt(bucket.shootDays));
-    lines.append(QStringLiteral("- **Rate**: ") + valueOrEnterPrompt(bucket.rate));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Era / Period"), valueOrEnterPrompt(bucket.era)));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Wardrobe"), valueOrEnterPrompt(bucket.wardrobe)));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Special skills"), valueOrEnterPrompt(bucket.specialSkills)));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Shoot day(s)"), valueOrEnterPrompt(bucket.shootDays)));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Rate"), valueOrEnterPrompt(bucket.rate)));
     lines.append(QStringLiteral("- **Union**: ") + (bucket.unionStatus ? label(*bucket.unionStatus) : enterPrompt()));
     if (!bucket.sceneRefs.isEmpty())
         lines.append(QStringLiteral("- **Scenes**: ") + bucket.sceneRefs.join(QStringLiteral(", ")));

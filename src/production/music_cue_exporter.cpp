@@ -1,6 +1,7 @@
 #include "production/music_cue_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_list_item.h"
 #include "core/text.h"
 #include "production/background_breakdown_exporter.h"
 #include "production/csv_text.h"
@@ -29,12 +30,12 @@ void cueSection(const MusicCue &cue, QStringList &lines)
     lines.append(QStringLiteral("## ")
                  + (cue.title.isEmpty() ? QStringLiteral("(untitled ") + text::lowercased(kindLabel) + u')' : cue.title));
     lines.append(QStringLiteral("- **Type**: ") + kindLabel);
-    lines.append(QStringLiteral("- **Artist**: ") + valueOrEnterPrompt(cue.artist));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Artist"), valueOrEnterPrompt(cue.artist)));
     lines.append(QStringLiteral("- **Diegetic**: ")
                  + (cue.diegetic ? diegeticText(cue.diegetic) : QStringLiteral("\u2014 (enter)")));
-    lines.append(QStringLiteral("- **Clearance**: ") + valueOrEnterPrompt(cue.clearanceStatus));
+    lines.append(MarkdownListItem::labelledRow(QStringLiteral("Clearance"), valueOrEnterPrompt(cue.clearanceStatus)));
     if (!cue.notes.trimmed().isEmpty())
-        lines.append(QStringLiteral("- **Notes**: ") + cue.notes);
+        lines.append(MarkdownListItem::labelledRow(QStringLiteral("Notes"), cue.notes));
     if (!cue.sceneRefs.isEmpty())
         lines.append(QStringLiteral("- **Scenes**: ") + cue.sceneRefs.join(QStringLiteral(", ")));
     if (!cue.sourcePhrase.isEmpty())

@@ -1,6 +1,7 @@
 #include "production/production_flag_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_list_item.h"
 #include "production/csv_text.h"
 
 #include <QStringList>
@@ -31,13 +32,15 @@ qsizetype rank(FlagCategory category)
 void flagLines(const ProductionFlag &flag, QStringList &lines)
 {
     const QString summary = flag.summary.trimmed();
-    QString first = QStringLiteral("- **") + (summary.isEmpty() ? QStringLiteral("\u2014 (describe)") : summary)
+    QString first = QStringLiteral("- **") + (summary.isEmpty() ? QStringLiteral("\u2014 (describe)") : MarkdownListItem::continued(summary))
                     + QStringLiteral("**");
     if (!flag.sceneRefs.isEmpty())
         first += QStringLiteral(" (sc. ") + flag.sceneRefs.join(QStringLiteral(", ")) + u')';
     lines.append(first);
     if (!flag.notes.trimmed().isEmpty())
-        lines.append(QStringLiteral("  - Notes: ") + flag.notes);
+        // The notes are an item nested under the flag's, so their further lines sit one level deeper.
+        lines.append(QStringLiteral("  - Notes: ")
+                     + MarkdownListItem::continued(flag.notes, 2 * MarkdownListItem::kContinuationIndent));
     if (!flag.sourcePhrase.isEmpty())
         lines.append(QStringLiteral("  - *Detected: \u201c") + flag.sourcePhrase + QStringLiteral("\u201d*"));
 }

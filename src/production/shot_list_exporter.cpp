@@ -1,5 +1,6 @@
 #include "production/shot_list_exporter.h"
 
+#include "core/markdown_list_item.h"
 #include "core/text.h"
 #include "production/csv_text.h"
 #include "production/report_provenance.h"
@@ -74,7 +75,7 @@ QString ShotListExporter::shotLine(const Shot &shot)
 {
     QString line = QStringLiteral("- **") + shot.number + QStringLiteral("** \u2014 ") + label(shot.size);
     if (!shot.description.isEmpty())
-        line += QStringLiteral(": ") + shot.description;
+        line += QStringLiteral(": ") + MarkdownListItem::continued(shot.description);
     if (shot.cameraMove != CameraMove::unspecified)
         line += QStringLiteral(" *(") + label(shot.cameraMove) + QStringLiteral(")*");
     if (shot.isMustHave)

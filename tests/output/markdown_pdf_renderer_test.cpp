@@ -207,6 +207,42 @@ TEST_F(MarkdownPDFRendererTest, LabelledRowsAlignValuesAndBulletsDoNot)
     EXPECT_NEAR(bulletSecondLine->box.left(), margin + 14, 1.5);
 }
 
+// A value typed over several lines printed its "## " line as a new section, its "- " line as a
+// new bullet and its "**Fee**:" line as a new row, cutting the item in two.
+TEST_F(MarkdownPDFRendererTest, IndentedLinesAfterAnItemAreFurtherLinesOfIt)
+{
+    const ReportTheme &theme = ReportTheme::report();
+    const double margin = theme.geometry.margin;
+    struct Case
+    {
+        QString item;
+        double hang;   ///< where the item's own wrapped lines start
+        int bullets;
+    };
+    const Case cases[] = {
+        {QStringLiteral("- **Notes**: Check"), margin + theme.geometry.valueColumn, 0},
+        {QStringLiteral("- Check"), margin + 14, 1},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.item.toStdString());
+        const auto document = rendered(QStringLiteral("# Cues\n## Blue Train\n") + item.item
+                                       + QStringLiteral("\n  ## Ask\n  - Call\n  \n  **Fee**: open\n  # Not\n"
+                                                        "## Next\nafter"));
+        ASSERT_NE(document, nullptr);
+        for (const QString &start : {QStringLiteral("##"), QStringLiteral("-"), QStringLiteral("Fee:"),
+                                     QStringLiteral("#")})
+            EXPECT_NEAR(findWord(*document, 0, start).box.left(), item.hang, 1.5) << start.toStdString();
+        const QList<PdfWord> words = pageWords(*document, 0);
+        EXPECT_EQ(std::count_if(words.cbegin(), words.cend(), [](const PdfWord &w) { return w.text == u"•"; }),
+                  item.bullets);
+
+        // A line back at the margin ends the item: a heading is a heading again.
+        const QStringList lines = pageLines(*document, 0);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Next"))) << lines.join(u'|').toStdString();
+        EXPECT_NEAR(findWord(*document, 0, QStringLiteral("after")).box.left(), margin, 1.5);
+    }
+}
+
 TEST_F(MarkdownPDFRendererTest, LongReportLosesNoLine)
 {
     // Headings, rows, bullets, notes and blank lines between numbered paragraphs, 300 lines.
