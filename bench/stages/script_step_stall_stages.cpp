@@ -17,6 +17,7 @@
 #include "settled.h"
 #include "shown_window.h"
 #include "stall_timing.h"
+#include "stepped_window.h"
 #include "window_keys.h"
 
 #include "app/document/document.h"
@@ -41,30 +42,13 @@ namespace {
 using namespace tolvex;
 using bench::pauseFor;
 
-/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
-constexpr int pauseMs = 2500;
+constexpr int pauseMs = bench::steppedPauseMs;
 /// The time between two keys of quick typing.
 constexpr int keyGapMs = 30;
 
-/// The largest legal script open in a window, a word typed in the middle of it as a step of its own.
-struct StepWindow
+struct StepWindow : bench::SteppedWindow
 {
-    std::unique_ptr<Document> document;
-    std::unique_ptr<DocumentWindow> window;
-
-    explicit StepWindow(const QString &script)
-        : document(std::make_unique<Document>(TolvexDocument::fromText(bench::largestLegalScript(script))))
-        , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
-    {
-        bench::showSettled(*window);
-        QTextEdit *editor = window->editor();
-        bench::placeCaret(editor, bench::typingPlace(*editor->document()));
-        pauseFor(pauseMs);
-        for (const QChar c : QStringLiteral(" rain"))
-            bench::press(editor, c.toUpper().unicode(), QString(c));
-        pauseFor(pauseMs);
-    }
-    ~StepWindow() { window.reset(); }
+    using SteppedWindow::SteppedWindow;
 
     [[nodiscard]] FountainTextEditor *textEditor() const { return window->writeView()->editor(); }
     [[nodiscard]] QTextEdit *textView() const { return window->editor(); }

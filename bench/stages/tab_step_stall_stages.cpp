@@ -10,6 +10,7 @@
 #include "settled.h"
 #include "shown_window.h"
 #include "stall_timing.h"
+#include "stepped_window.h"
 #include "window_keys.h"
 
 #include "app/document/document.h"
@@ -29,29 +30,13 @@ using namespace tolvex;
 using bench::pauseFor;
 
 /// Longer than the caches' rebuild elsewhere and the measures a tab makes of them.
-constexpr int pauseMs = 2500;
+constexpr int pauseMs = bench::steppedPauseMs;
 /// Longer than any timer a shown view starts.
 constexpr int afterShownMs = 400;
 
-/// The largest legal script open in a window, a word typed in the middle of it as a step of its own.
-struct SteppedWindow
+struct TabWindow : bench::SteppedWindow
 {
-    std::unique_ptr<Document> document;
-    std::unique_ptr<DocumentWindow> window;
-
-    explicit SteppedWindow(const QString &script)
-        : document(std::make_unique<Document>(TolvexDocument::fromText(bench::largestLegalScript(script))))
-        , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
-    {
-        bench::showSettled(*window);
-        QTextEdit *editor = window->editor();
-        bench::placeCaret(editor, bench::typingPlace(*editor->document()));
-        pauseFor(pauseMs);
-        for (const QChar c : QStringLiteral(" rain"))
-            bench::press(editor, c.toUpper().unicode(), QString(c));
-        pauseFor(pauseMs);
-    }
-    ~SteppedWindow() { window.reset(); }
+    using SteppedWindow::SteppedWindow;
 
     /// Shows `tab` and waits until its view is up, then for what the view leaves to timers.
     void show(AppTab tab)
@@ -89,10 +74,10 @@ struct SteppedWindow
     }
 };
 
-bench::Registration stage(const QString &name, int order, std::function<double(SteppedWindow &)> run)
+bench::Registration stage(const QString &name, int order, std::function<double(TabWindow &)> run)
 {
     return bench::Registration{{name, order, nullptr, [run](const QString &script) {
-        auto open = std::make_shared<SteppedWindow>(script);
+        auto open = std::make_shared<TabWindow>(script);
         return std::function<double()>([open, run] { return run(*open); });
     }}};
 }
@@ -116,9 +101,9 @@ const std::vector<bench::Registration> stages = [] {
     int order = 303;
     for (AppTab tab : derivedTabs()) {
         made.push_back(stage(QStringLiteral("undo-in-%1-8mb-stall").arg(tabName(tab)), order++,
-                             [tab](SteppedWindow &open) { return open.undoStall(tab); }));
+                             [tab](TabWindow &open) { return open.undoStall(tab); }));
         made.push_back(stage(QStringLiteral("tab-%1-8mb-stall").arg(tabName(tab)), order++,
-                             [tab](SteppedWindow &open) { return open.showStall(tab); }));
+                             [tab](TabWindow &open) { return open.showStall(tab); }));
     }
     return made;
 }();
