@@ -81,6 +81,30 @@ protected:
         ASSERT_TRUE(window->hasPendingRebuild()) << "the lists were made again before the pick";
     }
 
+    /// The script set to `text` with one imported note on BOB's kitchen, the window on its first
+    /// scene and the Notes panel shown, no notice said yet: the panel, or null.
+    CommentsPanel *showANoteOnBobsKitchen(const QString &text)
+    {
+        TolvexDocument value = document->value();
+        value.text = text;
+        ReviewComment note;
+        note.id = QUuid::createUuid();
+        note.source = ReviewComment::Source::imported;
+        note.body = QStringLiteral("Louder.");
+        note.sceneKey = kitchens::keyOfSceneWith(text, QStringLiteral("BOB"));
+        value.comments.items = {note};
+        document->setValue(value);
+        window->setActiveTab(AppTab::write);
+        window->ensureDerivedCurrent();
+        window->editorViewModel()->setActiveSceneIndex(0);
+        window->setShowComments(true);
+        auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+        QApplication::processEvents();
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        return panel;
+    }
+
     /// The key BOB's kitchen has in the script as it stands.
     [[nodiscard]] SceneKey bobsKitchen() const
     {
@@ -336,27 +360,9 @@ TEST_F(PickedSceneRecords, AJumpToANotesSceneGoesToTheSceneTheWriterSawOrStaysQu
     edits.push_back(bobsKitchenDeleted);
     for (const ScriptEdit &edit : edits) {
         SCOPED_TRACE(edit.name);
-        document->setValue([this] {
-            TolvexDocument value = document->value();
-            value.text = kitchens::all;
-            ReviewComment note;
-            note.id = QUuid::createUuid();
-            note.source = ReviewComment::Source::imported;
-            note.body = QStringLiteral("Louder.");
-            note.sceneKey = kitchens::keyOfSceneWith(kitchens::all, QStringLiteral("BOB"));
-            value.comments.items = {note};
-            return value;
-        }());
-        window->setActiveTab(AppTab::write);
-        window->ensureDerivedCurrent();
-        window->editorViewModel()->setActiveSceneIndex(0);
-        window->setShowComments(true);
-        auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+        CommentsPanel *panel = showANoteOnBobsKitchen(kitchens::all);
         ASSERT_NE(panel, nullptr);
-        QApplication::processEvents();
         ASSERT_EQ(panel->scenes().size(), 4);
-        prompts.errors.clear();
-        prompts.errorDetails.clear();
 
         // The keystroke the editor writes: the panel's lists are made again in the pause after it.
         const QString before = document->value().text;
@@ -400,26 +406,8 @@ TEST_F(PickedSceneRecords, ANoteSeenUnderItsSceneSaysTheSceneIsGoneWhenAMarkHidI
         filler += paragraph;
     const QString text = kitchens::first + kitchens::second + kitchens::third + QStringLiteral("*/\n\n")
                          + kitchens::fourth + u'\n' + filler;
-    document->setValue([&] {
-        TolvexDocument value = document->value();
-        value.text = text;
-        ReviewComment note;
-        note.id = QUuid::createUuid();
-        note.source = ReviewComment::Source::imported;
-        note.body = QStringLiteral("Louder.");
-        note.sceneKey = kitchens::keyOfSceneWith(text, QStringLiteral("BOB"));
-        value.comments.items = {note};
-        return value;
-    }());
-    window->setActiveTab(AppTab::write);
-    window->ensureDerivedCurrent();
-    window->editorViewModel()->setActiveSceneIndex(0);
-    window->setShowComments(true);
-    auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+    CommentsPanel *panel = showANoteOnBobsKitchen(text);
     ASSERT_NE(panel, nullptr);
-    QApplication::processEvents();
-    prompts.errors.clear();
-    prompts.errorDetails.clear();
 
     const TextEdit opening{text.indexOf(kitchens::third), 0, QStringLiteral("/*")};
     document->setTyping(QString(text).insert(opening.from, opening.inserted), opening);

@@ -46,6 +46,18 @@ ParsedFountain script(std::vector<FountainElement> elements)
     return parsed;
 }
 
+/// Every Fountain script of the corpus, in a fixed order.
+QStringList corpusScripts()
+{
+    QStringList paths;
+    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    return paths;
+}
+
 } // namespace
 
 TEST(PageEighths, RoundsWhatTheSceneTakesOnThePageToEighthsWithAFloorOfOne)
@@ -249,12 +261,7 @@ TEST(PageEighths, IndexAgreesWithSceneByMeasurementOverManyScenes)
 // blank foot of the last page, and over by at most the eighth each very short scene is granted.
 TEST(PageEighths, ScenesAddUpToThePrintedPagesOfEveryCorpusScript)
 {
-    QStringList paths;
-    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
+    const QStringList paths = corpusScripts();
     ASSERT_GE(paths.size(), 20);
     for (const QString &path : std::as_const(paths)) {
         QFile file(path);
@@ -296,12 +303,7 @@ TEST(PageEighths, ScenesAddUpToThePrintedPagesOfEveryCorpusScript)
 // than paginating the script again: every scene of every corpus script measures the same either way.
 TEST(PageEighths, PagesAtHandWithATitlePageMeasureAsTheScriptAlone)
 {
-    QStringList paths;
-    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
+    const QStringList paths = corpusScripts();
     ASSERT_GE(paths.size(), 20);
     TitlePageInfo titled;
     titled.title = QStringLiteral("Pilot");
