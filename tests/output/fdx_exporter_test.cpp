@@ -5,6 +5,7 @@
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
 #include "core/text.h"
+#include "corpus.h"
 #include "document/fdx_importer.h"
 
 #include <QDir>
@@ -424,17 +425,6 @@ std::string fieldsText(const TitlePageInfo &page)
     return (text + plain(page.contact)).toStdString();
 }
 
-QStringList corpusScripts()
-{
-    QStringList paths;
-    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
-    return paths;
-}
-
 ParsedFountain readBack(const QString &fdx)
 {
     return FountainParser::parse(FDXImporter::fountainText(fdx.toUtf8()));
@@ -442,7 +432,7 @@ ParsedFountain readBack(const QString &fdx)
 
 TEST(FDXExporter, CorpusScriptsReadBackAsTheSameElements)
 {
-    const QStringList scripts = corpusScripts();
+    const QStringList scripts = testsupport::corpusFiles(QString(), {QStringLiteral("*.fountain")});
     ASSERT_FALSE(scripts.isEmpty());
     for (const QString &path : scripts) {
         SCOPED_TRACE(path.toStdString());

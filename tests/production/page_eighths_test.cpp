@@ -2,6 +2,7 @@
 #include "production/page_eighths.h"
 
 #include "core/fountain_parser.h"
+#include "corpus.h"
 #include "production/breakdown_engine.h"
 #include "production/scene_breakdown.h"
 
@@ -44,18 +45,6 @@ ParsedFountain script(std::vector<FountainElement> elements)
     ParsedFountain parsed;
     parsed.elements = std::move(elements);
     return parsed;
-}
-
-/// Every Fountain script of the corpus, in a fixed order.
-QStringList corpusScripts()
-{
-    QStringList paths;
-    QDirIterator it(QStringLiteral(TOLVEX_CORPUS_DIR), {QStringLiteral("*.fountain")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
-    return paths;
 }
 
 } // namespace
@@ -261,7 +250,7 @@ TEST(PageEighths, IndexAgreesWithSceneByMeasurementOverManyScenes)
 // blank foot of the last page, and over by at most the eighth each very short scene is granted.
 TEST(PageEighths, ScenesAddUpToThePrintedPagesOfEveryCorpusScript)
 {
-    const QStringList paths = corpusScripts();
+    const QStringList paths = testsupport::corpusFiles(QString(), {QStringLiteral("*.fountain")});
     ASSERT_GE(paths.size(), 20);
     for (const QString &path : std::as_const(paths)) {
         QFile file(path);
@@ -303,7 +292,7 @@ TEST(PageEighths, ScenesAddUpToThePrintedPagesOfEveryCorpusScript)
 // than paginating the script again: every scene of every corpus script measures the same either way.
 TEST(PageEighths, PagesAtHandWithATitlePageMeasureAsTheScriptAlone)
 {
-    const QStringList paths = corpusScripts();
+    const QStringList paths = testsupport::corpusFiles(QString(), {QStringLiteral("*.fountain")});
     ASSERT_GE(paths.size(), 20);
     TitlePageInfo titled;
     titled.title = QStringLiteral("Pilot");
