@@ -266,12 +266,16 @@ struct FormFixture
         inputs.voice = voiceInputs(name, profile);
         inputs.reads = &reads;
         inputs.brief = [name] { return CharacterBrief{name, {}, {}, {}, 0, {}, {}}; };
-        inputs.inferGender = [suggestion](const QString &) { return suggestion; };
+        inputs.inferGender = [suggestion, pending = suggestionPending](const QString &) {
+            return GenderSuggestionLookup{pending, suggestion};
+        };
         form.setInputs(inputs);
     }
 
     CharacterReads reads;
     CastProfileForm form;
+    /// Whether the next characters shown wait for their suggestion from the pool.
+    bool suggestionPending = false;
     std::vector<CastProfile> edits;
     QStringList drafts;
 };
@@ -305,6 +309,40 @@ TEST(CastProfileFormTest, AliasPickerSuggestionsAndScenes)
     EXPECT_EQ(form.unionPicker->currentIndex(), -1) << "a status no item stores is kept and shows no selection";
     EXPECT_EQ(form.appearsInLine->text(), QStringLiteral("0 scenes (auto-detected from script)"));
     EXPECT_FALSE(form.noScenesLabel->isHidden());
+}
+
+// A suggestion worked out on the pool lands whenever it is done: by then the writer may have
+// chosen another character, whose form must not take it.
+TEST(CastProfileFormTest, ALateSuggestionFillsOnlyTheFormOfTheCharacterItWasFor)
+{
+    auto backend = std::make_shared<FakeCastBackend>();
+    FormFixture fixture([backend] { return std::unique_ptr<LLMBackend>(new FakeCastBackend(*backend)); });
+    CastProfileForm &form = fixture.form;
+    const GenderInference::Suggestion bobs{GenderOption::male, QStringLiteral("\u201cMr. Bob\u201d in the script")};
+    const GenderInference::Suggestion alices{GenderOption::female, QStringLiteral("\u201cMrs. Alice\u201d in the script")};
+    fixture.suggestionPending = true;
+    fixture.show(QStringLiteral("BOB"), {}, std::nullopt);
+    EXPECT_TRUE(form.genderSuggestionRow->isHidden());
+    EXPECT_TRUE(form.aiGenderRow->isHidden()) << "nothing is offered until the script is known to suggest nothing";
+    fixture.show(QStringLiteral("ALICE"), {}, std::nullopt);
+
+    form.genderSuggestionLanded(QStringLiteral("BOB"), bobs);
+    EXPECT_TRUE(form.genderSuggestionRow->isHidden()) << "Bob's suggestion shown in Alice's form";
+    form.applySuggestionButton->click();
+    EXPECT_TRUE(fixture.edits.empty()) << "Bob's suggestion applied to Alice";
+
+    form.genderSuggestionLanded(QStringLiteral("ALICE"), alices);
+    EXPECT_FALSE(form.genderSuggestionRow->isHidden());
+    EXPECT_EQ(form.genderSuggestionLabel->text(),
+              QStringLiteral("Suggested: Female \u2014 \u201cMrs. Alice\u201d in the script"));
+    form.genderSuggestionLanded(QStringLiteral("ALICE"), bobs);
+    EXPECT_TRUE(form.genderSuggestionLabel->text().contains(QStringLiteral("Mrs. Alice"))) << "only the awaited one is taken";
+
+    // Landing as nothing, the on-device guess is offered as when the script suggests nothing.
+    fixture.show(QStringLiteral("CAROL"), {}, std::nullopt);
+    form.genderSuggestionLanded(QStringLiteral("CAROL"), std::nullopt);
+    EXPECT_TRUE(form.genderSuggestionRow->isHidden());
+    EXPECT_FALSE(form.aiGenderRow->isHidden());
 }
 
 TEST(CastProfileFormTest, OnDeviceReadsDraftTheDescriptionAndShowTheVoiceReadAndGuess)

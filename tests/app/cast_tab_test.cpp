@@ -8,6 +8,7 @@
 #include "app/cast/cast_profile_form.h"
 #include "app/cast/voice_row.h"
 #include "app/cast/character_reads.h"
+#include "app/cast/gender_suggestions.h"
 #include "speech/system_speech_synthesizer.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
@@ -17,8 +18,10 @@
 #include "casting/cast_exporter.h"
 
 #include "app_test_support.h"
+#include "held_pool.h"
 #include "open_document_windows.h"
 #include "settled_window.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -326,6 +329,55 @@ TEST_F(CastTabTest, TypingInAFieldStoresAWholeProfileAsOneUndoableChange)
     document->undoStack()->undo();
     EXPECT_FALSE(document->value().castProfiles.contains(QStringLiteral("ANNA")));
     EXPECT_TRUE(performer->text().isEmpty()) << "the form follows the undo";
+}
+
+// On a long script the suggestion is worked out away from the window. It fills in the form of the
+// character it was read for once it lands, and only that one's: the writer may have moved on.
+TEST_F(CastTabTest, AGenderSuggestionWorkedOutElsewhereFillsOnlyItsCharactersForm)
+{
+    const QString titled = QStringLiteral("INT. HALL - DAY\n\nMrs. Anna waits. Mr. Bob waves.\n\nANNA\nHello.\n\nBOB\nHi.\n");
+    DocumentWindow *window = openWindow(titled);
+    CastView *view = castTab(window)->view();
+    CastProfileForm *form = view->form();
+    QSignalSpy landed(view->genderSuggestions(), &GenderSuggestions::landed);
+    const auto annas = QStringLiteral("Suggested: Female \u2014 \u201cMrs. Anna\u201d in the script");
+    const auto bobs = QStringLiteral("Suggested: Male \u2014 \u201cMr. Bob\u201d in the script");
+    EXPECT_EQ(form->genderSuggestionLabel->text(), annas);
+    const auto rewrite = [&](const QString &text) {
+        const auto before = view->inputs().parse;
+        TolvexDocument value = window->document()->value();
+        value.text = text;
+        window->document()->setValue(value);
+        WAIT_FOR_TRUE(view->inputs().parse != before, 10000);
+    };
+    view->genderSuggestions()->setPoolScriptChars(0);
+    rewrite(titled + QStringLiteral("\nANNA\nAgain.\n"));
+    EXPECT_EQ(landed.count(), 0) << "the character shown keeps its suggestion";
+
+    {
+        testing::HeldPool held;
+        view->list()->setCurrentRow(1);
+        ASSERT_EQ(form->name(), QStringLiteral("BOB"));
+        EXPECT_TRUE(form->genderSuggestionRow->isHidden());
+        // Back to Anna before Bob's lands: hers is read at once.
+        view->genderSuggestions()->setPoolScriptChars(GenderSuggestions::defaultPoolScriptChars);
+        view->list()->setCurrentRow(0);
+        ASSERT_EQ(form->name(), QStringLiteral("ANNA"));
+        EXPECT_EQ(form->genderSuggestionLabel->text(), annas);
+    }
+    WAIT_FOR_EQ(landed.count(), 1, 10000);
+    EXPECT_EQ(form->genderSuggestionLabel->text(), annas) << "Bob's suggestion filled Anna's form";
+    view->list()->setCurrentRow(1);
+    EXPECT_FALSE(form->genderSuggestionRow->isHidden()) << "what landed is kept for Bob";
+    EXPECT_EQ(form->genderSuggestionLabel->text(), bobs);
+
+    // Waited for on the character shown, it fills in when it lands.
+    view->genderSuggestions()->setPoolScriptChars(0);
+    rewrite(titled);
+    view->list()->setCurrentRow(0);
+    WAIT_FOR_TRUE(!form->genderSuggestionRow->isHidden(), 10000);
+    EXPECT_EQ(form->genderSuggestionLabel->text(), annas);
+    EXPECT_EQ(landed.count(), 2);
 }
 
 TEST_F(CastTabTest, OrphanProfilesAreListedSortedAndRemovable)

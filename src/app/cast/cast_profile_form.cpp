@@ -361,7 +361,9 @@ void CastProfileForm::setInputs(const CastFormInputs &inputs)
     }
     m_inputs = inputs;
     if (otherCharacter) {
-        m_genderSuggestion = m_inputs.inferGender ? m_inputs.inferGender(m_inputs.name) : std::nullopt;
+        const GenderSuggestionLookup lookup = m_inputs.inferGender ? m_inputs.inferGender(m_inputs.name) : GenderSuggestionLookup{};
+        m_genderSuggestion = lookup.suggestion;
+        m_genderSuggestionPending = lookup.pending;
         m_aiGenderGuess.reset();
         m_aiGenderRunning = false;
         m_voiceRead.reset();
@@ -369,6 +371,16 @@ void CastProfileForm::setInputs(const CastFormInputs &inputs)
         m_isReadingVoice = false;
     }
     refresh();
+}
+
+void CastProfileForm::genderSuggestionLanded(const QString &name,
+                                             const std::optional<GenderInference::Suggestion> &suggestion)
+{
+    if (!m_genderSuggestionPending || name != m_inputs.name)
+        return;
+    m_genderSuggestionPending = false;
+    m_genderSuggestion = suggestion;
+    refreshGenderRows();
 }
 
 void CastProfileForm::edit(const std::function<void(CastProfile &)> &change)
@@ -451,7 +463,8 @@ void CastProfileForm::refreshGenderRows()
         genderSuggestionLabel->setText(QStringLiteral("Suggested: ") + displayName(m_genderSuggestion->gender)
                                        + QStringLiteral(" \u2014 ") + m_genderSuggestion->evidence);
     }
-    aiGenderRow->setVisible(unspecified && !m_genderSuggestion && canGuess);
+    // Offered only once the script is known to suggest nothing: else it would show and vanish.
+    aiGenderRow->setVisible(unspecified && !m_genderSuggestion && !m_genderSuggestionPending && canGuess);
     const bool hasGuess = m_aiGenderGuess.has_value() && !m_aiGenderRunning;
     m_aiGenderInfer->setVisible(!m_aiGenderRunning && !m_aiGenderGuess);
     if (auto *badge = aiGenderRow->findChild<QWidget *>(QStringLiteral("aiGenderBadge")))

@@ -3,9 +3,9 @@
 // casting, and the scenes the character appears in. Every edit goes up as the whole new profile.
 #pragma once
 
+#include "app/cast/gender_suggestions.h"
 #include "app/cast/voice_row.h"
 #include "app/workspace/derived_data.h"
-#include "casting/gender_inference.h"
 #include "core/cast_profile.h"
 #include "grounding/character_brief.h"
 #include "grounding/small_model_results.h"
@@ -39,7 +39,9 @@ struct CastFormInputs
     VoiceRowInputs voice;   ///< name and profile are taken from above
     const CharacterReads *reads = nullptr;
     std::function<CharacterBrief()> brief;
-    std::function<std::optional<GenderInference::Suggestion>(const QString &)> inferGender;
+    /// The suggestion for a character, or that it is still being worked out (see
+    /// CastProfileForm::genderSuggestionLanded).
+    std::function<GenderSuggestionLookup(const QString &)> inferGender;
 };
 
 class CastProfileForm : public QScrollArea
@@ -51,6 +53,9 @@ public:
 
     void setInputs(const CastFormInputs &inputs);
     [[nodiscard]] const QString &name() const { return m_inputs.name; }
+    /// A suggestion worked out after the form was filled in; one for a character no longer
+    /// shown, or not waited for, is dropped.
+    void genderSuggestionLanded(const QString &name, const std::optional<GenderInference::Suggestion> &suggestion);
 
     // The controls, for tests and for the tab.
     QLineEdit *performerField = nullptr;
@@ -107,6 +112,7 @@ private:
     std::optional<VoiceRead> m_voiceRead;
     bool m_voiceReadFailed = false;
     std::optional<GenderInference::Suggestion> m_genderSuggestion;
+    bool m_genderSuggestionPending = false;
     std::optional<GenderGuess> m_aiGenderGuess;
     bool m_aiGenderRunning = false;
 

@@ -3,11 +3,11 @@
 #include "app/cast/cast_mark.h"
 #include "app/cast/cast_view_model.h"
 #include "app/cast/character_reads.h"
+#include "app/cast/gender_suggestions.h"
 #include "app/kit/form_kit.h"
 #include "app/kit/menu_commands.h"
 #include "app/kit/elided_label.h"
 #include "app/kit/unmarked_speakers_note.h"
-#include "casting/gender_inference.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -218,6 +218,11 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
     split->setStretchFactor(1, 1);
     split->setSizes({280, 720});
 
+    // The suggestions of the script shown, each read once: a visit, an edit or a return to a
+    // character reads the script again for none of them.
+    m_genderSuggestions = new GenderSuggestions(this);
+    m_genderSuggestions->setScript(m_inputs.parse);
+    connect(m_genderSuggestions, &GenderSuggestions::landed, m_form, &CastProfileForm::genderSuggestionLanded);
     connect(m_form, &CastProfileForm::profileEdited, this, &CastView::profileEdited);
     connect(m_form, &CastProfileForm::descriptionDrafted, this, &CastView::descriptionDrafted);
     connect(m_filter, &QLineEdit::textChanged, m_viewModel, &CastViewModel::setFilter);
@@ -249,6 +254,7 @@ void CastView::setInputs(const CastViewInputs &inputs)
     m_inputs = inputs;
     if (anotherScript)
         m_unmarkedSpeakers->setScript(*m_inputs.parse);
+    m_genderSuggestions->setScript(m_inputs.parse);
     refresh();
 }
 
@@ -380,7 +386,7 @@ void CastView::refreshDetail()
     form.brief = [this, name] {
         return CharacterReads::characterBrief(name, m_inputs.storedProfiles, m_inputs.characterSceneIndex, *m_inputs.parse);
     };
-    form.inferGender = [this](const QString &who) { return GenderInference::suggest(who, *m_inputs.parse); };
+    form.inferGender = [this](const QString &who) { return m_genderSuggestions->lookUp(who); };
     m_form->setInputs(form);
     m_detail->setCurrentWidget(m_form);
 }

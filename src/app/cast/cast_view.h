@@ -26,6 +26,7 @@ class AuditionPlayer;
 class CastViewModel;
 class UnmarkedSpeakersNote;
 class CharacterReads;
+class GenderSuggestions;
 
 /// What the tab draws from: the window's derived character data and the document's profiles.
 struct CastViewInputs
@@ -67,6 +68,7 @@ public:
     [[nodiscard]] QToolButton *exportButton() const { return m_export; }
     [[nodiscard]] CastProfileForm *form() const { return m_form; }
     [[nodiscard]] QLabel *placeholder() const { return m_placeholder; }
+    [[nodiscard]] GenderSuggestions *genderSuggestions() const { return m_genderSuggestions; }
     /// Says why the list is empty in a script without capitals whose names are unmarked.
     [[nodiscard]] UnmarkedSpeakersNote *unmarkedSpeakersNote() const { return m_unmarkedSpeakers; }
 
@@ -104,6 +106,7 @@ private:
     CastProfileForm *m_form = nullptr;
     QLabel *m_placeholder = nullptr;
     UnmarkedSpeakersNote *m_unmarkedSpeakers = nullptr;
+    GenderSuggestions *m_genderSuggestions = nullptr;
 };
 
 } // namespace tolvex
