@@ -4,7 +4,8 @@
 // Undo in the tab, or another window's edit, changes the script under it) through a pause that
 // outlasts the caches' rebuild and the tab's catching up; the word is put in again untimed. Each
 // `tab-<tab>-8mb-stall` shows the tab from Write until its view is up and the window has fallen
-// idle, the way back untimed.
+// idle, the way back untimed. `write-after-undo-in-schedule-8mb-stall` comes back to Write after
+// such an Undo made in Schedule, until the editor has laid the script out again.
 #include "bench_stage.h"
 #include "largest_documents.h"
 #include "settled.h"
@@ -65,6 +66,24 @@ struct TabWindow : bench::SteppedWindow
         return stall;
     }
 
+    /// The longest stall of coming back to Write after an Undo of the word made with `tab` shown,
+    /// until the editor has caught up with it; the word is put in again, untimed.
+    double backToWriteStall(AppTab tab)
+    {
+        show(tab);
+        window->handleCommand(QString::fromLatin1(StandardCommands::undo));
+        pauseFor(pauseMs);
+        while (window->tabHost()->isUpdating())
+            pauseFor(5);
+        const double stall = bench::timeStalls([&] {
+                                 show(AppTab::write);
+                                 pauseFor(pauseMs);
+                             }).longestStall;
+        window->handleCommand(QString::fromLatin1(StandardCommands::redo));
+        pauseFor(pauseMs);
+        return stall;
+    }
+
     /// The longest stall of a switch from Write to `tab`; the way back is untimed.
     double showStall(AppTab tab)
     {
@@ -105,6 +124,8 @@ const std::vector<bench::Registration> stages = [] {
         made.push_back(stage(QStringLiteral("tab-%1-8mb-stall").arg(tabName(tab)), order++,
                              [tab](TabWindow &open) { return open.showStall(tab); }));
     }
+    made.push_back(stage(QStringLiteral("write-after-undo-in-schedule-8mb-stall"), order++,
+                         [](SteppedWindow &open) { return open.backToWriteStall(AppTab::schedule); }));
     return made;
 }();
 

@@ -10,10 +10,14 @@
 #include "core/fountain_line_classifier.h"
 #include "document/tolvex_document.h"
 
+#include "wait_for.h"
+
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QUndoStack>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,38 @@ TEST(WriteTabWindowTest, TypingAndUndoRoundTripThroughTheDocument)
     fixture.document.undoStack()->undo();
     EXPECT_EQ(fixture.window->editor()->toPlainText(), u"INT. HALL - DAY\n\nShe waits."_qs);
     EXPECT_EQ(fixture.window->editor()->textCursor().position(), 27);
+}
+
+TEST(WriteTabWindowTest, ComingBackToWriteAfterAnUndoMadeInAnotherTabKeepsTheScriptLaidOut)
+{
+    // Long enough that laying the script out again from the top takes many turns.
+    QString script;
+    for (int scene = 0; scene < 1500; ++scene)
+        script += QStringLiteral("INT. ROOM %1 - DAY\n\nCara waits by the door of room %1.\n\n").arg(scene);
+    WindowFixture fixture(script);
+    QTextEdit *editor = fixture.window->editor();
+    // A line of its own, so that taking it back makes the page shorter while Write is hidden.
+    fixture.placeCaret(33, 33);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, u"Rain."_qs);
+    WAIT_FOR_TRUE(editor->height() == int(std::ceil(editor->document()->size().height())), 5000);
+    const int tallerPage = editor->height();
+
+    fixture.window->setActiveTab(AppTab::cast);
+    // The line break and the word typed after it may be steps of their own.
+    while (fixture.document.value().text != script && fixture.document.undoStack()->canUndo())
+        fixture.document.undoStack()->undo();
+    WAIT_FOR_TRUE(editor->toPlainText() == script, 5000);
+    WAIT_FOR_TRUE(editor->height() < tallerPage, 5000);
+    const int pageAfterUndo = editor->height();
+
+    // Shown again, the page keeps the whole script's height at once: laid out anew from the top,
+    // it would shrink to the few lines laid out so far and the writer's place would be lost.
+    fixture.window->setActiveTab(AppTab::write);
+    EXPECT_EQ(editor->height(), pageAfterUndo);
+    EXPECT_EQ(editor->document()->pageSize().width(), editor->viewport()->width());
+    const QTextBlock caretLine = editor->textCursor().block();
+    EXPECT_GT(caretLine.layout()->lineCount(), 0);
 }
 
 /// The types the editor's lines show, and the types a reading of the whole script gives them.

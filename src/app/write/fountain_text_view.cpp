@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 
@@ -83,6 +84,22 @@ FountainTextView::~FountainTextView()
 {
     // The document outlives this view's members for a moment: it is the text edit's to delete.
     document()->documentLayout()->setPaintDevice(viewport());
+}
+
+void FountainTextView::resizeEvent(QResizeEvent *event)
+{
+    // A resize made while the view is hidden (its height following an edit made from another
+    // tab) reaches it when it is shown again with no size before it. Qt takes that for a new
+    // width and lays the whole script out again, which on the longest scripts held the window
+    // for a second as Write came back. The width the script is laid out at tells whether the
+    // width really changed.
+    if (!event->oldSize().isValid() && lineWrapMode() == WidgetWidth
+        && qFuzzyCompare(document()->pageSize().width(), qreal(viewport()->width()))) {
+        QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+        QTextEdit::resizeEvent(&sameWidth);
+        return;
+    }
+    QTextEdit::resizeEvent(event);
 }
 
 bool FountainTextView::event(QEvent *event)
