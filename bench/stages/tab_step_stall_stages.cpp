@@ -125,7 +125,7 @@ const std::vector<bench::Registration> stages = [] {
                              [tab](TabWindow &open) { return open.showStall(tab); }));
     }
     made.push_back(stage(QStringLiteral("write-after-undo-in-schedule-8mb-stall"), order++,
-                         [](SteppedWindow &open) { return open.backToWriteStall(AppTab::schedule); }));
+                         [](TabWindow &open) { return open.backToWriteStall(AppTab::schedule); }));
     return made;
 }();
 
