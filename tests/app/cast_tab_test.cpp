@@ -1,7 +1,9 @@
 #include "app/cast/cast_tab.h"
 
 #include "app/cast/cast_mark.h"
+#include "app/kit/app_theme.h"
 #include "app/kit/elided_label.h"
+#include "app/menus/action_registry.h"
 
 #include "app/cast/cast_view.h"
 #include "app/cast/cast_view_model.h"
@@ -24,6 +26,8 @@
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -529,6 +533,359 @@ TEST_F(CastTabTest, ASelectedRowDrawsItsMarkAndDetailInTheHighlightedTextColour)
         ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->colour(), list->palette().color(selected == bob ? QPalette::HighlightedText
                                                                         : QPalette::PlaceholderText));
+    }
+}
+
+/// What a row of the cast list shows, read from the list as drawn.
+struct ShownRow
+{
+    QString name;   ///< the section's title for the header of profiles no longer in the script
+    QString count;
+    QString detail;
+    std::optional<CastMarkKind> mark;
+    bool orphan = false;
+    bool current = false;
+    friend bool operator==(const ShownRow &, const ShownRow &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const ShownRow &row)
+    {
+        return out << row.name.toStdString() << " [" << row.count.toStdString() << "] " << row.detail.toStdString()
+                   << (row.mark ? (*row.mark == CastMarkKind::alias ? " alias" : " orphan") : "")
+                   << (row.current ? " current" : "");
+    }
+};
+
+std::vector<ShownRow> shownRows(const QListWidget *list)
+{
+    std::vector<ShownRow> rows;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        ShownRow row;
+        row.current = item == list->currentItem() && item->isSelected();
+        QWidget *widget = list->itemWidget(item);
+        if (!item->data(CastView::nameRole).isValid()) {
+            row.name = item->text();
+        } else if (!widget) {
+            row.name = QStringLiteral("(not drawn) ") + item->data(CastView::nameRole).toString();
+        } else {
+            row.name = widget->findChild<ElidedLabel *>(QStringLiteral("castRowName"))->fullText();
+            if (const auto *count = widget->findChild<QLabel *>(QStringLiteral("castRowCount")))
+                row.count = count->text();
+            row.detail = widget->findChild<ElidedLabel *>(QStringLiteral("castRowDetail"))->fullText();
+            if (const auto *mark = widget->findChild<CastMark *>())
+                row.mark = mark->kind();
+            row.orphan = item->data(CastView::orphanRole).toBool();
+            EXPECT_EQ(item->data(CastView::nameRole).toString(), row.name);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+/// Each listed name's row widget, to tell a kept row from one built again.
+QHash<QString, QPointer<QWidget>> rowWidgets(const QListWidget *list)
+{
+    QHash<QString, QPointer<QWidget>> widgets;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (item->data(CastView::nameRole).isValid())
+            widgets.insert(item->data(CastView::nameRole).toString(), list->itemWidget(item));
+    }
+    return widgets;
+}
+
+/// The rows a view shows when it is given `inputs` and the choices of `model` from nothing.
+std::vector<ShownRow> rowsBuiltAfresh(const CastViewInputs &inputs, const CastViewModel &model)
+{
+    CastViewModel same;
+    same.setFilter(model.filter());
+    same.setTierFilter(model.tierFilter());
+    same.setSelectedCharacter(model.selectedCharacter());
+    CastView fresh(&same, nullptr, nullptr, {}, {});
+    fresh.setInputs(inputs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fresh.rowsPending(); }, 10000));
+    return shownRows(fresh.list());
+}
+
+/// A cast described in short: each speaker with its cues and the number of scenes it is in.
+struct Speaker
+{
+    QString name;
+    int cues = 1;
+    int scenes = 1;
+};
+
+CastViewInputs castInputs(const std::vector<Speaker> &speakers, const CastProfiles &profiles = {})
+{
+    CastViewInputs inputs;
+    for (const Speaker &speaker : speakers) {
+        inputs.characters.emplace_back(speaker.name, speaker.cues);
+        if (speaker.scenes > 0)
+            inputs.characterSceneIndex.insert(speaker.name, scenes(speaker.scenes));
+    }
+    inputs.storedProfiles = profiles;
+    return inputs;
+}
+
+// A refresh built every row of the list again, even when nothing in it had changed: a visit to
+// the tab on a long script held the window for the whole list. A row is built again only when
+// what it shows changes, and the list reads the same as one built from nothing after each step.
+TEST_F(CastTabTest, ARefreshRebuildsOnlyTheRowsThatChangeAndListsWhatAFreshListWould)
+{
+    CastProfile aliasOfAnna;
+    aliasOfAnna.aliasOf = QStringLiteral("ANNA");
+    struct Step
+    {
+        const char *what;
+        std::vector<Speaker> speakers;
+        CastProfiles profiles;
+        QString filter;
+        std::optional<CastingTier> tier;
+        std::optional<QString> selected;
+        QStringList changed;   ///< every other row keeps its widget
+    };
+    const std::vector<Speaker> start{{"ANNA", 9, 5}, {"BOB", 4, 3}, {"CARL", 3, 2}, {"EVE", 2, 2}, {"FRED", 1, 1}};
+    const std::vector<Step> steps{
+        {"nothing changes", start, {}, {}, {}, {}, {}},
+        {"a row chosen", start, {}, {}, {}, QStringLiteral("CARL"), {}},
+        {"a speaker renamed", {{"ANNA", 9, 5}, {"ROBERT", 4, 3}, {"CARL", 3, 2}, {"EVE", 2, 2}, {"FRED", 1, 1}},
+         {}, {}, {}, QStringLiteral("CARL"), {"ROBERT"}},
+        {"two speakers merged into one", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"EVE", 2, 2}, {"FRED", 1, 1}},
+         {}, {}, {}, QStringLiteral("CARL"), {"ANNA"}},
+        {"a new speaker", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"EVE", 2, 2}, {"FRED", 1, 1}},
+         {}, {}, {}, QStringLiteral("FRED"), {"DORA"}},
+        {"a tier moves a row to the top",
+         {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"EVE", 2, 2}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}}, {}, {}, QStringLiteral("FRED"), {"EVE"}},
+        {"an alias", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"EVE", 2, 2}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}, {QStringLiteral("ROBERT"), aliasOfAnna}}, {}, {},
+         QStringLiteral("FRED"), {"ROBERT"}},
+        {"a speaker leaves its profile behind", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}, {QStringLiteral("ROBERT"), aliasOfAnna}}, {}, {},
+         QStringLiteral("EVE"), {"EVE"}},
+        {"the filter", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}, {QStringLiteral("ROBERT"), aliasOfAnna}},
+         QStringLiteral("r"), {}, QStringLiteral("EVE"), {}},
+        {"the filter cleared", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}, {QStringLiteral("ROBERT"), aliasOfAnna}}, {}, {},
+         QStringLiteral("EVE"), {"ANNA"}},
+        {"the tier filter", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}, {QStringLiteral("ROBERT"), aliasOfAnna}}, {},
+         CastingTier::unassigned, QStringLiteral("DORA"), {}},
+        {"the speaker back in the script", {{"ANNA", 12, 6}, {"ROBERT", 4, 3}, {"DORA", 3, 3}, {"EVE", 2, 2}, {"FRED", 1, 1}},
+         {{QStringLiteral("EVE"), withTier(CastingTier::lead)}, {QStringLiteral("ROBERT"), aliasOfAnna}}, {}, {},
+         QStringLiteral("DORA"), {"ANNA", "EVE"}},
+    };
+
+    CastViewModel model;
+    CastView view(&model, nullptr, nullptr, {}, {});
+    view.resize(800, 600);
+    view.show();
+    view.setInputs(castInputs(start));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        QApplication::processEvents();
+        const QHash<QString, QPointer<QWidget>> before = rowWidgets(view.list());
+        model.setFilter(step.filter);
+        model.setTierFilter(step.tier);
+        model.setSelectedCharacter(step.selected);
+        view.setInputs(castInputs(step.speakers, step.profiles));
+        WAIT_FOR_TRUE(!view.rowsPending(), 10000);
+        EXPECT_EQ(shownRows(view.list()), rowsBuiltAfresh(view.inputs(), model));
+        const QHash<QString, QPointer<QWidget>> after = rowWidgets(view.list());
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.contains(it.key()) && !step.changed.contains(it.key()))
+                EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString() << " was built again";
+        }
+    }
+}
+
+// Random edits to a cast of forty, the list kept between them, read the same as a list built
+// from nothing: rows put in, taken out and moved land in their places.
+TEST_F(CastTabTest, AListKeptThroughRandomEditsReadsAsOneBuiltAfresh)
+{
+    QRandomGenerator random(20261216);
+    std::vector<Speaker> speakers;
+    for (int n = 0; n < 40; ++n)
+        speakers.push_back({QStringLiteral("SPEAKER %1").arg(n), 1 + int(random.bounded(20)), int(random.bounded(6))});
+    CastProfiles profiles;
+    CastViewModel model;
+    CastView view(&model, nullptr, nullptr, {}, {});
+    view.resize(800, 600);
+    view.show();
+    int next = 40;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        for (int edit = int(random.bounded(4)); edit >= 0; --edit) {
+            const int at = int(random.bounded(int(speakers.size())));
+            switch (random.bounded(7)) {
+            case 0:   // a new speaker
+                speakers.insert(speakers.begin() + at, {QStringLiteral("SPEAKER %1").arg(next++), 1 + int(random.bounded(20)), 1 + int(random.bounded(6))});
+                break;
+            case 1:   // a speaker gone from the script
+                if (speakers.size() > 2)
+                    speakers.erase(speakers.begin() + at);
+                break;
+            case 2:   // more lines in more scenes
+                speakers[size_t(at)].cues += 1 + int(random.bounded(5));
+                speakers[size_t(at)].scenes = int(random.bounded(8));
+                break;
+            case 3:   // a tier
+                profiles.insert(speakers[size_t(at)].name,
+                                withTier(allCastingTiers()[random.bounded(int(allCastingTiers().size()))]));
+                break;
+            case 4:   // a profile dropped
+                if (!profiles.isEmpty())
+                    profiles.remove(profiles.keys().at(random.bounded(int(profiles.size()))));
+                break;
+            case 5:   // the filter
+                model.setFilter(random.bounded(3) == 0 ? QStringLiteral("%1").arg(random.bounded(10)) : QString());
+                break;
+            default:   // a choice
+                model.setSelectedCharacter(speakers[size_t(at)].name);
+                break;
+            }
+        }
+        view.setInputs(castInputs(speakers, profiles));
+        WAIT_FOR_TRUE(!view.rowsPending(), 10000);
+        ASSERT_EQ(shownRows(view.list()), rowsBuiltAfresh(view.inputs(), model));
+    }
+}
+
+/// A script of `count` speakers, one cue each in a scene of their own.
+QString scriptOfSpeakers(int count)
+{
+    QString text;
+    for (int n = 0; n < count; ++n)
+        text += QStringLiteral("INT. ROOM %1 - DAY\n\nSPEAKER %1\nHello.\n\n").arg(n);
+    return text;
+}
+
+// A visit built the list again from its top: the list jumped back to the chosen row from
+// wherever it had been scrolled, and every row was drawn again. Visits, a rebuild of the
+// script's data and an edit of a profile leave the rows, the choice, the scroll and the focus.
+TEST_F(CastTabTest, AVisitOrARefreshThatChangesNoRowKeepsTheRowsTheChoiceTheScrollAndTheFocus)
+{
+    DocumentWindow *window = openWindow(scriptOfSpeakers(80));
+    CastTab *tab = castTab(window);
+    CastView *view = tab->view();
+    QListWidget *list = view->list();
+    WAIT_FOR_TRUE(!view->rowsPending(), 10000);
+    ASSERT_EQ(list->count(), 80);
+    list->setCurrentRow(5);
+    ASSERT_EQ(tab->viewModel()->selectedCharacter(), QStringLiteral("SPEAKER 5"));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    list->setFocus();
+    const QHash<QString, QPointer<QWidget>> rows = rowWidgets(list);
+
+    const auto unchanged = [&](const char *after) {
+        SCOPED_TRACE(after);
+        WAIT_FOR_TRUE(!view->rowsPending(), 10000);
+        EXPECT_EQ(rowWidgets(list), rows);
+        EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->data(CastView::nameRole).toString(), QStringLiteral("SPEAKER 5"));
+        EXPECT_TRUE(list->currentItem()->isSelected());
+        EXPECT_EQ(view->headerName()->text(), QStringLiteral("SPEAKER 5"));
+    };
+    for (int visit = 0; visit < 2; ++visit) {
+        window->setActiveTab(AppTab::write);
+        window->setActiveTab(AppTab::cast);
+        unchanged("a visit");
+    }
+    list->setFocus();
+    TolvexDocument value = window->document()->value();
+    value.text += QStringLiteral("INT. ROOM 5 - NIGHT\n\nThe lights go out.\n");
+    window->document()->setValue(value, QStringLiteral("Typing"));
+    ASSERT_TRUE(testing::waitUntilSettled(window));
+    unchanged("a rebuild of the script's data");
+    EXPECT_EQ(window->focusWidget(), list);
+    CastProfile performer;
+    performer.performer = QStringLiteral("Jo Bloggs");
+    emit view->form()->profileEdited(QStringLiteral("SPEAKER 5"), performer);
+    ASSERT_EQ(window->document()->value().castProfiles.value(QStringLiteral("SPEAKER 5")).performer,
+              QStringLiteral("Jo Bloggs"));
+    unchanged("an edit of a profile");
+    EXPECT_EQ(window->focusWidget(), list);
+    window->handleCommand(QString::fromLatin1(StandardCommands::undo));
+    unchanged("an Undo of it");
+}
+
+// A list of thousands of speakers held the window while every row was built. The rows in sight
+// are drawn at once and the rest over the turns after, each drawn as it should read.
+TEST_F(CastTabTest, ALongCastIsDrawnInSightFirstAndTheRestOverLaterTurns)
+{
+    DocumentWindow *window = openWindow(QString());
+    window->setActiveTab(AppTab::write);
+    TolvexDocument value = window->document()->value();
+    value.text = scriptOfSpeakers(3000);
+    window->document()->setValue(value);
+    ASSERT_TRUE(testing::waitUntilSettled(window));
+    window->setActiveTab(AppTab::cast);
+    CastView *view = castTab(window)->view();
+    QListWidget *list = view->list();
+    ASSERT_EQ(list->count(), 3000);
+    EXPECT_TRUE(view->rowsPending()) << "every row was built in one turn";
+    const QRect sight = list->viewport()->rect();
+    int inSight = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->visualItemRect(list->item(i)).intersects(sight))
+            continue;
+        ++inSight;
+        EXPECT_NE(list->itemWidget(list->item(i)), nullptr) << "row " << i << " is in sight but not drawn";
+    }
+    EXPECT_GT(inSight, 5);
+    WAIT_FOR_TRUE(!view->rowsPending(), 30000);
+    EXPECT_EQ(shownRows(list), rowsBuiltAfresh(view->inputs(), *castTab(window)->viewModel()));
+}
+
+// Rows kept from one visit to the next still take the colours of a theme chosen meanwhile: the
+// names and the alias mark are drawn in the new theme's colours, not the ones they were built in.
+TEST_F(CastTabTest, RowsKeptThroughAThemeChangeTakeTheNewThemesColours)
+{
+    struct SystemThemeAfter
+    {
+        ~SystemThemeAfter() { ThemeManager::instance().setTheme(AppTheme::system); }
+    } systemAfter;
+    ThemeManager::instance().setTheme(AppTheme::warm);
+    CastProfile alias;
+    alias.aliasOf = QStringLiteral("ANNA");
+    DocumentWindow *window = openWindow(script, {{QStringLiteral("BOB"), alias}});
+    ThemeManager::instance().follow(window);
+    CastView *view = castTab(window)->view();
+    QListWidget *list = view->list();
+    WAIT_FOR_TRUE(!view->rowsPending(), 10000);
+    const QHash<QString, QPointer<QWidget>> rows = rowWidgets(list);
+    for (AppTheme theme : {AppTheme::warmDark, AppTheme::warm}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        window->setActiveTab(AppTab::write);
+        ThemeManager::instance().setTheme(theme);
+        window->setActiveTab(AppTab::cast);
+        QApplication::processEvents();
+        EXPECT_EQ(rowWidgets(list), rows);
+        const QPalette themed = themedPalette(theme, ThemeManager::instance().systemPalette());
+        ASSERT_EQ(list->palette().color(QPalette::WindowText), themed.color(QPalette::WindowText));
+        int marks = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            QWidget *row = list->itemWidget(list->item(i));
+            ASSERT_NE(row, nullptr);
+            const bool selected = list->item(i)->isSelected();
+            for (const char *name : {"castRowName", "castRowDetail"}) {
+                auto *label = row->findChild<QLabel *>(QString::fromLatin1(name));
+                ASSERT_NE(label, nullptr);
+                const QPalette::ColorRole role =
+                    selected ? QPalette::HighlightedText
+                             : (QByteArray(name) == "castRowName" ? QPalette::WindowText : QPalette::PlaceholderText);
+                EXPECT_EQ(label->palette().color(label->foregroundRole()), list->palette().color(role)) << name;
+            }
+            if (auto *mark = row->findChild<CastMark *>()) {
+                ++marks;
+                EXPECT_EQ(mark->colour(),
+                          list->palette().color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+            }
+        }
+        EXPECT_EQ(marks, 1);
     }
 }
 

@@ -10,14 +10,18 @@
 #include "app/kit/unmarked_speakers_note.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,25 +77,20 @@ QWidget *rowWidget(std::optional<CastMarkKind> mark, const QString &name, const 
     return row;
 }
 
-/// Draws each row's texts and marks in the highlighted-text colour while the row is selected, and
+/// Draws a row's texts and marks in the highlighted-text colour while the row is selected, and
 /// in their own colours otherwise: the quiet grey of a detail line is faint on the highlight.
-void showSelectedRows(const QListWidget *list)
+void showSelected(QWidget *row, bool selected)
 {
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem *item = list->item(i);
-        QWidget *row = list->itemWidget(item);
-        if (!row)
-            continue;
-        const bool selected = item->isSelected();
-        for (QLabel *label : row->findChildren<QLabel *>()) {
-            if (!label->property("restingRole").isValid())
-                label->setProperty("restingRole", int(label->foregroundRole()));
-            label->setForegroundRole(selected ? QPalette::HighlightedText
-                                              : QPalette::ColorRole(label->property("restingRole").toInt()));
-        }
-        for (CastMark *mark : row->findChildren<CastMark *>())
-            mark->setSelected(selected);
+    if (!row)
+        return;
+    for (QLabel *label : row->findChildren<QLabel *>()) {
+        if (!label->property("restingRole").isValid())
+            label->setProperty("restingRole", int(label->foregroundRole()));
+        label->setForegroundRole(selected ? QPalette::HighlightedText
+                                          : QPalette::ColorRole(label->property("restingRole").toInt()));
     }
+    for (CastMark *mark : row->findChildren<CastMark *>())
+        mark->setSelected(selected);
 }
 
 /// A row asks only for its height: the list gives every row its own width, so one long name
@@ -235,8 +234,19 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
             return;
         m_viewModel->setSelectedCharacter(current->data(nameRole).toString());
     });
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { showSelectedRows(m_list); });
+    // Only the rows whose selection changed are drawn again: a long list has thousands.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QItemSelection &range : {deselected, selected}) {
+                    for (const QModelIndex &index : range.indexes())
+                        showSelected(m_list->indexWidget(index), m_list->selectionModel()->isSelected(index));
+                }
+            });
     connect(m_list, &QListWidget::customContextMenuRequested, this, &CastView::showListMenu);
+    m_rowBuilder = new QTimer(this);
+    m_rowBuilder->setSingleShot(true);
+    m_rowBuilder->setInterval(0);
+    connect(m_rowBuilder, &QTimer::timeout, this, &CastView::buildPendingRows);
     connect(m_viewModel, &CastViewModel::filterChanged, this, &CastView::refresh);
     connect(m_viewModel, &CastViewModel::tierFilterChanged, this, &CastView::refresh);
     connect(m_viewModel, &CastViewModel::selectedCharacterChanged, this, &CastView::refresh);
@@ -270,11 +280,13 @@ CastProfiles CastView::effectiveProfiles(const CastViewInputs &inputs)
 
 QStringList CastView::orphanProfileNames(const CastViewInputs &inputs)
 {
+    QSet<QString> listed;
+    listed.reserve(qsizetype(inputs.characters.size()));
+    for (const NameCount &character : inputs.characters)
+        listed.insert(character.first);
     QStringList names;
     for (auto it = inputs.storedProfiles.cbegin(); it != inputs.storedProfiles.cend(); ++it) {
-        const bool listed = std::any_of(inputs.characters.cbegin(), inputs.characters.cend(),
-                                        [&](const NameCount &character) { return character.first == it.key(); });
-        if (!listed && !(it.value() == CastProfile{}))
+        if (!listed.contains(it.key()) && !(it.value() == CastProfile{}))
             names << it.key();
     }
     std::sort(names.begin(), names.end());   // code-point order, case-sensitive
@@ -301,13 +313,10 @@ void CastView::refresh()
     refreshDetail();
 }
 
-void CastView::refreshList()
+std::vector<CastView::ListRow> CastView::listRows() const
 {
-    m_refreshingList = true;
-    m_list->clear();
+    std::vector<ListRow> rows;
     const CastProfiles profiles = effectiveProfiles(m_inputs);
-    // The row of the character the detail shows, the first when none was chosen yet.
-    const std::optional<QString> selected = effectiveSelection();
     for (const NameCount &row : m_viewModel->filteredRows(m_inputs.characters, profiles, m_inputs.characterSceneIndex)) {
         const CastProfile profile = profiles.value(row.first);
         QString second = displayName(profile.tier);
@@ -324,41 +333,196 @@ void CastView::refreshList()
         const bool onPapers = scenes != m_inputs.characterSceneIndex.cend() && !scenes->empty();
         if (speaks && !onPapers)
             second += QStringLiteral(" \u00b7 taken out of every scene");
-        auto *item = new QListWidgetItem(m_list);
-        item->setData(nameRole, row.first);
-        item->setData(Qt::AccessibleTextRole, row.first);
-        QWidget *widget = rowWidget(profile.aliasOf.isEmpty() ? std::nullopt : std::optional(CastMarkKind::alias),
-                                    row.first, speaks && onPapers ? QString::number(row.second) : QString(), second,
-                                    m_list);
-        item->setSizeHint(rowSize(widget));
-        m_list->setItemWidget(item, widget);
-        if (selected == row.first)
-            m_list->setCurrentItem(item);
+        rows.push_back({ListRow::Kind::character, row.first,
+                        profile.aliasOf.isEmpty() ? std::nullopt : std::optional(CastMarkKind::alias),
+                        speaks && onPapers ? QString::number(row.second) : QString(), second});
     }
     const QStringList orphans = orphanProfileNames(m_inputs);
     if (!orphans.isEmpty()) {
-        auto *header = new QListWidgetItem(QStringLiteral("No longer in script (%1)").arg(orphans.size()), m_list);
-        header->setFlags(Qt::NoItemFlags);
-        QFont font = header->font();
-        font.setBold(true);
-        header->setFont(font);
+        rows.push_back({ListRow::Kind::orphanHeader, QStringLiteral("No longer in script (%1)").arg(orphans.size()),
+                        std::nullopt, QString(), QString()});
         for (const QString &name : orphans) {
-            auto *item = new QListWidgetItem(m_list);
-            item->setData(nameRole, name);
-            item->setData(orphanRole, true);
-            item->setData(Qt::AccessibleTextRole, name);
-            QWidget *widget = rowWidget(CastMarkKind::orphan, name, QString(),
-                                        displayName(m_inputs.storedProfiles.value(name).tier)
-                                            + QStringLiteral(" \u00b7 no longer in script"),
-                                        m_list);
-            item->setSizeHint(rowSize(widget));
-            m_list->setItemWidget(item, widget);
-            if (selected == name)
-                m_list->setCurrentItem(item);
+            rows.push_back({ListRow::Kind::orphan, name, CastMarkKind::orphan, QString(),
+                            displayName(m_inputs.storedProfiles.value(name).tier)
+                                + QStringLiteral(" \u00b7 no longer in script")});
         }
     }
+    return rows;
+}
+
+void CastView::refreshList()
+{
+    m_refreshingList = true;
+    applyRows(listRows());
+    // The row of the character the detail shows, the first when none was chosen yet.
+    markCurrentRow(effectiveSelection());
     m_refreshingList = false;
-    showSelectedRows(m_list);
+}
+
+void CastView::applyRows(std::vector<ListRow> rows)
+{
+    if (rows == m_rows)
+        return;
+    // A row is the same row while it lists the same name in the same section; the header is one.
+    const auto keyOf = [](const ListRow &row) {
+        return QString::number(int(row.kind)) + QChar(u'\x1f')
+               + (row.kind == ListRow::Kind::orphanHeader ? QString() : row.name);
+    };
+    QHash<QString, int> oldAt;
+    oldAt.reserve(qsizetype(m_rows.size()));
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        oldAt.insert(keyOf(m_rows[size_t(i)]), i);
+    std::vector<int> fromOld(rows.size(), -1);
+    for (size_t j = 0; j < rows.size(); ++j)
+        fromOld[j] = oldAt.value(keyOf(rows[j]), -1);
+
+    // The rows kept where they are: the longest run of old rows still in the same order. Every
+    // other row is taken out and put in at its new place; its widget goes with it, so a move,
+    // like a new row, builds one, and an edit that reorders a row or two leaves the rest alone.
+    std::vector<int> tails;        // positions in `rows` ending the best run of each length
+    std::vector<int> before(rows.size(), -1);
+    for (int j = 0; j < int(rows.size()); ++j) {
+        const int old = fromOld[size_t(j)];
+        if (old < 0)
+            continue;
+        const auto at = std::lower_bound(tails.begin(), tails.end(), old,
+                                         [&](int tail, int value) { return fromOld[size_t(tail)] < value; });
+        if (at != tails.begin())
+            before[size_t(j)] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(j);
+        else
+            *at = j;
+    }
+    std::vector<bool> keptNew(rows.size(), false);
+    std::vector<bool> keptOld(m_rows.size(), false);
+    for (int j = tails.empty() ? -1 : tails.back(); j >= 0; j = before[size_t(j)]) {
+        keptNew[size_t(j)] = true;
+        keptOld[size_t(fromOld[size_t(j)])] = true;
+    }
+
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (!keptOld[size_t(i)])
+            delete m_list->takeItem(i);
+    }
+    std::vector<ListRow> previous = std::move(m_rows);
+    m_rows = std::move(rows);
+    for (int j = 0; j < int(m_rows.size()); ++j) {
+        const ListRow &row = m_rows[size_t(j)];
+        if (keptNew[size_t(j)]) {
+            if (previous[size_t(fromOld[size_t(j)])] == row)
+                continue;
+            // Drawn again with the rows waiting for theirs: a change to every count of a long
+            // list is drawn over several turns like a new list.
+            QListWidgetItem *item = m_list->item(j);
+            if (row.kind == ListRow::Kind::orphanHeader) {
+                item->setText(row.name);
+            } else if (QWidget *stale = m_list->itemWidget(item)) {
+                stale->hide();
+                m_list->setItemWidget(item, nullptr);
+            }
+            continue;
+        }
+        auto *item = new QListWidgetItem;
+        if (row.kind == ListRow::Kind::orphanHeader) {
+            item->setFlags(Qt::NoItemFlags);
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        } else {
+            item->setData(nameRole, row.name);
+            item->setData(Qt::AccessibleTextRole, row.name);
+            if (row.kind == ListRow::Kind::orphan)
+                item->setData(orphanRole, true);
+            // Drawn at a later turn; until then it holds a row's room, so the list does not jump.
+            item->setSizeHint({1, rowHeight()});
+        }
+        m_list->insertItem(j, item);
+        if (row.kind == ListRow::Kind::orphanHeader)
+            showRow(j);
+    }
+    buildPendingRows();
+}
+
+void CastView::showRow(int at)
+{
+    const ListRow &row = m_rows[size_t(at)];
+    QListWidgetItem *item = m_list->item(at);
+    if (row.kind == ListRow::Kind::orphanHeader) {
+        item->setText(row.name);
+        return;
+    }
+    QWidget *widget = rowWidget(row.mark, row.name, row.count, row.detail, m_list);
+    showSelected(widget, item->isSelected());
+    item->setSizeHint(rowSize(widget));
+    m_rowHeight = item->sizeHint().height();
+    m_list->setItemWidget(item, widget);
+}
+
+int CastView::rowHeight()
+{
+    if (m_rowHeight <= 0) {
+        const std::unique_ptr<QWidget> sample(
+            rowWidget(std::nullopt, QStringLiteral("M"), QStringLiteral("1"), displayName(CastingTier::unassigned), m_list->viewport()));
+        m_rowHeight = rowSize(sample.get()).height();
+    }
+    return m_rowHeight;
+}
+
+bool CastView::rowsPending() const
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_rows[size_t(i)].kind != ListRow::Kind::orphanHeader && !m_list->itemWidget(m_list->item(i)))
+            return true;
+    }
+    return false;
+}
+
+void CastView::buildPendingRows()
+{
+    // Each turn builds rows for a while and leaves the rest to the next: a list of thousands
+    // would hold the window for the whole of them. The rows in sight come first.
+    constexpr qint64 turnBudgetMs = 12;
+    QElapsedTimer turn;
+    turn.start();
+    const auto waiting = [this](int at) {
+        return m_rows[size_t(at)].kind != ListRow::Kind::orphanHeader && !m_list->itemWidget(m_list->item(at));
+    };
+    const int count = m_list->count();
+    const QModelIndex top = m_list->indexAt(QPoint(1, 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int inSight = m_list->viewport()->height() / std::max(1, rowHeight()) + 2;
+    for (int at = first; at < std::min(count, first + inSight); ++at) {
+        if (waiting(at))
+            showRow(at);
+    }
+    for (int at = 0; at < count && turn.elapsed() < turnBudgetMs; ++at) {
+        if (waiting(at))
+            showRow(at);
+    }
+    if (rowsPending())
+        m_rowBuilder->start();
+    else
+        m_rowBuilder->stop();
+}
+
+void CastView::markCurrentRow(const std::optional<QString> &selected)
+{
+    int current = -1;
+    if (selected) {
+        for (int i = 0; i < int(m_rows.size()) && current < 0; ++i) {
+            if (m_rows[size_t(i)].kind != ListRow::Kind::orphanHeader && m_rows[size_t(i)].name == *selected)
+                current = i;
+        }
+    }
+    if (m_list->currentRow() == current && (current < 0 || m_list->item(current)->isSelected()))
+        return;
+    if (current < 0) {
+        m_list->setCurrentItem(nullptr);
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentRow(current);
 }
 
 void CastView::refreshDetail()

@@ -3,6 +3,7 @@
 // header, Export menu and profile form. Edits go up as signals; the tab keeps no data.
 #pragma once
 
+#include "app/cast/cast_mark.h"
 #include "app/cast/cast_profile_form.h"
 #include "app/workspace/derived_data.h"
 #include "core/cast_profile.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace tolvex {
@@ -76,6 +78,10 @@ public:
     static constexpr int nameRole = Qt::UserRole + 1;
     static constexpr int orphanRole = Qt::UserRole + 2;
 
+    /// Whether some rows of the list still wait for their widget: a long list is drawn over
+    /// several turns of the event loop, the rows in sight first.
+    [[nodiscard]] bool rowsPending() const;
+
 signals:
     void profileEdited(const QString &name, const tolvex::CastProfile &profile);
     void descriptionDrafted(const QString &name, const QString &description);
@@ -84,8 +90,26 @@ signals:
     void exportRequested(const QString &command);
 
 private:
+    /// What one row of the list shows. A row that shows the same as before keeps its widget.
+    struct ListRow
+    {
+        enum class Kind { character, orphanHeader, orphan };
+        Kind kind = Kind::character;
+        QString name;   ///< the section's title for the header
+        std::optional<CastMarkKind> mark;
+        QString count;
+        QString detail;
+        friend bool operator==(const ListRow &, const ListRow &) = default;
+    };
+
     void refresh();
     void refreshList();
+    [[nodiscard]] std::vector<ListRow> listRows() const;
+    void applyRows(std::vector<ListRow> rows);
+    void showRow(int at);
+    [[nodiscard]] int rowHeight();
+    void buildPendingRows();
+    void markCurrentRow(const std::optional<QString> &selected);
     void refreshDetail();
     void showListMenu(const QPoint &position);
 
@@ -95,6 +119,12 @@ private:
     std::function<bool(const QString &)> m_canExport;
     CastViewInputs m_inputs;
     bool m_refreshingList = false;
+    /// The rows the list holds, in its order: each item's widget shows the row at its place.
+    std::vector<ListRow> m_rows;
+    /// Rows whose widget is still to be built, drawn at later turns.
+    QTimer *m_rowBuilder = nullptr;
+    /// The room a row waiting for its widget is given: a row's height as the last one built had it.
+    int m_rowHeight = 0;
 
     QLineEdit *m_filter = nullptr;
     QComboBox *m_tier = nullptr;
