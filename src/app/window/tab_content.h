@@ -49,14 +49,15 @@ public:
     [[nodiscard]] static QString command(BreakdownExport which);
     [[nodiscard]] static QString command(ScheduleExport which);
 
+    /// Brings the shown view up to the caches and the document.
+    void refresh();
+
 private:
     [[nodiscard]] QWidget *makeTitle();
     [[nodiscard]] QWidget *makeBreakdown();
     [[nodiscard]] QWidget *makeStripboard();
     [[nodiscard]] QWidget *makeNotes();
     [[nodiscard]] QWidget *makeSchedule();
-    /// Brings the shown view up to the caches and the document.
-    void refresh();
     /// The writer made the list under `category` of the Breakdown tab's row for `shownKey` read
     /// `wanted`.
     void editBreakdownList(const SceneKey &shownKey, const QString &category, const QStringList &wanted);
