@@ -143,7 +143,11 @@ bench::Registration noteStage(const QString &name, int order, QString (*shape)(c
         auto parses = std::make_shared<TwoParses>(script, shape);
         auto note = std::make_shared<UnmarkedSpeakersNote>();
         return std::function<double()>([parses, note] {
-            return bench::timeStalls([&] { note->setScript(*parses->take()); }).longestStall;
+            return bench::timeStalls([&] {
+                       note->setScript(parses->take());
+                       while (note->isPending())
+                           pauseFor(1);
+                   }).longestStall;
         });
     }}};
 }
