@@ -23,12 +23,17 @@ UnmarkedSpeakersNote::UnmarkedSpeakersNote(QWidget *parent)
 
 namespace {
 
-qsizetype elementChars(const ParsedFountain &parse)
+/// Whether the elements of `parse` hold `chars` characters of text or more: told from as few of
+/// them as it takes, not from every one of a long script's.
+bool holdsAtLeast(const ParsedFountain &parse, qsizetype chars)
 {
-    qsizetype chars = 0;
-    for (const FountainElement &element : parse.elements)
-        chars += element.text.size();
-    return chars;
+    qsizetype held = 0;
+    for (const FountainElement &element : parse.elements) {
+        held += element.text.size();
+        if (held >= chars)
+            return true;
+    }
+    return held >= chars;
 }
 
 /// The script read last on the pool, by any note, and its note: each visit to a tab makes a note
@@ -58,7 +63,7 @@ void UnmarkedSpeakersNote::setScript(std::shared_ptr<const ParsedFountain> scrip
         showNote(lastRead().note);
         return;
     }
-    if (elementChars(*m_script) < m_poolScriptChars) {
+    if (!holdsAtLeast(*m_script, m_poolScriptChars)) {
         showNote(noteFor(*m_script));
         return;
     }
