@@ -90,7 +90,7 @@ TEST(GenderSuggestionsTest, ASuggestionFromAnOlderParseIsDroppedAndTheNewOneLand
         suggestions.setScript(scriptSaying(QStringLiteral("new")));
     }
     WAIT_FOR_EQ(landed.count(), 1, 10000);
-    ASSERT_TRUE(requestPool().waitForDone(10000));
+    ASSERT_TRUE(scriptReadPool().waitForDone(10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(reads.count->load(), 2);
     ASSERT_EQ(landed.count(), 1) << "the old parse's suggestion landed too";
@@ -110,6 +110,21 @@ TEST(GenderSuggestionsTest, ASuggestionFromAnOlderParseIsDroppedAndTheNewOneLand
         ASSERT_EQ(landed.count(), 2);
         EXPECT_EQ(landed[1][1].value<std::optional<Suggestion>>()->evidence, QStringLiteral("BOB:fourth"));
     }
+}
+
+// Regression: a long script's suggestion waited behind the language-model reads of the reader
+// panels, whose network requests may hold every request thread for a minute.
+TEST(GenderSuggestionsTest, ALongScriptsSuggestionLandsWhileEveryRequestIsSlow)
+{
+    CountedReads reads;
+    GenderSuggestions suggestions(nullptr, reads.suggest());
+    suggestions.setPoolScriptChars(0);
+    suggestions.setScript(scriptSaying(QStringLiteral("Mrs. Alice waits.")));
+    QSignalSpy landed(&suggestions, &GenderSuggestions::landed);
+    testing::HeldThreads slowRequests({&requestPool()});
+    EXPECT_TRUE(suggestions.lookUp(QStringLiteral("ALICE")).pending);
+    WAIT_FOR_EQ(landed.count(), 1, 10000);
+    EXPECT_EQ(landed[0][1].value<std::optional<Suggestion>>()->evidence, QStringLiteral("ALICE:Mrs. Alice waits."));
 }
 
 } // namespace

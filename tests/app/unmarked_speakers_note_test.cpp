@@ -4,14 +4,20 @@
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view.h"
 #include "app/document/document.h"
+#include "app/kit/script_read_pool.h"
 #include "app/kit/unmarked_speakers_note.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/schedule_view.h"
 #include "app/window/document_window.h"
 #include "app/window/tab_host.h"
 #include "app/workspace/derived_data.h"
+#include "core/fountain_parser.h"
+#include "document/tolvex_document.h"
 
+#include "corpus.h"
 #include "export_test_support.h"
+#include "held_threads.h"
+#include "wait_for.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -143,6 +149,88 @@ TEST(UnmarkedSpeakersNoteText, TheExampleNameIsNeverBrokenAcrossLines)
             EXPECT_EQ(first, last) << name.toStdString() << " at " << width << " px";
         }
     }
+}
+
+std::shared_ptr<const ParsedFountain> parsed(const QString &text)
+{
+    return std::make_shared<const ParsedFountain>(FountainParser::parse(TolvexDocument::fromText(text).text));
+}
+
+/// What `note` shows: its text when it would be drawn, "(hidden)" when not.
+QString shown(const UnmarkedSpeakersNote &note)
+{
+    return note.isVisibleTo(note.parentWidget()) ? note.text() : QStringLiteral("(hidden)");
+}
+
+/// A note of its own in a window, reading every script on the pool as it does a long one.
+struct ReadOnPool
+{
+    QWidget window;
+    UnmarkedSpeakersNote *note = new UnmarkedSpeakersNote(&window);
+
+    ReadOnPool() { note->setPoolScriptChars(0); }
+
+    void setScript(std::shared_ptr<const ParsedFountain> script)
+    {
+        note->setScript(std::move(script));
+        WAIT_FOR_TRUE(!note->isPending(), 20000);
+    }
+};
+
+// A long script is read on a pool thread: once the reading lands, the note says what it says when
+// the script is read at once, for every script of the corpus and a script with unmarked names.
+TEST(UnmarkedSpeakersNoteReading, ALongScriptsNoteLandsAsTheSameNoteAsAShortOnes)
+{
+    QStringList texts{script};
+    for (const QString &path : testsupport::corpusFiles(QString(), {QStringLiteral("*.fountain")}))
+        texts << testsupport::corpusText(path);
+    ReadOnPool onPool;
+    QWidget window;
+    auto *atOnce = new UnmarkedSpeakersNote(&window);
+    int noted = 0;
+    for (const QString &text : std::as_const(texts)) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        const auto parse = parsed(text);
+        atOnce->setScript(parse);
+        ASSERT_FALSE(atOnce->isPending());
+        onPool.setScript(parse);
+        EXPECT_EQ(shown(*onPool.note).toStdString(), shown(*atOnce).toStdString());
+        noted += atOnce->isVisibleTo(&window) ? 1 : 0;
+    }
+    EXPECT_GT(noted, 0) << "no script shows the note: the readings compared say nothing";
+}
+
+// The script changes while a long one is read: the note goes on showing what it showed until the
+// reading of the script given last lands, and a reading of a script given before it never shows,
+// even when it lands last.
+TEST(UnmarkedSpeakersNoteReading, TheNoteKeepsWhatItShowedUntilTheLastScriptsReadingLands)
+{
+    ReadOnPool onPool;
+    const QString oneUnmarked = QStringLiteral("INT. 客厅 - DAY\n\n@李明\n你好。\n\n王伟\n嗯。\n");
+    onPool.setScript(parsed(oneUnmarked));
+    const QString first = shown(*onPool.note);
+    ASSERT_TRUE(first.contains(QStringLiteral("王伟"))) << first.toStdString();
+
+    // A long script, whose reading lands well after the short one given after it.
+    QString longer;
+    for (int n = 0; n < 4000; ++n)
+        longer += QStringLiteral("INT. 房间 %1 - DAY\n\n张三\n走吧。\n\n").arg(n);
+    {
+        testing::HeldThreads held({&scriptReadPool()});
+        onPool.note->setScript(parsed(longer));
+        EXPECT_TRUE(onPool.note->isPending());
+        EXPECT_EQ(shown(*onPool.note).toStdString(), first.toStdString()) << "the note changed before its reading";
+        onPool.note->setScript(parsed(script));
+        EXPECT_TRUE(onPool.note->isPending());
+        EXPECT_EQ(shown(*onPool.note).toStdString(), first.toStdString());
+    }
+    WAIT_FOR_TRUE(!onPool.note->isPending(), 20000);
+    ASSERT_TRUE(scriptReadPool().waitForDone(20000));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QString last = shown(*onPool.note);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("No speaker is marked, so 2 names"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("张三"))) << last.toStdString();
 }
 
 } // namespace

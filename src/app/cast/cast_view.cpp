@@ -258,12 +258,9 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
 
 void CastView::setInputs(const CastViewInputs &inputs)
 {
-    // The note reads the whole script: the same parse, given again at a profile edit or a visit,
-    // is not read again.
-    const bool anotherScript = inputs.parse != m_inputs.parse;
     m_inputs = inputs;
-    if (anotherScript)
-        m_unmarkedSpeakers->setScript(*m_inputs.parse);
+    // The same parse, given again at a profile edit or a visit, is not read again.
+    m_unmarkedSpeakers->setScript(m_inputs.parse);
     m_genderSuggestions->setScript(m_inputs.parse);
     refresh();
 }

@@ -1,6 +1,7 @@
 #include "app/cast/gender_suggestions.h"
 
 #include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 
 #include <utility>
 
@@ -59,8 +60,8 @@ void GenderSuggestions::start(const QString &name)
     m_pending.insert(name);
     using Result = std::optional<GenderInference::Suggestion>;
     // The job holds the parse it reads: the window may take up a newer one meanwhile.
-    runInBackground<Result>(
-        this, [suggest = m_suggest, parse = m_parse, name] { return suggest(name, *parse); },
+    runOnPool<Result>(
+        scriptReadPool(), this, [suggest = m_suggest, parse = m_parse, name] { return suggest(name, *parse); },
         [this, generation = m_generation, name](Outcome<Result> outcome) {
             if (generation != m_generation)
                 return;

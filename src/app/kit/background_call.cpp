@@ -1,5 +1,7 @@
 #include "app/kit/background_call.h"
 
+#include "app/kit/script_read_pool.h"
+
 #include <QDeadlineTimer>
 
 #include <algorithm>
@@ -86,6 +88,14 @@ QThreadPool &requestPool()
         }
         p.waitForDone(5000);
     });
+    return *pool;
+}
+
+QThreadPool &scriptReadPool()
+{
+    // Each read ends on its own within a second or two at the longest scripts; the process's
+    // end waits for it with the other pools' work.
+    static QThreadPool *pool = applicationPool(2);
     return *pool;
 }
 

@@ -1,6 +1,10 @@
 #include "app/kit/unmarked_speakers_note.h"
 
+#include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "core/unmarked_speakers.h"
+
+#include <utility>
 
 namespace tolvex {
 
@@ -17,11 +21,77 @@ UnmarkedSpeakersNote::UnmarkedSpeakersNote(QWidget *parent)
     setVisible(false);
 }
 
-void UnmarkedSpeakersNote::setScript(const ParsedFountain &script)
+namespace {
+
+/// Whether the elements of `parse` hold `chars` characters of text or more: told from as few of
+/// them as it takes, not from every one of a long script's.
+bool holdsAtLeast(const ParsedFountain &parse, qsizetype chars)
+{
+    qsizetype held = 0;
+    for (const FountainElement &element : parse.elements) {
+        held += element.text.size();
+        if (held >= chars)
+            return true;
+    }
+    return held >= chars;
+}
+
+/// The script read last on the pool, by any note, and its note: each visit to a tab makes a note
+/// of its own, which shows the script's note at once rather than read it again.
+struct LastRead
+{
+    std::weak_ptr<const ParsedFountain> script;
+    QString note;
+};
+
+LastRead &lastRead()
+{
+    static LastRead last;   // touched on the interface thread only
+    return last;
+}
+
+} // namespace
+
+void UnmarkedSpeakersNote::setScript(std::shared_ptr<const ParsedFountain> script)
+{
+    if (!script || script == m_script)
+        return;
+    m_script = std::move(script);
+    const quint64 generation = ++m_generation;
+    m_pending = false;
+    if (lastRead().script.lock() == m_script) {
+        showNote(lastRead().note);
+        return;
+    }
+    if (!holdsAtLeast(*m_script, m_poolScriptChars)) {
+        showNote(noteFor(*m_script));
+        return;
+    }
+    // A rebuild of a long script lands every pause in typing: the names over speech rarely
+    // change with it, so the note stays as it was until the new reading replaces it.
+    m_pending = true;
+    runOnPool<QString>(
+        scriptReadPool(), this, [script = m_script] { return noteFor(*script); },
+        [this, generation, script = std::weak_ptr<const ParsedFountain>(m_script)](Outcome<QString> outcome) {
+            if (generation != m_generation)
+                return;
+            m_pending = false;
+            const QString note = outcome.ok() ? *outcome.value : QString();
+            lastRead() = {script, note};
+            showNote(note);
+        });
+}
+
+QString UnmarkedSpeakersNote::noteFor(const ParsedFountain &script)
 {
     const QStringList names = UnmarkedSpeakers::namesOf(script);
-    setText(names.isEmpty() ? QString() : noteText(names, UnmarkedSpeakers::anyoneSpeaks(script)));
-    setVisible(!names.isEmpty());
+    return names.isEmpty() ? QString() : noteText(names, UnmarkedSpeakers::anyoneSpeaks(script));
+}
+
+void UnmarkedSpeakersNote::showNote(const QString &note)
+{
+    setText(note);
+    setVisible(!note.isEmpty());
 }
 
 QString UnmarkedSpeakersNote::noteText(const QStringList &names, bool anyoneSpeaks)

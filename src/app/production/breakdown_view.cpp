@@ -148,7 +148,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
         });
         connect(m_viewModel, &BreakdownViewModel::expandedScenesChanged, this, &BreakdownView::refreshExpansion);
     }
-    m_unmarkedSpeakers->setScript(*m_parse);
+    m_unmarkedSpeakers->setScript(m_parse);
     rebuildRows();
 }
 
@@ -261,7 +261,7 @@ void BreakdownView::setParsed(std::shared_ptr<const ParsedFountain> parse,
 {
     m_parse = std::move(parse);
     m_lengths = std::move(lengths);
-    m_unmarkedSpeakers->setScript(*m_parse);
+    m_unmarkedSpeakers->setScript(m_parse);
     if (m_locationsPane)
         m_locationsPane->setInputs(m_breakdowns, m_lengths);
 }

@@ -433,12 +433,12 @@ QColor ScheduleView::themeCardColor(const QPalette &palette) const
 
 void ScheduleView::setParsed(const ParsedFountain &parsed)
 {
-    setParsed(parsed, PageEighthsCalculator(parsed));
+    setParsed(std::make_shared<const ParsedFountain>(parsed), PageEighthsCalculator(parsed));
 }
 
-void ScheduleView::setParsed(const ParsedFountain &parsed, const PageEighthsCalculator &calculator)
+void ScheduleView::setParsed(std::shared_ptr<const ParsedFountain> parsed, const PageEighthsCalculator &calculator)
 {
-    m_unmarkedSpeakers->setScript(parsed);
+    m_unmarkedSpeakers->setScript(std::move(parsed));
     QHash<SceneKey, int> lengths;
     for (const SceneKey &key : SceneKey::keysForScenes(m_breakdowns)) {
         if (const auto eighths = calculator.eighthsFor(key))

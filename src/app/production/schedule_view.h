@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,8 +63,9 @@ public:
     void setBreakdowns(std::vector<SceneBreakdown> breakdowns);
     /// The current parse, from which each scene's length in eighths is measured.
     void setParsed(const ParsedFountain &parsed);
-    /// The current parse with its scenes' lengths measured already (on the pages at hand).
-    void setParsed(const ParsedFountain &parsed, const PageEighthsCalculator &lengths);
+    /// The current parse with its scenes' lengths measured already (on the pages at hand). Shared
+    /// with the window's caches: the note over unmarked speakers reads a long one on the pool.
+    void setParsed(std::shared_ptr<const ParsedFountain> parsed, const PageEighthsCalculator &lengths);
     /// Cast name -> the character it is an alias of, as the call sheets fold the cast; a name
     /// without an entry stands for itself.
     void setCanonicalNames(const QHash<QString, QString> &canonicalNames);

@@ -133,8 +133,8 @@ QWidget *TabContent::makeBreakdown()
 {
     const DerivedData &derived = m_window->derived();
     const TolvexDocument &value = m_window->document()->value();
-    m_shown = {derived.breakdownsWithOverrides, derived.parse, value.shotList, value.consolidation, {},
-               derived.shownScenes()};
+    m_shown = {derived.breakdownsWithOverrides, derived.parse, derived.reparser.text(), value.shotList,
+               value.consolidation, {}, {}};
     auto *view = new BreakdownView(derived.breakdownsWithOverrides, m_breakdownViewModel, value.shotList,
                                    derived.parse, derived.eighths, value.consolidation,
                                    ThemeManager::instance().currentTheme());
@@ -145,7 +145,7 @@ QWidget *TabContent::makeBreakdown()
     connect(view, &BreakdownView::listEdited, this, &TabContent::editBreakdownList);
     connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &chosen) {
         const std::optional<SceneKey> picked = PickedScene::asItStands(
-            *m_window, chosen, m_shown.scenes, QStringLiteral("The kept records weren\u2019t reattached"));
+            *m_window, chosen, m_shown.scenes(), QStringLiteral("The kept records weren\u2019t reattached"));
         if (!picked)
             return;
         const SceneKey &scene = *picked;
@@ -189,7 +189,7 @@ void TabContent::editBreakdownList(const SceneKey &shownKey, const QString &cate
     // The rows are made again some time after the keys: the row edited names the scene the
     // writer saw there, wherever the keys since put it.
     const std::optional<SceneKey> picked =
-        PickedScene::asItStands(*m_window, shownKey, m_shown.scenes, QStringLiteral("The breakdown wasn\u2019t changed"));
+        PickedScene::asItStands(*m_window, shownKey, m_shown.scenes(), QStringLiteral("The breakdown wasn\u2019t changed"));
     if (!picked)
         return;
     const SceneBreakdown *shownScene = sceneOf(m_shown.breakdowns, shownKey);
@@ -230,25 +230,30 @@ QWidget *TabContent::makeNotes()
 QWidget *TabContent::makeSchedule()
 {
     m_shown.breakdowns = m_window->derived().breakdownsWithOverrides;
-    m_shown.parse = m_window->derived().parse;
+    m_shown.takeScriptOf(m_window->derived());
     auto *view = new ScheduleView(m_window->document()->value().schedule.days,
                                   m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("scheduleView"));
-    m_shown.scenes = m_window->derived().shownScenes();
     m_shown.days = m_window->document()->value().schedule.days;
-    view->setParsed(*m_shown.parse, *m_window->derived().eighths);
+    view->setParsed(m_shown.parse, *m_window->derived().eighths);
     m_shown.canonicalNames = scheduleCanonicalNames(m_window->derived(), m_window->document()->value());
     view->setCanonicalNames(m_shown.canonicalNames);
     connect(view, &ScheduleView::daysEdited, this, [this](const QList<ShootDay> &days) {
         // The tab shows the days again once the caches follow the keys: until then the writer
         // edits the days as shown, naming the scenes shown.
         const QList<ShootDay> shown = std::exchange(m_shown.days, days);
-        m_edits->setScheduleDays(days, shown, m_shown.scenes);
+        m_edits->setScheduleDays(days, shown, m_shown.scenes());
     });
     connect(view, &ScheduleView::daysFilledIn, m_edits, &ProductionEdits::fillInScheduleDays);
     connect(view, &ScheduleView::exportRequested, this, [this](ScheduleExport which) { runExport(command(which)); });
     disableUnavailableExports(view->exportButton(), [](int which) { return command(ScheduleExport(which)); });
     return view;
+}
+
+void TabContent::Shown::takeScriptOf(const DerivedData &derived)
+{
+    parse = derived.parse;
+    script = derived.reparser.text();
 }
 
 void TabContent::refresh()
@@ -277,7 +282,6 @@ void TabContent::refresh()
         else
             view->setTitlePage(derived.parsed().titlePage);
     } else if (auto *view = qobject_cast<BreakdownView *>(current)) {
-        m_shown.scenes = derived.shownScenes();
         if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
@@ -289,7 +293,7 @@ void TabContent::refresh()
         // A rebuild of the script as it read keeps its parse: a parse of another address is
         // another script, told without reading a megabyte of it here.
         if (m_shown.parse != derived.parse) {
-            m_shown.parse = derived.parse;
+            m_shown.takeScriptOf(derived);
             view->setParsed(derived.parse, derived.eighths);
         }
         if (!(m_shown.consolidation == value.consolidation)) {
@@ -304,7 +308,6 @@ void TabContent::refresh()
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {
         view->setNotes(value.departmentNotes);
     } else if (auto *view = qobject_cast<ScheduleView *>(current)) {
-        m_shown.scenes = derived.shownScenes();
         m_shown.days = value.schedule.days;
         view->setDays(value.schedule.days);
         if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
@@ -312,8 +315,8 @@ void TabContent::refresh()
             view->setBreakdowns(derived.breakdownsWithOverrides);
         }
         if (m_shown.parse != derived.parse) {
-            m_shown.parse = derived.parse;
-            view->setParsed(derived.parsed(), *derived.eighths);
+            m_shown.takeScriptOf(derived);
+            view->setParsed(derived.parse, *derived.eighths);
         }
         // The cast folds by the cast profiles' alias links, which change without the script.
         QHash<QString, QString> canonicalNames = scheduleCanonicalNames(derived, value);

@@ -5,6 +5,7 @@
 #include "app/kit/menu_commands.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/schedule_view.h"
+#include "app/workspace/derived_data.h"
 #include "document/shown_scenes.h"
 
 #include "core/fountain_element.h"
@@ -24,6 +25,7 @@ namespace tolvex {
 
 class BreakdownViewModel;
 class DocumentWindow;
+struct DerivedData;
 class PopupHold;
 class ProductionEdits;
 class TitlePageActions;
@@ -49,14 +51,15 @@ public:
     [[nodiscard]] static QString command(BreakdownExport which);
     [[nodiscard]] static QString command(ScheduleExport which);
 
+    /// Brings the shown view up to the caches and the document.
+    void refresh();
+
 private:
     [[nodiscard]] QWidget *makeTitle();
     [[nodiscard]] QWidget *makeBreakdown();
     [[nodiscard]] QWidget *makeStripboard();
     [[nodiscard]] QWidget *makeNotes();
     [[nodiscard]] QWidget *makeSchedule();
-    /// Brings the shown view up to the caches and the document.
-    void refresh();
     /// The writer made the list under `category` of the Breakdown tab's row for `shownKey` read
     /// `wanted`.
     void editBreakdownList(const SceneKey &shownKey, const QString &category, const QStringList &wanted);
@@ -72,13 +75,20 @@ private:
         std::vector<SceneBreakdown> breakdowns;
         /// Shared with the caches it came from, never copied: a long script's parse is megabytes.
         std::shared_ptr<const ParsedFountain> parse;
+        /// The body `parse` was read from.
+        QString script;
         ShotList shotList;
         ConsolidationData consolidation;
         QHash<QString, QString> canonicalNames;
-        /// The scenes of the script the breakdowns were made from: what a row picked names.
-        ShownScenes scenes;
-        /// The schedule's days as the Schedule tab shows them, named by those scenes.
+        /// The schedule's days as the Schedule tab shows them, named by the scenes shown.
         QList<ShootDay> days;
+
+        /// Takes the parse of `derived` and the body it was read from.
+        void takeScriptOf(const DerivedData &derived);
+        /// The scenes of the script the breakdowns were made from: what a row picked names.
+        /// Listed when a pick asks for them rather than at each rebuild: a long script has
+        /// thousands.
+        [[nodiscard]] ShownScenes scenes() const { return parse ? ShownScenes::of(*parse, script) : ShownScenes{}; }
     };
 
     DocumentWindow *m_window = nullptr;

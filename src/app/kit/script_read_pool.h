@@ -1,0 +1,13 @@
+// The pool work that reads a script the window holds runs on.
+#pragma once
+
+#include <QThreadPool>
+
+namespace tolvex {
+
+/// Where a suggestion or a note drawn from a long script is worked out. Apart from the requests'
+/// pool: a slow network read may hold every thread of that one for a minute, and quitting ends
+/// the work there as requests, which this work is not.
+[[nodiscard]] QThreadPool &scriptReadPool();
+
+} // namespace tolvex
