@@ -115,8 +115,12 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         std::vector<qsizetype> caselessBlocks;
     };
     std::vector<Piece> pieces(pieceCount);
+    // A piece a helper failed on partway is worked again whole by the caller: each of the two
+    // passes starts its piece's own fields afresh rather than add to what the helper left.
     const auto count = [&](size_t k) {
         Piece &piece = pieces[k];
+        piece.breaks = 0;
+        piece.lastStart = -1;
         forEachBreak(data, pieceStart(k), pieceStart(k + 1), [&](qsizetype at) {
             ++piece.breaks;
             piece.lastStart = at;
@@ -158,6 +162,7 @@ void splitInPieces(const char16_t *data, qsizetype size, qsizetype first, size_t
         qsizetype at = piece.line;
         qsizetype start = piece.lineStart;
         qsizetype empty = 0;
+        piece.caselessBlocks.clear();
         forEachBreak(data, pieceStart(k), pieceStart(k + 1), [&](qsizetype end) {
             lineAt[at] = QStringView(data + start, end - start);
             offsetAt[at] = start;

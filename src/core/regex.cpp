@@ -43,6 +43,9 @@ struct Regex::Impl
     static constexpr size_t kPooled = 8;
 
     std::unique_ptr<icu::RegexPattern> pattern;
+    /// What a matcher in the pool is set to: a matcher keeps the address of its subject, which
+    /// must outlive it, and this goes only after every matcher in the pool has gone.
+    const icu::UnicodeString idleSubject;
     std::mutex poolMutex;
     /// Its room is made with the pattern: a matcher handed back never allocates, for it is handed
     /// back as a call ends, also one a helper thread ends as its memory runs out, where a failed
@@ -53,8 +56,9 @@ struct Regex::Impl
     struct Lease
     {
         Impl &impl;
-        std::unique_ptr<icu::RegexMatcher> matcher;
+        /// Before the matcher, which keeps its address: the matcher goes first.
         icu::UnicodeString subject;
+        std::unique_ptr<icu::RegexMatcher> matcher;
         bool broken = false;
 
         Lease(Impl &owner, QStringView text) : impl(owner), subject(alias(text))
@@ -79,7 +83,7 @@ struct Regex::Impl
         {
             if (broken)
                 return;
-            matcher->reset(icu::UnicodeString());
+            matcher->reset(impl.idleSubject);
             std::lock_guard lock(impl.poolMutex);
             if (impl.pool.size() < kPooled)
                 impl.pool.push_back(std::move(matcher));

@@ -1,13 +1,15 @@
-// The wait for the work on the application's pools, at the end of each test and of the process:
-// work still running past it goes on while the process tears down the fonts, patterns and
-// libraries it uses.
+// The wait for the work on the application's pools and on Qt's own, at the end of each test and of
+// the process: work still running past it goes on while the process tears down the fonts, patterns
+// and libraries it uses.
 #include "app/kit/background_call.h"
+#include "app/kit/own_copy.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tolvex {
@@ -56,6 +58,37 @@ TEST(ApplicationPoolsTest, WorkHandedToAPoolTheWaitHadFoundIdleIsWaitedFor)
     EXPECT_FALSE(applicationPoolsDone(300)) << "the wait was done while the work handed on still ran";
     handedWorkEnds->release();
     EXPECT_TRUE(applicationPoolsDone(60'000));
+}
+
+// Work on Qt's own pool (a preview paginating, review notes being read, a copy's work handed on
+// without a pool named) was not waited for: it ran on into the next test, or into the end of the
+// process, measuring with fonts already gone.
+TEST(ApplicationPoolsTest, WorkOnTheGlobalPoolIsWaitedFor)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(std::function<void()>)> start;
+    } cases[] = {
+        {"started there", [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }},
+        {"a copy's work handed on without a pool named",
+         [](std::function<void()> work) {
+             (void)runOnOwnCopy(QStringLiteral("a line"), [work = std::move(work)](QString) { work(); });
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto running = std::make_shared<QSemaphore>();
+        const auto ends = std::make_shared<QSemaphore>();
+        c.start([running, ends] {
+            running->release();
+            (void)ends->tryAcquire(1, 60'000);
+        });
+        ASSERT_TRUE(running->tryAcquire(1, 60'000));
+        EXPECT_FALSE(applicationPoolsDone(300)) << "the wait was done while the work still ran";
+        ends->release();
+        EXPECT_TRUE(applicationPoolsDone(60'000));
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -22,8 +23,10 @@
 
 namespace {
 
-/// While set, an allocation by any thread but the one named fails as when memory runs out.
+/// While set, an allocation by any thread but the one named fails as when memory runs out, if it
+/// asks for at least `failingFrom` bytes.
 std::atomic<bool> failingElsewhere{false};
+std::atomic<std::size_t> failingFrom{0};
 std::thread::id allocatingThread;
 std::atomic<int> failedAllocations{0};
 
@@ -33,7 +36,8 @@ std::atomic<int> failedAllocations{0};
 // test has set failingElsewhere.
 void *operator new(std::size_t size)
 {
-    if (failingElsewhere.load(std::memory_order_acquire) && std::this_thread::get_id() != allocatingThread) {
+    if (failingElsewhere.load(std::memory_order_acquire) && std::this_thread::get_id() != allocatingThread
+        && size >= failingFrom.load(std::memory_order_relaxed)) {
         failedAllocations.fetch_add(1);
         throw std::bad_alloc();
     }
@@ -159,14 +163,16 @@ TEST(ParallelParsePages, PiecesGiveTheOneThreadElementsAndPages)
     }
 }
 
-/// Helper threads whose every allocation fails, as when memory runs out on them alone.
+/// Helper threads whose allocations of `from` bytes or more fail (all of them by default), as when
+/// memory runs out on them alone.
 class HelpersOutOfMemory
 {
 public:
-    HelpersOutOfMemory()
+    explicit HelpersOutOfMemory(std::size_t from = 0)
     {
         allocatingThread = std::this_thread::get_id();
         failedAllocations.store(0);
+        failingFrom.store(from, std::memory_order_relaxed);
         failingElsewhere.store(true, std::memory_order_release);
     }
     ~HelpersOutOfMemory() { failingElsewhere.store(false, std::memory_order_release); }
@@ -198,6 +204,69 @@ TEST(ParallelParsePages, APieceAHelperCannotFinishIsLeftToTheCaller)
     }
     // On a single core there is no helper to fail.
     if (QThread::idealThreadCount() > 1 && parallelPieceCount(1000, everyCut) > 1) {
+        EXPECT_GT(failed, 0) << "no helper ever took a piece";
+    }
+}
+
+/// A long text of caseless lines (every block of it holds caseless units) and cased ones (blocks of
+/// them hold none), some blank, some ending in "\r\n".
+QString caselessAndCasedLines(int lines)
+{
+    QString text;
+    for (int n = 0; n < lines; ++n) {
+        switch (n % 7) {
+        case 0: text += u"INT. 部屋 %1 - DAY\n"_qs.arg(n); break;
+        case 1: text += u"\n"_qs; break;
+        case 2: text += u"ジョン（声）はい、そうです。もしもし、聞こえますか。\r\n"_qs; break;
+        default: text += u"Plain prose with letter case, long enough to fill a block of its own %1.\n"_qs.arg(n); break;
+        }
+    }
+    return text;
+}
+
+// The lines of a long text are found on several cores, and each helper lists the blocks of its
+// stretch that hold caseless units. A helper whose memory ran out partway through its list left
+// the blocks it had listed, and the caller, working the stretch again, listed them a second time.
+TEST(ParallelParsePages, BlocksOfALineSplitAHelperCouldNotFinishAreListedOnce)
+{
+    const QString text = caselessAndCasedLines(20'000);
+    ASSERT_GT(text.size(), 256 * 1024);
+    const auto isCaseless = [](QChar unit) { return unit.unicode() >= 0x0590; };
+    qsizetype expectedEmpty = 0;
+    const QStringList expectedLines = text.split(u'\n');
+    for (const QString &line : expectedLines)
+        expectedEmpty += line.isEmpty() ? 1 : 0;
+
+    // A list of blocks grows by doubling: a helper fails once its list outgrows 32 blocks.
+    constexpr std::size_t kFailingFrom = 32 * sizeof(qsizetype) + 1;
+    int failed = 0;
+    for (int attempt = 0; attempt < 50 && failed == 0; ++attempt) {
+        FountainLineSplit split;
+        {
+            const HelpersOutOfMemory outOfMemory(kFailingFrom);
+            split = FountainParser::splitLines(text);
+            failed = failedAllocations.load();
+        }
+        ASSERT_EQ(split.lines.size(), expectedLines.size());
+        ASSERT_EQ(split.emptyLines, expectedEmpty);
+        // Each block listed once, in order, holding a caseless unit; every caseless unit in one.
+        const std::vector<qsizetype> &blocks = split.caselessBlocks;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (b > 0)
+                ASSERT_GT(blocks[b], blocks[b - 1]) << "a block listed twice, or out of order";
+            const QStringView units = QStringView(text).mid(blocks[b], FountainLineSplit::kCaselessBlockUnits);
+            ASSERT_TRUE(std::any_of(units.begin(), units.end(), isCaseless)) << "block at " << blocks[b];
+        }
+        for (qsizetype k = 0, b = 0; k < text.size(); ++k) {
+            while (size_t(b) + 1 < blocks.size() && blocks[size_t(b) + 1] <= k)
+                ++b;
+            const bool inBlock =
+                !blocks.empty() && blocks[size_t(b)] <= k && k < blocks[size_t(b)] + FountainLineSplit::kCaselessBlockUnits;
+            ASSERT_TRUE(inBlock || !isCaseless(text[k])) << "caseless unit at " << k << " in no block";
+        }
+    }
+    // On a single core there is no helper to fail.
+    if (parallelPieceCount(std::size_t(text.size()), {64 * 1024, 8 * 1024, 0, 3}) > 1) {
         EXPECT_GT(failed, 0) << "no helper ever took a piece";
     }
 }

@@ -64,6 +64,10 @@ bool applicationPoolsDone(int msecs)
             const std::lock_guard held(made.lock);
             pools = made.pools;
         }
+        // Qt's own pool too: previews paginate there, review notes are read there, and what the
+        // other pools hand on to by default goes there.
+        if (QThreadPool *global = QThreadPool::globalInstance())
+            pools.push_back(global);
         bool idle = true;
         for (QThreadPool *pool : pools) {
             if (pool->waitForDone(0))

@@ -30,9 +30,9 @@ struct Outcome
 /// for its work before the objects that work reports to go away.
 [[nodiscard]] QThreadPool *applicationPool(int maxThreads, std::function<void(QThreadPool &)> atQuit = {});
 
-/// Waits up to `msecs` in all for the work on every pool applicationPool made, work one of them
-/// hands on to another included; true when none is left. Work still running as the process ends
-/// would measure and draw with fonts already gone.
+/// Waits up to `msecs` in all for the work on every pool applicationPool made and on the global
+/// pool, work one of them hands on to another included; true when none is left. Work still
+/// running as the process ends would measure and draw with fonts already gone.
 [[nodiscard]] bool applicationPoolsDone(int msecs);
 
 /// The pool the reader panels' requests run on; apart from the global pool so that long

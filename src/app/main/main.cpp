@@ -23,6 +23,8 @@
 namespace {
 
 constexpr char applicationId[] = "com.tolvex.Tolvex";
+/// How long a quit waits for the pools' work before it ends the process under it.
+constexpr int kQuitGraceMilliseconds = 300;
 
 QIcon applicationIcon()
 {
@@ -98,8 +100,10 @@ int main(int argc, char **argv)
     // as the quit began; a reading made ahead for keys no one will type) has nothing left to write:
     // any file an export was writing is complete. The process ends now rather than tear the fonts
     // and painters that work uses from under it. A preview's private folder then goes with the
-    // next launch, as a killed run's does.
-    if (!tolvex::applicationPoolsDone(0)) {
+    // next launch, as a killed run's does. The last window's script is still being let go of on a
+    // pool thread as the quit begins, which takes moments: it is given those, so that quitting
+    // after it still ends the usual way, the clipboard handed to the desktop included.
+    if (!tolvex::applicationPoolsDone(kQuitGraceMilliseconds)) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -5,7 +5,6 @@
 #include "speech/kokoro_asset_locator.h"
 
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QSettings>
 
 namespace tolvex {
@@ -50,6 +49,7 @@ KokoroAssetProvisioner::KokoroAssetProvisioner(QObject *parent, AvailabilityChec
 KokoroAssetProvisioner::~KokoroAssetProvisioner()
 {
     // A download outliving its window is stopped rather than left to run unseen.
+    m_progressReturn.close();
     if (m_downloader)
         m_downloader->cancel();
 }
@@ -81,7 +81,6 @@ void KokoroAssetProvisioner::startIfNeeded()
     m_progress = 0;
     setStatus(Status::downloading);
     m_downloader = std::make_shared<KokoroAssetDownloader>(url);
-    QPointer<KokoroAssetProvisioner> guard(this);
     auto *watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -94,16 +93,13 @@ void KokoroAssetProvisioner::startIfNeeded()
         }
     });
     watcher->setFuture(m_downloader->downloadAllInBackground(
-        KokoroAssetManifest::Platform::linuxDesktop, [guard](double fraction) {
-            QMetaObject::invokeMethod(
-                guard.data(),
-                [guard, fraction] {
-                    if (guard && guard->m_downloader) {
-                        guard->m_progress = fraction;
-                        emit guard->changed();
-                    }
-                },
-                Qt::QueuedConnection);
+        KokoroAssetManifest::Platform::linuxDesktop, [this, back = m_progressReturn](double fraction) {
+            back.post([this, fraction] {
+                if (m_downloader) {
+                    m_progress = fraction;
+                    emit changed();
+                }
+            });
         }));
 }
 

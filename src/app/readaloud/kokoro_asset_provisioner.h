@@ -3,6 +3,8 @@
 // download is unavailable and the system voices read.
 #pragma once
 
+#include "app/kit/return_path.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -55,6 +57,8 @@ private:
     double m_progress = 0;
     QString m_failure;
     std::shared_ptr<KokoroAssetDownloader> m_downloader;
+    /// The download's progress, reported from its own thread, comes back this way.
+    ReturnPath m_progressReturn{this};
 };
 
 } // namespace tolvex

@@ -158,6 +158,7 @@ QString ReadAloudController::liveFailureText(const QString &message)
 
 ReadAloudController::~ReadAloudController()
 {
+    m_exportReturn.close();
     if (m_exportCancelled)
         *m_exportCancelled = true;
 }
@@ -460,13 +461,13 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
 
     const AudioMetadata metadata = exportMetadata(path);
     m_exportCancelled = std::make_shared<std::atomic_bool>(false);
-    const QPointer<ReadAloudController> self(this);
-    const auto progress = [self](int step, int total) {
-        QMetaObject::invokeMethod(
-            self.data(), [self, step, total] { if (self) self->updateExportProgress(step, total); },
-            Qt::QueuedConnection);
+    // The thread outlives this controller when the window closes meanwhile: what it reports goes
+    // through a way back that closes as the controller goes, never through a pointer to it.
+    const ReturnPath back = m_exportReturn;
+    const auto progress = [this, back](int step, int total) {
+        back.post([this, step, total] { updateExportProgress(step, total); });
     };
-    QThread *worker = QThread::create([self, units, router, cue, path, metadata, progress,
+    QThread *worker = QThread::create([this, back, units, router, cue, path, metadata, progress,
                                        cancelled = m_exportCancelled] {
         std::exception_ptr failure;
         try {
@@ -507,9 +508,7 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            self.data(), [self, path, failure] { if (self) self->finishExport(path, failure); },
-            Qt::QueuedConnection);
+        back.post([this, path, failure] { finishExport(path, failure); });
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();

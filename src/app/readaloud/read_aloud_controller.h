@@ -4,6 +4,7 @@
 // controls with the download banner at the bottom of the window.
 #pragma once
 
+#include "app/kit/return_path.h"
 #include "app/readaloud/audio_export_progress_sheet.h"
 #include "app/readaloud/read_aloud_sheet.h"
 #include "app/readaloud/read_aloud_toolbar.h"
@@ -112,6 +113,8 @@ private:
     QPointer<TTSExportProgressSheet> m_progressSheet;
     std::optional<TTSExportProgress> m_exportProgress;
     std::shared_ptr<std::atomic_bool> m_exportCancelled;
+    /// What an export's thread reports goes back this way.
+    ReturnPath m_exportReturn{this};
 };
 
 } // namespace tolvex
