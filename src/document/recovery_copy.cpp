@@ -105,11 +105,27 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
     encoder.u32(quint32(headerBytes.size()));
     encoder.bytes(headerBytes);
     encoder.u32(quint32(nodes.size()));
+    // Held files whose bytes the copy keeps, kept well within what a restore reads: past that,
+    // the copy names them as any other file left on disk.
+    qint64 heldBytesLeft = RecoveryCopy::maximumFileSize / 2;
     for (const auto &[path, node] : nodes) {
         const QByteArray pathBytes = path.toUtf8();
         if (pathBytes.size() > qsizetype(kMaximumPathSize))
             throw RecoveryCopyError(QStringLiteral("A package path is too long to store."));
-        if (const DiskFile *disk = node->diskFile()) {
+        const DiskFile *disk = node->diskFile();
+        if (disk && disk->isHeld() && node->size() <= heldBytesLeft) {
+            heldBytesLeft -= node->size();
+            // Held aside by this session (a removed material an Undo put back, after the save that
+            // left it out): its folder goes as the session ends, or is tidied away as a leftover
+            // by the next save, so the copy keeps the bytes themselves.
+            encoder.u8('F');
+            encoder.u32(quint32(pathBytes.size()));
+            encoder.bytes(pathBytes);
+            encoder.u64(quint64(node->size()));
+            disk->readPieces([&encoder](QByteArrayView piece) { encoder.bytes(piece); });
+            continue;
+        }
+        if (disk) {
             // Named, not copied: a file the document left on disk may run to gigabytes, and it is
             // still there for the restore, which checks it is the file read.
             const DiskFile::Place place = disk->place();

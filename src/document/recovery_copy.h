@@ -41,7 +41,9 @@ struct RecoveryCopy
 
     /// The file's bytes: a magic line, a JSON header, every node of the tree in path order, and a
     /// CRC-32 of all that precedes it. A file left on disk is named (its path and what the file
-    /// was when read), not read. Throws RecoveryCopyError when a node cannot be stored.
+    /// was when read), not read; but for one held aside by this session, which goes with it, whose
+    /// bytes are stored. Throws RecoveryCopyError when a node cannot be stored, FileError when a
+    /// held file can no longer be read.
     [[nodiscard]] QByteArray encode() const;
     /// Reads bytes made by encode(). Throws RecoveryCopyError for anything else, never reading
     /// outside `bytes` and never building a tree with a name that could leave its folder.

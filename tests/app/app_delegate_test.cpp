@@ -18,6 +18,7 @@
 #include "open_document_windows.h"
 #include "wait_for.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -531,6 +532,73 @@ TEST_F(AppTest, DiscardingARecoveredUntitledCopyAsksAboutTheScriptItHolds)
     }
     EXPECT_EQ(start->recoveredDocuments().size(), 2) << "a copy went without the writer's yes";
     EXPECT_EQ(QDir(recoveryFolder).entryList(QDir::Files).size(), 2);
+}
+
+// Regression: opening a file (at a launch naming it, or from another program) whose recovery copy
+// an ended session left asks whether to restore it, and that question came up with "Open Saved
+// File" in focus: the space of a writer typing ahead pressed it unseen, as a Return did, the file
+// opened as last saved and the letters before went nowhere. No key typed answers the question
+// before the writer reaches an answer.
+TEST_F(AppTest, TheQuestionOfARecoveredCopyTakesNoKeyTypedAhead)
+{
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Film.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+    // A session that typed "Rain." and ended before saving it.
+    const auto leaveCopy = [&] {
+        DocumentController ended(prompts);
+        Document *document = ended.openDocument(path);
+        ASSERT_NE(document, nullptr);
+        document->setTyping(document->value().text + QStringLiteral("Rain."));
+        ended.flushAutosaves();
+    };
+    const struct
+    {
+        const char *label;
+        std::function<void()> type;
+    } keys[] = {
+        {"a word and a space", [] { testing::typeWhileBusy(QStringLiteral("rain ")); }},
+        {"Return", [] { testing::pressWhileBusy(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+        {"Enter", [] { testing::pressWhileBusy(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")); }},
+    };
+    for (const auto &typed : keys) {
+        SCOPED_TRACE(typed.label);
+        leaveCopy();
+        DialogPrompts dialogs;
+        DocumentController next(dialogs);
+        // The keys come as the question does, and are taken in while it waits; then the writer,
+        // having read it, restores the copy.
+        bool keysTyped = false;
+        bool restored = false;
+        QTimer writer;
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->isActiveWindow() || restored)
+                return;
+            if (!keysTyped) {
+                keysTyped = true;
+                typed.type();
+                return;
+            }
+            if (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+                return;
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Restore Changes")) {
+                    restored = true;
+                    button->click();
+                }
+            }
+        });
+        writer.start(5);
+        Document *document = next.openDocument(path);
+        writer.stop();
+
+        EXPECT_TRUE(keysTyped);
+        EXPECT_TRUE(restored) << "a key typed ahead answered the question";
+        ASSERT_NE(document, nullptr);
+        EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("Rain."))) << document->value().text.toStdString();
+        // Its copy goes with it, for the next row's own.
+        next.closeUnasked(document);
+    }
 }
 
 // Regression: with recovery copies waiting, a launch that opened a file raised the Start window

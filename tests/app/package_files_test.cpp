@@ -11,9 +11,11 @@
 #include "app/menus/action_registry.h"
 #include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
+#include "app/materials/material_edits.h"
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 #include "document/followed_folder.h"
+#include "document/holder_mark.h"
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
@@ -33,6 +35,8 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace tolvex {
 namespace {
@@ -93,13 +97,15 @@ class PackageFilesTest : public AppTest
 protected:
     void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
-    /// A window on the package at `path`, in front, its materials panel shown.
-    DocumentWindow *openWindow(const QString &path)
+    /// A window on the package at `path`, in front, its materials panel shown; opened by `by`,
+    /// or by the test's controller.
+    DocumentWindow *openWindow(const QString &path, DocumentController *by = nullptr)
     {
-        Document *document = controller.openDocument(path);
+        DocumentController &opener = by ? *by : controller;
+        Document *document = opener.openDocument(path);
         if (!document)
             return nullptr;
-        auto *window = new DocumentWindow(document, &controller);
+        auto *window = new DocumentWindow(document, &opener);
         window->resize(900, 600);
         window->show();
         window->setShowMaterials(true);
@@ -232,6 +238,88 @@ TEST_F(PackageFilesTest, ARemovedMaterialSavedAndPutBackSavesWithItsBytes)
         // Back in the package, nothing of it stays beside the package.
         EXPECT_EQ(listing(folder.path()), QStringList{QStringLiteral("Film.qndl")});
         delete window;
+    }
+}
+
+// Regression: a material put back with Undo after the save that left it out stood in a folder the
+// session keeps beside the package, and the recovery copy only named it there. A logout or a
+// signal took that folder with the session, a kill or a crash left it for the next save to tidy
+// away: the restored document came back without the material, said to be removed by another
+// program, or could not be saved. The copy holds such a file's bytes itself.
+TEST_F(PackageFilesTest, AMaterialPutBackAfterASavedRemovalIsRestoredWhateverEndedTheSession)
+{
+    const QByteArray picture = largePicture();
+    ASSERT_GT(picture.size(), FileLimits::maximumHeldCarriedFileSize);
+    enum class End { signal, kill };
+    const struct
+    {
+        const char *label;
+        End end;
+    } cases[] = {
+        {"ended by a signal, its folders going with it", End::signal},
+        {"killed, its folders left behind it", End::kill},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString recovery = folder.filePath(QStringLiteral("Recovery"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("still.png")] = FileNode::file(picture, QStringLiteral("still.png"));
+        Attachment record = testing::materialRecord(QStringLiteral("still.png"));
+        record.kind = Attachment::Kind::image;
+        value.attachments.items.push_back(record);
+        value.save(path);
+
+        // A killed session leaves its held folder, marked with a holder no longer running.
+        std::shared_ptr<DiskFile> leftBehind;
+        {
+            DocumentController ended(prompts);
+            ended.recoveryStore().setFolder(recovery);
+            DocumentWindow *window = openWindow(path, &ended);
+            ASSERT_NE(window, nullptr);
+            Document *document = window->document();
+            removeConfirmed(window, document->value().attachments.items[0].id);
+            save();
+            ASSERT_FALSE(document->isModified());
+            CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(document->value().attachments.items.size(), 1u);
+            ASSERT_TRUE(document->isModified());
+            ended.flushAutosaves();
+            if (c.end == End::kill) {
+                const DiskFile *held = document->value().assetFiles.at(QStringLiteral("still.png")).diskFile();
+                ASSERT_NE(held, nullptr);
+                ASSERT_TRUE(held->isHeld());
+                leftBehind = std::const_pointer_cast<DiskFile>(held->shared_from_this());
+                const QString heldFolder = QFileInfo(held->path()).absolutePath();
+                std::optional<HolderMark::Holder> holder = HolderMark::thisProcess(heldFolder);
+                ASSERT_TRUE(holder);
+                holder->started += '0';
+                QFile mark(heldFolder + QStringLiteral("/.tolvex-holder"));
+                ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+                mark.write(HolderMark::encode(*holder));
+            }
+            delete window;
+        }
+
+        // The next launch restores the copy, and the writer saves.
+        DocumentController next(prompts);
+        next.recoveryStore().setFolder(recovery);
+        const QList<RecoverableDocument> waiting = next.recoverableDocuments();
+        ASSERT_EQ(waiting.size(), 1);
+        Document *restored = next.restoreRecoveredDocument(waiting[0]);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        ASSERT_EQ(restored->value().attachments.items.size(), 1u);
+        EXPECT_EQ(MaterialEdits::assetData(restored->value(), QStringLiteral("still.png")), picture);
+        EXPECT_TRUE(next.save(restored));
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_FALSE(restored->isModified());
+        EXPECT_EQ(reopenedMaterial(path, QStringLiteral("still.png")), picture);
+        leftBehind.reset();
     }
 }
 

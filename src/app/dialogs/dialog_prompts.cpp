@@ -357,8 +357,19 @@ bool DialogPrompts::ask(const Question &question)
     box.setInformativeText(question.informativeText);
     QPushButton *accept = box.addButton(question.acceptLabel, QMessageBox::DestructiveRole);
     QPushButton *reject = box.addButton(question.rejectLabel, QMessageBox::RejectRole);
-    box.setDefaultButton(reject);
     box.setEscapeButton(reject);
+    if (question.mayComeWhileTyping) {
+        // The box itself holds the keyboard, no button: a space or a Return typed before the
+        // writer saw it answers nothing. Tab or a click reaches each answer.
+        for (QPushButton *button : {accept, reject}) {
+            button->setAutoDefault(false);
+            button->setFocusPolicy(Qt::TabFocus);
+        }
+        box.setFocusPolicy(Qt::StrongFocus);
+        box.setFocus(Qt::OtherFocusReason);
+    } else {
+        box.setDefaultButton(reject);
+    }
     box.exec();
     return box.clickedButton() == accept;
 }

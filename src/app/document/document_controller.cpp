@@ -142,7 +142,10 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
             tr("Its recovery copy, taken %1, is newer than the file. Restore it to go on from there, or open "
                "the file as last saved; the recovery copy is then kept and offered again.")
                 .arg(QLocale().toString(recovered->savedAt.toLocalTime(), QLocale::ShortFormat)),
-            tr("Restore Changes"), tr("Open Saved File")};
+            tr("Restore Changes"), tr("Open Saved File"),
+            // Asked as a launch or another program opens the file, while the writer may be
+            // typing in a window already.
+            true};
         if (m_prompts.ask(question))
             return restoreRecoveredDocument(*recovered);
     }

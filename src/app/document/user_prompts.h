@@ -70,6 +70,10 @@ struct Question
     QString informativeText;
     QString acceptLabel;   ///< "Replace"
     QString rejectLabel;   ///< "Keep My Version"; the default button
+    /// The question may come up while the writer types ahead (a launch naming a file): it has no
+    /// default button, and no key presses an answer until the writer reaches it with Tab or the
+    /// mouse.
+    bool mayComeWhileTyping = false;
 };
 
 class UserPrompts

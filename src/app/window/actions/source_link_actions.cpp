@@ -52,7 +52,7 @@ Question replaceQuestion(bool linked, const QString &sourceName, const QString &
     return {message,
             SourceLinkActions::tr("Replace it with the script from “%1”? You can undo the replacement with Edit › Undo.")
                 .arg(sourceName),
-            SourceLinkActions::tr("Replace"), SourceLinkActions::tr("Keep My Version")};
+            SourceLinkActions::tr("Replace"), SourceLinkActions::tr("Keep My Version"), false};
 }
 
 } // namespace
