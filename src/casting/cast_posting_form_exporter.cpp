@@ -4,6 +4,7 @@
 #include "casting/cast_report_column.h"
 #include "core/cast_grouping.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_literal.h"
 #include "core/markdown_list_item.h"
 #include "core/text.h"
 
@@ -162,8 +163,10 @@ QString markdown(const std::vector<CastBreakdownRow> &rows, const TitlePageInfo 
         lines.append(QStringLiteral("## Storyline"));
         if (!plainLogline.isEmpty())
             lines.append(u'*' + plainLogline + u'*');
+        // The synopsis is the writer's prose: a line of it that opens like a heading or an item
+        // still prints as typed.
         if (!plainSynopsis.isEmpty())
-            lines.append(plainSynopsis);
+            lines.append(MarkdownLiteral::lines(plainSynopsis));
         lines.append(QString());
     }
 

@@ -2,6 +2,7 @@
 #include "output/markdown_pdf_renderer.h"
 
 #include "core/markdown_list_item.h"
+#include "core/markdown_literal.h"
 #include "core/markdown_page_break.h"
 #include "core/platform_fonts.h"
 #include "core/text.h"
@@ -207,7 +208,8 @@ Block blockForLine(const QString &line, bool inHeader, const ReportTheme &theme)
         appendEmphasized(block, note, italic, colour, palette.gold);
         block.paragraph = paragraph(4, 4, lineSpacing);
     } else if (!line.isEmpty()) {
-        appendEmphasized(block, line, fonts.body, palette.ink, palette.gold);
+        // The writer's own lines come with their opening mark escaped (MarkdownLiteral).
+        appendEmphasized(block, MarkdownLiteral::paragraphText(line), fonts.body, palette.ink, palette.gold);
         block.paragraph = paragraph(0, 0, lineSpacing);
     }
 

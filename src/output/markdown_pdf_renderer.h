@@ -17,6 +17,7 @@ struct ReportTheme;
 /// "### " subtitle or subsection, "- **Label**: value" rows, "- " bullets, whole-line "*italic*"
 /// notes, paragraphs with inline emphasis, blank lines and page-break lines (MarkdownPageBreak).
 /// Lines indented by two spaces under a row or bullet are further lines of it (MarkdownListItem).
+/// A paragraph whose opening mark is escaped with a backslash (MarkdownLiteral) prints the mark.
 /// Anything else is drawn as its own characters: links, images, tables or HTML in a script's
 /// text never load anything.
 class MarkdownPDFRenderer

@@ -1,6 +1,7 @@
 // Writing call sheets as Markdown.
 #include "production/call_sheet_exporter.h"
 
+#include "core/markdown_literal.h"
 #include "core/markdown_page_break.h"
 #include "core/text.h"
 
@@ -63,11 +64,13 @@ QString CallSheetExporter::markdown(const CallSheet &sheet)
     QStringList lines;
     lines << (counts(sheet.title) ? QStringLiteral("# Call Sheets") + dash() + sheet.title : QStringLiteral("# Call Sheets"));
 
+    // The company opens its line, so a name that opens like a heading or an item is escaped as
+    // the notes are.
     QStringList credit;
     if (counts(sheet.productionCompany))
-        credit << sheet.productionCompany;
+        credit << MarkdownLiteral::lines(sheet.productionCompany);
     if (counts(sheet.director))
-        credit << QStringLiteral("Dir. ") + sheet.director;
+        credit << QStringLiteral("Dir. ") + MarkdownLiteral::inlineText(sheet.director);
     if (!credit.isEmpty())
         lines << credit.join(separator());
 
@@ -88,13 +91,15 @@ QString CallSheetExporter::markdown(const CallSheet &sheet)
 QString CallSheetExporter::dayBlock(const CallSheetDay &day)
 {
     QStringList lines;
-    lines << QStringLiteral("## ") + dayHeading(day) + (counts(day.date) ? dash() + *day.date : QString());
+    // The label, date, call time and address are typed on the schedule: a mark in them prints.
+    lines << QStringLiteral("## ") + MarkdownLiteral::inlineText(dayHeading(day))
+                 + (counts(day.date) ? dash() + MarkdownLiteral::inlineText(*day.date) : QString());
 
     QStringList call;
     if (counts(day.callTime))
-        call << QStringLiteral("**Call:** ") + *day.callTime;
+        call << QStringLiteral("**Call:** ") + MarkdownLiteral::inlineText(*day.callTime);
     if (counts(day.address))
-        call << QStringLiteral("**Location:** ") + *day.address;
+        call << QStringLiteral("**Location:** ") + MarkdownLiteral::inlineText(*day.address);
     if (!call.isEmpty())
         lines << call.join(separator());
 
@@ -117,8 +122,10 @@ QString CallSheetExporter::dayBlock(const CallSheetDay &day)
             lines << QStringLiteral("- **") + tierLabel(group.tier) + QStringLiteral(":** ")
                          + group.names.join(QStringLiteral(", "));
     }
+    // The notes are the writer's own words: a line of them that opens like a heading or an item
+    // must still print as typed.
     if (counts(day.notes))
-        lines << QString() << QStringLiteral("### Notes") << *day.notes;
+        lines << QString() << QStringLiteral("### Notes") << MarkdownLiteral::lines(*day.notes);
     return lines.join(u'\n');
 }
 

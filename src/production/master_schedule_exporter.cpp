@@ -2,6 +2,7 @@
 #include "production/master_schedule_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/markdown_literal.h"
 #include "core/text.h"
 #include "production/csv_text.h"
 #include "production/page_eighths.h"
@@ -101,8 +102,10 @@ void appendSummary(QStringList &lines, const std::vector<MasterScheduleDay> &day
 void appendDay(QStringList &lines, const MasterScheduleDay &day)
 {
     const QString shortHeading = QStringLiteral("Day ") + QString::number(day.dayNumber);
-    lines << (day.label == shortHeading ? QStringLiteral("## ") + shortHeading
-                                        : QStringLiteral("## ") + shortHeading + QStringLiteral(" \u2014 ") + day.label);
+    // The label is typed on the schedule: a mark in it prints as typed.
+    lines << (day.label == shortHeading
+                  ? QStringLiteral("## ") + shortHeading
+                  : QStringLiteral("## ") + shortHeading + QStringLiteral(" \u2014 ") + MarkdownLiteral::inlineText(day.label));
     lines << QStringLiteral("- **Scenes**: ") + QString::number(day.sceneCount());
     lines << QStringLiteral("- **Pages**: ") + day.pageText();
     const QStringList times = MasterScheduleExporter::timeOfDayList(day.scenes);

@@ -438,6 +438,49 @@ TEST(RegisterSheetLayoutTest, RailFitsItsFrameCaptionsShowWholeAndTitlesKeepThei
     }
 }
 
+/// A flag summary, a cue title or a bucket name typed over several lines showed its further line
+/// under the first in the rail, both cut in half by the row.
+TEST(RegisterSheetLayoutTest, ANameOfSeveralLinesShowsOnItsRowsOneLine)
+{
+    const QString typed = QStringLiteral("Prop handgun drawn\n## Armorer on set");
+    BackgroundEntrySheet background;
+    BackgroundBucket bucket;
+    bucket.name = typed;
+    background.setData({{bucket}}, {});
+    MusicCuesEntrySheet music(nullptr);
+    MusicCue cue;
+    cue.title = typed;
+    music.setData({{cue}}, {}, {});
+    ProductionFlagsEntrySheet flags;
+    ProductionFlag flag;
+    flag.category = FlagCategory::firearm;
+    flag.summary = typed;
+    flags.setData({{flag}}, {});
+
+    for (RegisterEntrySheet *sheet : QList<RegisterEntrySheet *>{&background, &music, &flags}) {
+        SCOPED_TRACE(sheet->objectName().toStdString());
+        sheet->show();
+        QApplication::processEvents();
+        int names = 0;
+        for (ElidedLabel *name : sheet->railContent()->findChildren<ElidedLabel *>()) {
+            if (name->fullText() != typed)
+                continue;
+            ++names;
+            EXPECT_EQ(name->toolTip(), typed);
+            EXPECT_FALSE(name->text().contains(u'\n')) << name->text().toStdString();
+            EXPECT_TRUE(QStringLiteral("Prop handgun drawn ## Armorer on set").startsWith(name->text().chopped(
+                name->text().endsWith(u'\u2026') ? 1 : 0)))
+                << name->text().toStdString();
+            // One line high, as a name of one line is.
+            EXPECT_LE(name->sizeHint().height(), name->fontMetrics().lineSpacing() + name->contentsMargins().top()
+                                                     + name->contentsMargins().bottom() + 2 * name->margin() + 2);
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+        }
+        EXPECT_EQ(names, 1);
+        sheet->hide();
+    }
+}
+
 /// Sings the lines it was given for every scene whose body mentions "sings".
 class FakeLyricBackend : public LLMBackend
 {

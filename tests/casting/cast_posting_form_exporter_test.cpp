@@ -3,6 +3,7 @@
 #include "casting/cast_posting_form_exporter.h"
 
 #include "casting_fixture.h"
+#include "markdown_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +117,24 @@ TEST(CastPostingFormExporter, Storyline)
     };
     for (const auto &c : cases)
         EXPECT_EQ(CastPostingFormExporter::markdown(none, TitlePageInfo(), c.logline, c.synopsis), c.text) << c.label;
+}
+
+// A synopsis typed over several lines, one of them "## Act two", printed that line as a section
+// of the form, and "- A twist" as an item.
+TEST(CastPostingFormExporter, EverySynopsisLinePrintsAsTyped)
+{
+    const QStringList typed{u"Act one."_qs, u"## Act two"_qs, u"- A twist"_qs, u"1. The chase"_qs, u"> Quoted"_qs,
+                            u"---"_qs};
+    const std::vector<CastBreakdownRow> none;
+    const QList<MarkdownBlock> blocks =
+        markdownBlocks(CastPostingFormExporter::markdown(none, TitlePageInfo(), QString(), typed.join(u"\n\n"_qs)));
+    qsizetype storyline = 0;
+    while (storyline < blocks.size() && blocks.at(storyline).text != u"Storyline"_qs)
+        ++storyline;
+    ASSERT_LT(storyline, blocks.size());
+    ASSERT_EQ(blocks.size() - storyline - 1, typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(blocks.at(storyline + 1 + i).text, typed.at(i));
+        EXPECT_EQ(blocks.at(storyline + 1 + i).kind, u"paragraph"_qs) << typed.at(i).toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include "production/call_sheet_exporter.h"
 
 #include "pdf_reading.h"
+#include "typed_call_sheet.h"
 
 #include <QTemporaryDir>
 
@@ -104,6 +105,32 @@ TEST(CallSheetPdf, ADayThatFitsOnAPageIsNeverSplit)
                                     QStringLiteral("Cast"), QStringLiteral("D%1CAST1").arg(day),
                                     QStringLiteral("Notes of day ") + day})
             EXPECT_TRUE(text.contains(part)) << "page " << page + 1 << " lacks " << part.toStdString();
+    }
+}
+
+// A day note typed as "## Second unit call" printed as a heading without its marks, "- Bring ID"
+// as a bullet, "*whole line*" as an aside without its stars and "Ask [[about the van]] early"
+// without the words in brackets; the label, date, call time and address lost their marks too.
+TEST(CallSheetPdf, EveryLineTheWriterTypedPrintsAsTyped)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("call-sheets.pdf"));
+    ASSERT_TRUE(MarkdownPDFRenderer::render(CallSheetExporter::markdown(testing::typedCallSheet()), file,
+                                            ReportTheme::report()));
+    const auto document = loadPdf(file);
+    ASSERT_NE(document, nullptr);
+    QStringList lines;
+    for (int page = 0; page < document->numPages(); ++page)
+        lines << testing::pageLines(*document, page);
+
+    qsizetype previous = -1;
+    for (const QString &expected : testing::typedCallSheetLines()) {
+        qsizetype at = previous + 1;
+        while (at < lines.size() && lines.at(at) != expected)
+            ++at;
+        ASSERT_LT(at, lines.size()) << expected.toStdString() << " not found in order in:\n"
+                                    << lines.join(u'\n').toStdString();
+        previous = at;
     }
 }
 

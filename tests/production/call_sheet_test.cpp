@@ -10,9 +10,13 @@
 #include "production/scene_key.h"
 #include "production/master_schedule.h"
 
+#include "markdown_reading.h"
 #include "paperwork_fixture.h"
+#include "typed_call_sheet.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvex;
 
@@ -264,6 +268,54 @@ TEST(CallSheetExporter, DayBlockPrintsOnlyTheFieldsThatCount)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CallSheetExporter::dayBlock(c.day).split(u'\n'), c.lines) << c.name;
+}
+
+// A day note typed as "## Second unit call" came out of the call sheet as a heading, "- Bring ID"
+// as an item, "**Fee**: open" in bold and "<!-- keep this -->" not at all; a company named
+// "# Blue Door" became a title.
+TEST(CallSheetExporter, AMarkdownViewerShowsWhatTheWriterTypedAsTyped)
+{
+    const QList<tolvex::testing::MarkdownBlock> blocks =
+        tolvex::testing::markdownBlocks(CallSheetExporter::markdown(tolvex::testing::typedCallSheet()));
+    const QStringList expected = tolvex::testing::typedCallSheetLines();
+    const auto at = [&](const QString &text) {
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            if (blocks.at(i).text.simplified() == text)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const auto shown = [&] {
+        QStringList texts;
+        for (const tolvex::testing::MarkdownBlock &block : blocks)
+            texts << block.kind + u": "_qs + block.text;
+        return texts.join(u'\n').toStdString();
+    };
+
+    const qsizetype credit = at(expected.at(0));
+    ASSERT_GE(credit, 0) << shown();
+    EXPECT_EQ(blocks.at(credit).kind, u"paragraph"_qs);
+    EXPECT_FALSE(blocks.at(credit).styled);
+    const qsizetype heading = at(expected.at(1));
+    ASSERT_GE(heading, 0) << shown();
+    EXPECT_EQ(blocks.at(heading).kind, u"heading"_qs);
+    EXPECT_FALSE(blocks.at(heading).styled);
+    // A viewer runs a paragraph's lines together: the address's second line stays in its paragraph.
+    const QString callAndAddress = expected.at(2) + u' ' + expected.at(3);
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const tolvex::testing::MarkdownBlock &block) {
+        return block.kind == u"paragraph"_qs && block.text.simplified().startsWith(callAndAddress);
+    })) << shown();
+
+    const qsizetype notes = at(expected.at(4));
+    ASSERT_GE(notes, 0) << shown();
+    const QStringList noteLines = expected.mid(5);
+    ASSERT_EQ(blocks.size() - notes - 1, noteLines.size()) << shown();
+    for (qsizetype i = 0; i < noteLines.size(); ++i) {
+        const tolvex::testing::MarkdownBlock &block = blocks.at(notes + 1 + i);
+        EXPECT_EQ(block.text.simplified(), noteLines.at(i));
+        EXPECT_EQ(block.kind, u"paragraph"_qs) << noteLines.at(i).toStdString();
+        EXPECT_FALSE(block.styled) << noteLines.at(i).toStdString();
+    }
 }
 
 // A call sheet printed "INT. GALLEY \u2014 DAY" for a scene the script heads "INT. GALLEY - DAY".

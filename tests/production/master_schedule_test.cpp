@@ -8,9 +8,12 @@
 #include "production/page_eighths.h"
 
 #include "german_locale.h"
+#include "markdown_reading.h"
 #include "paperwork_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvex;
 
@@ -385,6 +388,22 @@ TEST(MasterScheduleExporter, DayHeadingIsShortOnlyForItsOwnNumber)
         const QStringList text =
             lines(MasterScheduleExporter::markdown({masterDay(c.number, c.label, {})}, std::nullopt, TitlePageInfo()));
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << c.heading;
+    }
+}
+
+// A day labelled "Night *exteriors*" on the schedule printed on the master schedule as "Night
+// exteriors" in italics.
+TEST(MasterScheduleExporter, ADayLabelPrintsAsTyped)
+{
+    for (const QString &label : {u"Night *exteriors*"_qs, u"Lot _B_ and ~~C~~"_qs, u"**Pickups** [[if needed]]"_qs}) {
+        const QList<tolvex::testing::MarkdownBlock> blocks = tolvex::testing::markdownBlocks(
+            MasterScheduleExporter::markdown({masterDay(1, label, {})}, std::nullopt, TitlePageInfo()));
+        const auto heading = std::find_if(blocks.begin(), blocks.end(), [](const tolvex::testing::MarkdownBlock &block) {
+            return block.kind == u"heading"_qs && block.text.startsWith(u"Day 1"_qs);
+        });
+        ASSERT_NE(heading, blocks.end()) << label.toStdString();
+        EXPECT_EQ(heading->text, u"Day 1 \u2014 "_qs + label);
+        EXPECT_FALSE(heading->styled) << label.toStdString();
     }
 }
 

@@ -12,6 +12,21 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
     setFullText(text);
 }
 
+namespace {
+
+/// The text on one line: this label is one line high, so a name or a note typed over several
+/// lines would show its further lines below the first, cut off by the row it sits in.
+QString onOneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar breakCharacter : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        line.replace(breakCharacter, u' ');
+    return line;
+}
+
+} // namespace
+
 void ElidedLabel::setFullText(const QString &text)
 {
     m_fullText = text;
@@ -23,7 +38,7 @@ void ElidedLabel::setFullText(const QString &text)
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 2 * margin(),
+    return {fontMetrics().horizontalAdvance(onOneLine(m_fullText)) + margins.left() + margins.right() + 2 * margin(),
             QLabel::sizeHint().height()};
 }
 
@@ -51,9 +66,10 @@ void ElidedLabel::elide()
     // Given exactly the width the size hint asked for, the text fits: elidedText measures a shade
     // wider than horizontalAdvance and would cut it.
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().horizontalAdvance(m_fullText) <= room
-                              ? m_fullText
-                              : fontMetrics().elidedText(m_fullText, Qt::ElideRight, room);
+    const QString line = onOneLine(m_fullText);
+    const QString shown = fontMetrics().horizontalAdvance(line) <= room
+                              ? line
+                              : fontMetrics().elidedText(line, Qt::ElideRight, room);
     if (shown != text())
         QLabel::setText(shown);
 }
