@@ -38,6 +38,46 @@ int endOf(const QTextBlock &block)
 {
     return block.position() + block.length();
 }
+
+/// The last line laid out whose top is at or above `y` on the page, by halves: only lines laid
+/// out are looked at. The layout's own hit test walks every line below the place when it lies
+/// past those laid out, which took a tenth of a second on the longest scripts.
+QTextBlock lineAt(const QTextDocument &document, qreal y)
+{
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    int low = 0;
+    int high = document.blockCount() - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        const QTextBlock block = document.findBlockByNumber(middle);
+        if (block.layout()->lineCount() > 0 && layout->blockBoundingRect(block).top() <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return document.findBlockByNumber(low);
+}
+
+/// Lays out the lines down to `y` on the page, as drawing them would.
+void layOutDownTo(const QTextDocument &document, qreal y)
+{
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const int last = document.blockCount() - 1;
+    for (QTextBlock block = lineAt(document, y);
+         block.blockNumber() < last && layout->blockBoundingRect(block).bottom() < y;)
+        block = document.findBlockByNumber(std::min(block.blockNumber() + 256, last));
+}
+
+/// `position` once `removed` characters at `from` are replaced by `added`: a place inside the
+/// replaced text goes to its start.
+int shifted(int position, int from, int removed, int added)
+{
+    if (position <= from)
+        return position;
+    if (position >= from + removed)
+        return position + added - removed;
+    return from;
+}
 } // namespace
 
 StylesCatchUp::StylesCatchUp(FountainTextEditor *editor, FountainBlockHighlighter *highlighter,
@@ -50,8 +90,18 @@ StylesCatchUp::StylesCatchUp(FountainTextEditor *editor, FountainBlockHighlighte
     , m_charactersPerTurn(charactersInTheFirstTurn)
 {
     QTextDocument *document = editor->textView()->document();
-    m_reached = QTextCursor(document);
-    m_reached.setPosition(document->findBlockByNumber(firstWaitingLine).position());
+    m_reached = document->findBlockByNumber(firstWaitingLine).position();
+    // Held through the edits made meanwhile by hand: a text cursor moved there asks where its
+    // line stands, which laid out every line above it.
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        if (removed == added || m_reached < 0)
+            return;
+        m_reached = shifted(m_reached, from, removed, added);
+        for (auto &[start, end] : m_styledAhead) {
+            start = shifted(start, from, removed, added);
+            end = shifted(end, from, removed, added);
+        }
+    });
     editor->textView()->viewport()->installEventFilter(this);
     // A scroll (to a remembered place, say) styles the lines it brings in sight before they are
     // drawn, also before the first paint.
@@ -87,7 +137,7 @@ void StylesCatchUp::turn()
     timer.start();
     const qsizetype inSight = styleInSight();
     QTextDocument *document = m_editor->textView()->document();
-    const QTextBlock first = m_reached.block();
+    const QTextBlock first = document->findBlock(m_reached);
     qsizetype swept = 0;
     if (first.isValid()) {
         const qsizetype stretch = std::max(fewestCharactersPerTurn, m_charactersPerTurn - inSight);
@@ -98,8 +148,7 @@ void StylesCatchUp::turn()
         // before them, and the next goes on after them.
         int goOnFrom = endOf(last);
         for (auto it = m_styledAhead.begin(); it != m_styledAhead.end();) {
-            const int from = it->first.position();
-            const int to = it->second.position();
+            const auto [from, to] = *it;
             if (to <= first.position()) {
                 it = m_styledAhead.erase(it);
                 continue;
@@ -121,12 +170,9 @@ void StylesCatchUp::turn()
         if (last.isValid() && last.blockNumber() >= first.blockNumber())
             swept = styleLines(first, last);
         const bool atEnd = goOnFrom >= document->characterCount();
-        if (atEnd)
-            m_reached = QTextCursor();
-        else
-            m_reached.setPosition(document->findBlock(goOnFrom).position());
+        m_reached = atEnd ? -1 : document->findBlock(goOnFrom).position();
     }
-    if (m_reached.isNull()) {
+    if (m_reached < 0) {
         // Every line has taken its styles; the highlighter finds none waiting and says so.
         m_quietly([this] { m_highlighter->styleWaitingLines(); });
         stop();
@@ -150,40 +196,42 @@ qreal StylesCatchUp::sightTop() const
 
 qsizetype StylesCatchUp::styleInSight()
 {
-    if (m_stopped || m_reached.isNull() || !m_highlighter->hasUnstyledLines() || m_layoutCatchUp->isCatchingUp()
+    if (m_stopped || m_reached < 0 || !m_highlighter->hasUnstyledLines() || m_layoutCatchUp->isCatchingUp()
         || !m_editor->textView()->isVisible())
         return 0;
     QTextDocument *document = m_editor->textView()->document();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     const int sight = m_editor->scrollArea()->viewport()->height();
     const qreal top = sightTop();
-    // A screen either way, so that a small scroll finds its lines styled too. Asking where they
-    // stand lays out the lines above them, as drawing them would.
-    const int toPosition = layout->hitTest(QPointF(0, top + 2.0 * sight), Qt::FuzzyHit);
-    if (toPosition < 0 || toPosition < m_reached.position())
+    // A screen either way, so that a small scroll finds its lines styled too. The lines down to
+    // the sight are laid out first, as drawing them would.
+    const qreal bottom = top + 2.0 * sight;
+    layOutDownTo(*document, bottom);
+    const QTextBlock reached = document->findBlock(m_reached);
+    if (!reached.isValid())
         return 0;
-    const int fromPosition = std::max(m_reached.position(), layout->hitTest(QPointF(0, std::max<qreal>(0, top - sight)), Qt::FuzzyHit));
-    const QTextBlock first = document->findBlock(fromPosition);
-    const QTextBlock last = document->findBlock(toPosition);
-    if (!first.isValid() || !last.isValid() || styled(first, last))
+    if (reached.layout()->lineCount() > 0 && layout->blockBoundingRect(reached).top() > bottom)
+        return 0;
+    const QTextBlock last = lineAt(*document, bottom);
+    if (last.blockNumber() < reached.blockNumber())
+        return 0;
+    QTextBlock first = lineAt(*document, std::max<qreal>(0, top - sight));
+    if (first.blockNumber() < reached.blockNumber())
+        first = reached;
+    if (styled(first, last))
         return 0;
     const qsizetype styledHere = styleLines(first, last);
-    QTextCursor from(document);
-    from.setPosition(first.position());
-    QTextCursor to(document);
-    to.setPosition(std::min(endOf(last), document->characterCount() - 1));
-    m_styledAhead.emplace_back(from, to);
-    std::sort(m_styledAhead.begin(), m_styledAhead.end(),
-              [](const auto &a, const auto &b) { return a.first.position() < b.first.position(); });
+    m_styledAhead.emplace_back(first.position(), endOf(last));
+    std::sort(m_styledAhead.begin(), m_styledAhead.end());
     return styledHere;
 }
 
 bool StylesCatchUp::styled(const QTextBlock &first, const QTextBlock &last) const
 {
-    if (first.position() < m_reached.position())
-        return endOf(last) <= m_reached.position();
+    if (first.position() < m_reached)
+        return endOf(last) <= m_reached;
     return std::any_of(m_styledAhead.begin(), m_styledAhead.end(), [&](const auto &stretch) {
-        return stretch.first.position() <= first.position() && endOf(last) <= stretch.second.position() + 1;
+        return stretch.first <= first.position() && endOf(last) <= stretch.second;
     });
 }
 
@@ -203,9 +251,8 @@ qsizetype StylesCatchUp::styleLines(const QTextBlock &first, const QTextBlock &l
         const qreal top = sightTop();
         const QTextBlock caretLine = view->textCursor().block();
         const QRectF caret = caretLine.layout()->lineCount() > 0 ? layout->blockBoundingRect(caretLine) : QRectF();
-        kept = caret.isValid() && caret.bottom() > top && caret.top() < top + sight
-                   ? caretLine
-                   : document->findBlock(layout->hitTest(QPointF(0, top), Qt::FuzzyHit));
+        kept = caret.isValid() && caret.bottom() > top && caret.top() < top + sight ? caretLine
+                                                                                     : lineAt(*document, top);
         if (kept.isValid() && kept.blockNumber() < first.blockNumber())
             kept = QTextBlock();   // nothing above it changes
         if (kept.isValid())

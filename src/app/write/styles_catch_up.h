@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTextCursor>
 
 #include <functional>
 #include <utility>
@@ -57,11 +56,11 @@ private:
     FountainBlockHighlighter *m_highlighter;
     LayoutCatchUp *m_layoutCatchUp;
     QuietStyling m_quietly;
-    /// Every waiting line above this one is styled (held through the edits made meanwhile).
-    QTextCursor m_reached;
+    /// Every waiting line above the one starting here is styled; -1 once every line is.
+    int m_reached = -1;
     /// Stretches below m_reached styled already (the lines in sight): each from the start of
-    /// its first line to the start of the line after its last.
-    std::vector<std::pair<QTextCursor, QTextCursor>> m_styledAhead;
+    /// its first line to the end of its last.
+    std::vector<std::pair<int, int>> m_styledAhead;
     qsizetype m_charactersPerTurn;
     bool m_started = false;
     bool m_turnQueued = false;
