@@ -267,16 +267,17 @@ TEST_F(ExpandingBreakdownTest, ExpandAndCollapseAllFillInOnlyWhatIsInSightAndKee
     ASSERT_TRUE(view->rows().contains(sceneCount - 1));
     EXPECT_TRUE(inSight(view->rows()[sceneCount - 1]));
 
-    // Back to the middle, then everything closed: the scene looked at stays in place again.
+    // Back to the middle, then everything closed: the scene being read, whose top lay above
+    // the view, comes to the top of it.
     bar->setValue(bar->maximum() / 2);
     looked = topRow();
     ASSERT_NE(looked, nullptr);
     const int closing = looked->index();
-    const int closingTop = topInView(looked);
+    ASSERT_LT(topInView(looked), 0);
     view->expandButton()->click();
     EXPECT_EQ(filledIn(), 0);
     ASSERT_TRUE(view->rows().contains(closing));
-    EXPECT_EQ(topInView(view->rows()[closing]), closingTop);
+    EXPECT_EQ(topInView(view->rows()[closing]), 0);
     settlesTo(false);
     EXPECT_EQ(view->expandButton()->text(), u"Expand all"_qs);
 }

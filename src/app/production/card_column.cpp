@@ -174,7 +174,12 @@ void CardColumn::keepInView(QScrollArea *scroll, const CardAnchor &anchor) const
     const auto at = std::find(m_entries.begin(), m_entries.end(), anchor.entry);
     if (at == m_entries.end() || size_t(at - m_entries.begin()) >= m_tops.size())
         return;
-    const int shift = m_tops[size_t(at - m_entries.begin())] - anchor.offset - viewTop(scroll);
+    const size_t i = size_t(at - m_entries.begin());
+    const int height = (i + 1 < m_tops.size() ? m_tops[i + 1] - m_spacing : m_height) - m_tops[i];
+    // A card that closed while its top lay above the view would leave the view past it: it
+    // comes to the top of the view instead.
+    const int offset = anchor.offset + height > 0 ? anchor.offset : 0;
+    const int shift = m_tops[i] - offset - viewTop(scroll);
     if (shift != 0)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + shift);
 }
