@@ -163,6 +163,188 @@ TEST_F(BreakdownViewTest, OpenCardsBuildTheirChipsAsTheyComeIntoViewAndFiltering
     EXPECT_TRUE(view->rows().first()->isExpanded());
 }
 
+/// Scenes each with a cast name and a prop of their own, so a card shows whose chips it holds.
+std::vector<SceneBreakdown> numberedScenes(int count)
+{
+    std::vector<SceneBreakdown> scenes;
+    for (int i = 0; i < count; ++i)
+        scenes.push_back(scene(u"INT. ROOM %1 - DAY"_qs.arg(i), {u"CAST %1"_qs.arg(i)}, {{u"props"_qs, {u"Prop %1"_qs.arg(i)}}}));
+    return scenes;
+}
+
+class ExpandingBreakdownTest : public BreakdownViewTest
+{
+protected:
+    void SetUp() override
+    {
+        build(numberedScenes(sceneCount));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        scroll = view->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+    }
+    [[nodiscard]] int topInView(const QWidget *row) const { return row->mapTo(scroll->viewport(), QPoint()).y(); }
+    [[nodiscard]] bool inSight(const QWidget *row) const
+    {
+        const int top = topInView(row);
+        return row->isVisible() && top < scroll->viewport()->height() && top + row->height() > 0;
+    }
+    /// The first card reaching into the view.
+    [[nodiscard]] BreakdownRowView *topRow() const
+    {
+        for (BreakdownRowView *row : view->rows()) {
+            if (inSight(row))
+                return row;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] int filledIn() const
+    {
+        int count = 0;
+        for (BreakdownRowView *row : view->rows())
+            count += row->hasDetails() ? 1 : 0;
+        return count;
+    }
+    /// Every card in sight is open or closed as asked, an open one filled in with its own scene's
+    /// chips; says which is not.
+    [[nodiscard]] QString wrongInSight(bool open) const
+    {
+        int seen = 0;
+        for (BreakdownRowView *row : view->rows()) {
+            if (!inSight(row))
+                continue;
+            ++seen;
+            const int i = row->index();
+            if (row->isExpanded() != open || row->hasDetails() != open)
+                return u"card %1 is not %2"_qs.arg(i).arg(open ? u"open and filled in"_qs : u"closed"_qs);
+            if (open && (row->chipGroups().value(0)->items() != QStringList{u"CAST %1"_qs.arg(i)}
+                         || row->chipGroups().value(2)->items() != QStringList{u"Prop %1"_qs.arg(i)}
+                         || row->chipGroups().size() != 14))
+                return u"card %1 shows another scene's chips"_qs.arg(i);
+        }
+        return seen == 0 ? u"no card in sight"_qs : QString();
+    }
+
+    /// Waits (generously) for the cards in sight to come open or closed, then says which is not.
+    void settlesTo(bool open) const
+    {
+        (void)QTest::qWaitFor([&] { return wrongInSight(open).isEmpty(); }, 10000);
+        EXPECT_EQ(wrongInSight(open), QString());
+    }
+
+    static constexpr int sceneCount = 200;
+    QScrollArea *scroll = nullptr;
+};
+
+// Regression: Expand all in a long script filled in every card that had been made, most of them
+// far out of sight, holding the window for the lot; and the scene at the top of the view was
+// pushed out of it by the cards above it opening (or pulled back by them closing).
+TEST_F(ExpandingBreakdownTest, ExpandAndCollapseAllFillInOnlyWhatIsInSightAndKeepTheSceneInView)
+{
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    BreakdownRowView *looked = topRow();
+    ASSERT_NE(looked, nullptr);
+    const int scene = looked->index();
+    const int top = topInView(looked);
+    ASSERT_GT(scene, 50);
+
+    view->expandButton()->click();
+    EXPECT_LE(filledIn(), 6) << "only the cards in sight (or nearly) are filled in";
+    ASSERT_TRUE(view->rows().contains(scene));
+    EXPECT_EQ(topInView(view->rows()[scene]), top) << "the scene looked at stays in place";
+    settlesTo(true);
+    EXPECT_EQ(view->expandButton()->text(), u"Collapse all"_qs);
+
+    // Every card the writer scrolls to comes open and complete, to the end of the list.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    for (int value = 0; value < bar->maximum(); value = std::min(bar->maximum(), value + bar->pageStep())) {
+        bar->setValue(value);
+        settlesTo(true);
+        if (value == bar->maximum())
+            break;
+    }
+    bar->setValue(bar->maximum());
+    settlesTo(true);
+    ASSERT_TRUE(view->rows().contains(sceneCount - 1));
+    EXPECT_TRUE(inSight(view->rows()[sceneCount - 1]));
+
+    // Back to the middle, then everything closed: the scene being read, whose top lay above
+    // the view, comes to the top of it.
+    bar->setValue(bar->maximum() / 2);
+    looked = topRow();
+    ASSERT_NE(looked, nullptr);
+    const int closing = looked->index();
+    ASSERT_LT(topInView(looked), 0);
+    view->expandButton()->click();
+    EXPECT_EQ(filledIn(), 0);
+    ASSERT_TRUE(view->rows().contains(closing));
+    EXPECT_EQ(topInView(view->rows()[closing]), 0);
+    settlesTo(false);
+    EXPECT_EQ(view->expandButton()->text(), u"Expand all"_qs);
+}
+
+TEST_F(ExpandingBreakdownTest, FilterTypedRightAfterExpandAllShowsItsScenesOpenAndComplete)
+{
+    view->expandButton()->click();
+    QTest::keyClicks(view->filterField(), u"room 15"_qs);   // 15 and 150 to 159
+    QList<int> expected{15};
+    for (int i = 150; i < 160; ++i)
+        expected << i;
+    for (int shown : shownPositions())
+        EXPECT_TRUE(expected.contains(shown)) << shown;
+    settlesTo(true);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settlesTo(true);
+    EXPECT_TRUE(inSight(view->rows()[159]));
+
+    view->filterField()->clear();
+    scroll->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(shownPositions().value(0), 0);
+    settlesTo(true);
+    EXPECT_EQ(view->expandButton()->text(), u"Collapse all"_qs);
+}
+
+TEST_F(ExpandingBreakdownTest, QuickExpandAndCollapseSettleOnTheLastClick)
+{
+    const struct
+    {
+        const char *name;
+        int clicks;
+        bool open;
+    } cases[] = {
+        {"expand then collapse", 2, false},
+        {"expand, collapse, expand", 3, true},
+        {"four quick clicks", 4, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setExpandedScenes({});
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 3);
+        for (int i = 0; i < c.clicks; ++i)
+            view->expandButton()->click();   // no turn of the event loop between the clicks
+        EXPECT_EQ(model.expandedScenes().size(), c.open ? size_t(sceneCount) : 0u);
+        settlesTo(c.open);
+        EXPECT_EQ(view->expandButton()->text(), c.open ? u"Collapse all"_qs : u"Expand all"_qs);
+        if (!c.open)
+            EXPECT_EQ(filledIn(), 0) << "a closed card keeps no chips";
+    }
+}
+
+TEST_F(ExpandingBreakdownTest, TheButtonWorksFromTheKeyboardAndKeepsTheFocusAndTheFilter)
+{
+    QTest::keyClicks(view->filterField(), u"room 1"_qs);
+    view->expandButton()->setFocus();
+    ASSERT_TRUE(view->expandButton()->hasFocus());
+    QTest::keyClick(view->expandButton(), Qt::Key_Space);
+    EXPECT_EQ(model.expandedScenes().size(), size_t(sceneCount));
+    EXPECT_TRUE(view->expandButton()->hasFocus());
+    EXPECT_EQ(view->filterField()->text(), u"room 1"_qs);
+    settlesTo(true);
+    QTest::keyClick(view->expandButton(), Qt::Key_Space);
+    EXPECT_TRUE(model.expandedScenes().empty());
+    EXPECT_TRUE(view->expandButton()->hasFocus());
+    settlesTo(false);
+}
+
 TEST_F(BreakdownViewTest, PositionsBeyondTheListDoNotCountAsOpenScenes)
 {
     // Left over from a longer script: three marks, only one of them on a current scene.

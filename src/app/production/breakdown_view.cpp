@@ -107,7 +107,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
     auto *scroll = new QScrollArea(m_stack);
     m_scroll = scroll;
     scroll->setWidgetResizable(true);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BreakdownView::buildCardsInView);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildCardsInView(); });
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
     auto *centring = new QHBoxLayout(content);
@@ -134,7 +134,7 @@ BreakdownView::BreakdownView(std::vector<SceneBreakdown> breakdowns, BreakdownVi
         },
         8, list);
     m_rowsLayout->addWidget(m_column);
-    connect(m_column, &CardColumn::relaidOut, this, &BreakdownView::buildCardsInView);
+    connect(m_column, &CardColumn::relaidOut, this, [this] { buildCardsInView(); });
     m_rowsLayout->addStretch(1);
     scroll->setWidget(content);
     m_stack->addWidget(scroll);
@@ -429,6 +429,8 @@ void BreakdownView::refilterRows()
 
 void BreakdownView::refreshExpansion()
 {
+    // The scene the writer is looking at stays where it is while the cards above it open or close.
+    const CardAnchor anchor = m_column->anchorInView(m_scroll);
     // Only the cards whose state changed open or close, so the others keep their open fields.
     for (QWidget *card : m_column->cards()) {
         auto *row = static_cast<BreakdownRowView *>(card);
@@ -437,7 +439,7 @@ void BreakdownView::refreshExpansion()
             row->setExpanded(expanded);
     }
     refreshExpandButton();
-    buildCardsInView();
+    buildCardsInView(anchor);
 }
 
 void BreakdownView::fitListToCards()
@@ -452,13 +454,13 @@ void BreakdownView::fitListToCards()
         content->resize(content->width(), height);
 }
 
-void BreakdownView::buildCardsInView()
+void BreakdownView::buildCardsInView(const CardAnchor &keep)
 {
     if (!m_scroll)
         return;
     // A view not on screen yet takes a window's height of cards.
     m_column->placeCardsInView(m_scroll, isVisible() ? m_scroll->viewport()->height() : 1000,
-                               [this] { fitListToCards(); });
+                               [this] { fitListToCards(); }, keep);
 }
 
 void BreakdownView::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/kit/app_theme.h"
+#include "app/production/card_column.h"
 #include "core/fountain_parser.h"
 #include "production/breakdown_override_data.h"
 #include "production/consolidation_data.h"
@@ -29,7 +30,6 @@ class QVBoxLayout;
 namespace tolvex {
 
 class BreakdownRowView;
-class CardColumn;
 class BreakdownViewModel;
 class KeptRecordsSheet;
 class LocationConsolidationPane;
@@ -127,8 +127,9 @@ private:
     void rebuildRows();
     void refilterRows();
     void refreshExpansion();
-    /// Makes the cards that are on screen (or nearly), open ones filled in.
-    void buildCardsInView();
+    /// Makes the cards that are on screen (or nearly), open ones filled in; with `keep` given,
+    /// that card stays where it lay in the view.
+    void buildCardsInView(const CardAnchor &keep = {});
     /// Makes the list as tall as its cards now.
     void fitListToCards();
     void refreshExpandButton();

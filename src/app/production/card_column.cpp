@@ -105,6 +105,10 @@ void CardColumn::placeCards(const QRect &band)
     }
     // Placing a card can grow it (an open card filling in), which can bring further cards in.
     for (int round = 0; round < 8; ++round) {
+        // Cards opened or closed since the last pass have moved the ones below them: the band
+        // is found among the cards as they now stand, or every card that was in it before
+        // Expand all would be filled in.
+        layOut();
         const int before = m_height;
         bool made = false;
         const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), band.top());
@@ -149,20 +153,59 @@ QSize CardColumn::minimumSizeHint() const
     return {0, m_height};
 }
 
-void CardColumn::placeCardsInView(QScrollArea *scroll, int viewHeight, const std::function<void()> &fitContent)
+int CardColumn::viewTop(const QScrollArea *scroll) const
+{
+    return scroll->verticalScrollBar()->value() - mapTo(scroll->widget(), QPoint(0, 0)).y();
+}
+
+CardAnchor CardColumn::anchorInView(const QScrollArea *scroll) const
+{
+    const int top = viewTop(scroll);
+    for (size_t i = 0; i < m_entries.size() && i < m_tops.size(); ++i) {
+        const int bottom = i + 1 < m_tops.size() ? m_tops[i + 1] - m_spacing : m_height;
+        if (bottom > top)
+            return {m_entries[i], m_tops[i] - top};
+    }
+    return {};
+}
+
+void CardColumn::keepInView(QScrollArea *scroll, const CardAnchor &anchor) const
+{
+    const auto at = std::find(m_entries.begin(), m_entries.end(), anchor.entry);
+    if (at == m_entries.end() || size_t(at - m_entries.begin()) >= m_tops.size())
+        return;
+    const size_t i = size_t(at - m_entries.begin());
+    const int height = (i + 1 < m_tops.size() ? m_tops[i + 1] - m_spacing : m_height) - m_tops[i];
+    // A card that closed while its top lay above the view would leave the view past it: it
+    // comes to the top of the view instead.
+    const int offset = anchor.offset + height > 0 ? anchor.offset : 0;
+    const int shift = m_tops[i] - offset - viewTop(scroll);
+    if (shift != 0)
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + shift);
+}
+
+void CardColumn::placeCardsInView(QScrollArea *scroll, int viewHeight, const std::function<void()> &fitContent,
+                                  const CardAnchor &keep)
 {
     if (m_placing) {
         m_placeAgain = true;
         return;
     }
     m_placing = true;
+    const auto keepAnchor = [&] {
+        if (keep.entry >= 0)
+            keepInView(scroll, keep);
+    };
     for (int round = 0; round < 4; ++round) {
         m_placeAgain = false;
+        layOut();
         fitContent();
-        // The band is taken in the column's own coordinates.
-        const int top = scroll->verticalScrollBar()->value() - mapTo(scroll->widget(), QPoint(0, 0)).y();
+        // The band is found where the kept card now lies, not where the view stood.
+        keepAnchor();
+        const int top = viewTop(scroll);
         placeCards(QRect(0, top - 200, width(), viewHeight + 400));
         fitContent();
+        keepAnchor();
         if (!m_placeAgain)
             break;
     }

@@ -13,6 +13,13 @@ class QScrollArea;
 
 namespace tolvex {
 
+/// A shown entry of a card column and how far its card's top lies below the top of the view.
+struct CardAnchor
+{
+    int entry = -1;
+    int offset = 0;
+};
+
 class CardColumn : public QWidget
 {
     Q_OBJECT
@@ -35,7 +42,15 @@ public:
     /// with `fitContent` sizing the content to the column before and after. A call while cards
     /// are placed (the column's height changed under the scroll bar, so the band in view moved)
     /// places them again once this placing is done.
-    void placeCardsInView(QScrollArea *scroll, int viewHeight, const std::function<void()> &fitContent);
+    /// With `keep` given, the view follows that entry's card as the cards above it change height.
+    void placeCardsInView(QScrollArea *scroll, int viewHeight, const std::function<void()> &fitContent,
+                          const CardAnchor &keep = {});
+    /// The first shown entry whose card reaches into the view of `scroll` (by the places the
+    /// cards were last given, which are those on screen).
+    [[nodiscard]] CardAnchor anchorInView(const QScrollArea *scroll) const;
+    /// Scrolls `scroll` so that the anchor's card lies where it lay, after the cards above it
+    /// opened or closed.
+    void keepInView(QScrollArea *scroll, const CardAnchor &anchor) const;
     /// Every card made, shown or hidden, by entry.
     [[nodiscard]] const QMap<int, QWidget *> &cards() const { return m_cards; }
     /// The cards of the entries shown that have been made, by entry.
@@ -57,6 +72,8 @@ protected:
 
 private:
     [[nodiscard]] int cardHeight(int entry) const;
+    /// The top of the view of `scroll` in the column's own coordinates.
+    [[nodiscard]] int viewTop(const QScrollArea *scroll) const;
     QWidget *makeCard(int entry, int top);
     /// Places the made cards of the shown entries and takes the column's height.
     void layOut();
