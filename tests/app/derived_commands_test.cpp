@@ -8,6 +8,7 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/kit/menu_commands.h"
+#include "app/kit/script_read_pool.h"
 #include "app/sheets/report_presenter.h"
 #include "app/window/toolbar_items.h"
 #include "document/fountain_export_text.h"
@@ -111,7 +112,7 @@ TEST_F(DerivedCommandsTest, ACommandWaitingForTheCachesWhenItsWindowClosesNeverR
     window->handleCommand(QLatin1String(Commands::exportLocationListCSV));
     ASSERT_TRUE(window->hasCommandsAwaitingCaches());
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return scriptReadPool().activeThreadCount() == 0; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(csvShown.size(), 0);
 }

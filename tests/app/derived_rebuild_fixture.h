@@ -5,6 +5,7 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "app/window/document_window.h"
 #include "app/window/rebuild_wait.h"
 #include "app/workspace/derived_data.h"
@@ -68,7 +69,7 @@ protected:
     {
         testing::deleteOpenDocumentWindows();
         // A rebuild still running ends before the next test.
-        ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return scriptReadPool().activeThreadCount() == 0; }, 20000));
         QCoreApplication::processEvents();
         RebuildWait::setLeastCostForTests(0);
     }

@@ -11,6 +11,7 @@
 #include "document/script_counts.h"
 
 #include "derived_rebuild_fixture.h"
+#include "held_threads.h"
 
 #include <QListWidget>
 #include <QSignalSpy>
@@ -91,12 +92,25 @@ TEST_F(DerivedRebuildTest, TheRebuildAfterAPauseRunsOffTheWindowsThreadAndEveryV
     }
 }
 
+// Regression: the caches were rebuilt on the requests' pool, whose every thread a slow
+// language-model read may hold for a minute; meanwhile the tabs showed the script as it was.
+TEST_F(DerivedRebuildTest, TheRebuildLandsWhileEveryRequestIsSlow)
+{
+    ASSERT_TRUE(settles());
+    const quint64 here = DerivedData::rebuildsOnThisThread();
+    testing::HeldThreads slowRequests({&requestPool()});
+    type(QStringLiteral("\nINT. HALL - NIGHT\n\nDANA\nLate again.\n"));
+    ASSERT_TRUE(settles()) << "the rebuild waited behind the requests";
+    EXPECT_EQ(DerivedData::rebuildsOnThisThread(), here) << "the caches were derived on the window's thread";
+    EXPECT_TRUE(lists(window->derived().characters, QStringLiteral("DANA")));
+}
+
 TEST_F(DerivedRebuildTest, AWindowClosedWhileItsCachesAreRebuiltElsewhereIsNotCalledBack)
 {
     type(QStringLiteral("\nINT. HALL - NIGHT\n\nDANA\nLate again.\n"));
     ASSERT_TRUE(rebuildStartsElsewhere());
     delete window.data();
-    ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return scriptReadPool().activeThreadCount() == 0; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isNull());
 }

@@ -5,6 +5,7 @@
 #include "app/document/document_controller.h"
 #include "app/kit/background_call.h"
 #include "app/kit/measured_elsewhere.h"
+#include "app/kit/script_read_pool.h"
 #include "app/production/breakdown_row_view.h"
 #include "app/production/breakdown_view.h"
 #include "app/production/breakdown_view_model.h"
@@ -54,7 +55,7 @@ protected:
     {
         testing::deleteOpenDocumentWindows();
         MeasuredElsewhere::setAlwaysForTests(false);
-        EXPECT_TRUE(requestPool().waitForDone(60000)) << "a request never ended";
+        EXPECT_TRUE(scriptReadPool().waitForDone(60000)) << "a measure never ended";
         AppTest::TearDown();
     }
 
@@ -131,7 +132,7 @@ TEST_F(MeasuredElsewhereTest, AMeasureOvertakenByNewerInputsIsDropped)
     // The long measure started first, and most likely ends last: its strips must not win.
     view.setInputs(BreakdownEngine::build(two), std::make_shared<const PageEighthsCalculator>(two));
     WAIT_FOR_TRUE(view.isReady(), 30000);
-    ASSERT_TRUE(requestPool().waitForDone(60000));
+    ASSERT_TRUE(scriptReadPool().waitForDone(60000));
     QCoreApplication::processEvents();
     ASSERT_EQ(view.shownStrips().size(), 2u);
     EXPECT_EQ(view.measured().size(), 2u);

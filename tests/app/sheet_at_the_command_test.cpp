@@ -7,6 +7,7 @@
 #include "app/drafts/drafts_view.h"
 #include "app/drafts/script_diff_view.h"
 #include "app/kit/menu_commands.h"
+#include "app/kit/script_read_pool.h"
 #include "app/sheets/pdf_export_sheet.h"
 #include "app/window/sheet_presenter.h"
 #include "app/window/toolbar_items.h"
@@ -205,7 +206,7 @@ TEST_F(SheetAtTheCommandTest, CancellingTheSheetOpenedAtTheCommandOrClosingItsWi
                 EXPECT_NE(heading(), QStringLiteral("Updating\u2026"));
             }
         }
-        ASSERT_TRUE(QTest::qWaitFor([] { return requestPool().activeThreadCount() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return scriptReadPool().activeThreadCount() == 0; }, 20000));
         QCoreApplication::processEvents();
         if (window) {
             ASSERT_TRUE(settles());

@@ -7,6 +7,7 @@
 #include "app/drafts/script_diff_view.h"
 #include "app/drafts/script_status_popover.h"
 #include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "app/kit/own_copy.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
@@ -96,8 +97,8 @@ void DraftActions::takeSnapshot()
     // seconds at the largest documents: they are done on a pool thread, from values it shares.
     m_making = true;
     QPointer<Document> guarded(document);
-    runInBackground<MadeSnapshot>(
-        this,
+    runOnPool<MadeSnapshot>(
+        scriptReadPool(), this,
         [inputs]() mutable {
             inputs.value.text = ownCopy(inputs.value.text);
             return makeSnapshot(inputs);

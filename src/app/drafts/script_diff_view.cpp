@@ -2,6 +2,7 @@
 
 #include "app/kit/app_theme.h"
 #include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "app/kit/form_kit.h"
 
 #include <QDialogButtonBox>
@@ -308,8 +309,8 @@ void ScriptDiffView::compare(const QString &older, const QString &newer)
     m_caption->setText(QStringLiteral("Comparing\u2026"));
     m_empty->setText(QStringLiteral("Comparing\u2026"));
     m_body->setCurrentWidget(m_empty);
-    runInBackground<std::vector<ScriptDiff::SceneChange>>(
-        this, [older, newer] { return DiffText::changes(older, newer); },
+    runOnPool<std::vector<ScriptDiff::SceneChange>>(
+        scriptReadPool(), this, [older, newer] { return DiffText::changes(older, newer); },
         [this, generation](Outcome<std::vector<ScriptDiff::SceneChange>> outcome) {
             if (generation != m_generation)
                 return;

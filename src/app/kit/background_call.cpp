@@ -98,8 +98,9 @@ QThreadPool &requestPool()
 QThreadPool &scriptReadPool()
 {
     // Each read ends on its own within a second or two at the longest scripts; the process's
-    // end waits for it with the other pools' work.
-    static QThreadPool *pool = applicationPool(2);
+    // end waits for it with the other pools' work. The caches' rebuild, a draft's snapshot and a
+    // tab's own reading may all follow one pause in the typing, so none waits for another.
+    static QThreadPool *pool = applicationPool(4);
     return *pool;
 }
 

@@ -2,6 +2,7 @@
 #include "app/kit/counted.h"
 #include "app/production/stripboard_view.h"
 #include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "app/production/strip_list.h"
 
 #include "core/text.h"
@@ -266,8 +267,8 @@ void StripboardView::remeasure()
         takeMeasured(StripboardView::measure(*m_breakdowns, *m_lengths));
         return;
     }
-    runInBackground<std::vector<StripItem>>(
-        this,
+    runOnPool<std::vector<StripItem>>(
+        scriptReadPool(), this,
         // The inputs are shared with the measure, not copied for it.
         [breakdowns = m_breakdowns, lengths = m_lengths] { return StripboardView::measure(*breakdowns, *lengths); },
         [this, measure](const Outcome<std::vector<StripItem>> &outcome) {

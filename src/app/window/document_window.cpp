@@ -6,6 +6,7 @@
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view_model.h"
 #include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "app/kit/field_commit.h"
 #include "app/kit/let_go_elsewhere.h"
 #include "app/kit/own_copy.h"
@@ -707,8 +708,8 @@ void DocumentWindow::startRebuildElsewhere()
     input.titlePage = value.titlePage;
     input.breakdownOverrides = value.breakdownOverrides;
     auto next = std::make_shared<DerivedData>(m_derived.carriedForward());
-    runInBackground<RebuiltElsewhere>(
-        this,
+    runOnPool<RebuiltElsewhere>(
+        scriptReadPool(), this,
         [next, input]() mutable {
             QElapsedTimer took;
             took.start();
@@ -723,7 +724,7 @@ void DocumentWindow::startRebuildElsewhere()
             // later change, what is left of them is freed on the pool, not here.
             const auto letGo = qScopeGuard([&outcome] {
                 if (outcome.ok())
-                    letGoElsewhere(std::move(outcome.value->derived), requestPool());
+                    letGoElsewhere(std::move(outcome.value->derived), scriptReadPool());
             });
             m_rebuildingFrom.reset();
             const bool current = from == m_derivedChange;
@@ -738,7 +739,7 @@ void DocumentWindow::startRebuildElsewhere()
                 // The caches it replaces are freed on the pool as well.
                 letGoElsewhere(
                     std::make_shared<DerivedData>(std::exchange(m_derived, std::move(*outcome.value->derived))),
-                    requestPool());
+                    scriptReadPool());
             }
             if (taken && current) {
                 m_stale = false;
