@@ -13,7 +13,7 @@ void appendRoleLines(const CastBreakdownRow &row, QStringList &lines)
 {
     const auto bullet = [&](const char *label, const QString &value) {
         if (!value.isEmpty())
-            lines.append(MarkdownListItem::labelledRow(QString::fromLatin1(label), value));
+            lines.append(MarkdownListItem::typedRow(QString::fromLatin1(label), value));
     };
     lines.append(QStringLiteral("### ") + row.name);
     bullet("Performer", row.performer);

@@ -23,9 +23,10 @@ struct SortableRow
 
 QString pages(qint64 eighths) { return PageEighthsCalculator::displayString(int(eighths)); }
 
+/// Every value of a role's rows comes from the script or the writer's typing: it prints as typed.
 QString bullet(const QString &label, const QString &value)
 {
-    return MarkdownListItem::labelledRow(label, value);
+    return MarkdownListItem::typedRow(label, value);
 }
 
 QString italic(const QString &text) { return u'*' + text + u'*'; }

@@ -4,6 +4,7 @@
 #include "casting/cast_report_column.h"
 #include "core/cast_grouping.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/inline_literals.h"
 #include "core/markdown_literal.h"
 #include "core/markdown_list_item.h"
 #include "core/text.h"
@@ -71,7 +72,8 @@ std::optional<QString> tierTag(CastingTier tier)
 
 QString requiredLine(const QString &label, const QString &value)
 {
-    return MarkdownListItem::labelledRow(label, value.isEmpty() ? marker() : value);
+    // The marker is the form's own; any value is the writer's, which prints as typed.
+    return value.isEmpty() ? MarkdownListItem::labelledRow(label, marker()) : MarkdownListItem::typedRow(label, value);
 }
 
 QString payingRoleLine(const CastBreakdownRow &row)
@@ -106,7 +108,7 @@ QString ageLine(const CastBreakdownRow &row)
     QStringList ages;
     for (const QString &age : {minimum, maximum}) {
         if (!age.isEmpty())
-            ages.append(age);
+            ages.append(MarkdownListItem::typedText(age));
     }
     return QStringLiteral("- **Age**: ") + ages.join(u'–') + ageRangeWarning(minimum, maximum);
 }
@@ -116,7 +118,7 @@ std::optional<QString> descriptionText(const CastBreakdownRow &row)
     QStringList parts;
     for (const QString &part : {row.physical, row.characterDescription}) {
         if (!part.isEmpty())
-            parts.append(part);
+            parts.append(MarkdownListItem::typedText(part));
     }
     const QString joined = parts.join(QStringLiteral(". "));
     const auto tag = tierTag(row.tier);
@@ -127,7 +129,7 @@ std::optional<QString> descriptionText(const CastBreakdownRow &row)
 
 void appendRoleBlock(const CastBreakdownRow &row, QStringList &lines)
 {
-    lines.append(QStringLiteral("### ") + row.name);
+    lines.append(QStringLiteral("### ") + InlineLiterals::escaped(row.name));
     lines.append(payingRoleLine(row));
     lines.append(requiredLine(QStringLiteral("Gender"), genderLabel(row.gender)));
     lines.append(ageLine(row));
@@ -141,7 +143,7 @@ void appendRoleBlock(const CastBreakdownRow &row, QStringList &lines)
     };
     for (const auto &[label, value] : optional) {
         if (!value->isEmpty())
-            lines.append(MarkdownListItem::labelledRow(label, *value));
+            lines.append(MarkdownListItem::typedRow(label, *value));
     }
     lines.append(QString());
 }

@@ -1,5 +1,9 @@
 #include "core/markdown_list_item.h"
 
+#include "core/inline_literals.h"
+
+#include <QStringList>
+
 namespace tolvex::MarkdownListItem {
 
 QString continued(const QString &value, int indent)
@@ -17,6 +21,22 @@ QString continued(const QString &value, int indent)
 QString labelledRow(const QString &label, const QString &value)
 {
     return QStringLiteral("- **") + label + QStringLiteral("**: ") + continued(value);
+}
+
+QString typedText(const QString &value)
+{
+    QString normalised = value;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(u'\r', u'\n');
+    QStringList lines = normalised.split(u'\n');
+    for (QString &line : lines)
+        line = InlineLiterals::escaped(line);
+    return lines.join(u'\n');
+}
+
+QString typedRow(const QString &label, const QString &value)
+{
+    return labelledRow(label, typedText(value));
 }
 
 bool isContinuation(QStringView line)

@@ -19,6 +19,14 @@ inline constexpr int kContinuationIndent = 2;
 /// "- **label**: value", the row of a report: the value's further lines continue the row.
 [[nodiscard]] QString labelledRow(const QString &label, const QString &value);
 
+/// `value`, typed by the writer, with the inline marks of each of its lines escaped
+/// (InlineLiterals::escaped): a star, an underscore or a "[[" prints as typed instead of styling
+/// the row or hiding words as a note. Line breaks are kept, each as "\n".
+[[nodiscard]] QString typedText(const QString &value);
+
+/// labelledRow of a value the writer typed, which prints as typed (typedText).
+[[nodiscard]] QString typedRow(const QString &label, const QString &value);
+
 /// Whether `line` continues the list item above it (a line indented by the continuation indent).
 [[nodiscard]] bool isContinuation(QStringView line);
 

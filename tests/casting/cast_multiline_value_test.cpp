@@ -3,6 +3,7 @@
 #include "casting/cast_creative_report_exporter.h"
 #include "casting/cast_exporter.h"
 #include "casting/cast_posting_form_exporter.h"
+#include "core/inline_literals.h"
 
 #include "casting_fixture.h"
 
@@ -45,7 +46,9 @@ TEST_P(CastMultilineValueTest, FurtherLinesOfTheNotesStayInTheirRow)
     qsizetype previous = lines.indexOf(QStringLiteral("- **Notes**: Needs a car"));
     ASSERT_GE(previous, 0) << lines.join(u'\n').toStdString();
     for (const QString &further : kFurtherLines) {
-        EXPECT_EQ(lines.indexOf(QStringLiteral("  ") + further), previous + 1) << further.toStdString();
+        // Written with its marks escaped, so that "**Fee**" prints as typed rather than in bold.
+        EXPECT_EQ(lines.indexOf(QStringLiteral("  ") + InlineLiterals::escaped(further)), previous + 1)
+            << further.toStdString();
         ++previous;
     }
     EXPECT_EQ(lines.value(previous + 1), GetParam().lineAfter);

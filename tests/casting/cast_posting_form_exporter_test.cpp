@@ -61,7 +61,8 @@ TEST(CastPostingFormExporter, AgeLines)
         {"20", "40", "- **Age**: 20–40"},
         {"40", "30", "- **Age**: 40–30  *(⚠ age range — min exceeds max)*"},
         {"thirty", "40", "- **Age**: thirty–40"},
-        {"+10", "-2", "- **Age**: +10–-2  *(⚠ age range — min exceeds max)*"},
+        // A "+" is a mark of the reports: the writer's is escaped, and prints as typed.
+        {"+10", "-2", "- **Age**: \\+10–-2  *(⚠ age range — min exceeds max)*"},
         {"25\n", "60", "- **Age**: 25\n–60"},
         {"99999999999999999999", "1", "- **Age**: 99999999999999999999–1"},
         {"-9223372036854775808", "9223372036854775807",
