@@ -204,6 +204,15 @@ QString inlineText(const QString &text)
     return result.join(u'\n');
 }
 
+QString names(const QStringList &names)
+{
+    QStringList escaped;
+    escaped.reserve(names.size());
+    for (const QString &name : names)
+        escaped << InlineLiterals::escaped(name);
+    return escaped.join(QStringLiteral(", "));
+}
+
 QString paragraphText(const QString &line)
 {
     const qsizetype start = textStart(line);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace tolvex::MarkdownLiteral {
@@ -19,6 +20,10 @@ namespace tolvex::MarkdownLiteral {
 /// `text` placed after a label on a report line: its first line only has its inline marks
 /// escaped, since it does not open the line; any further lines are written as `lines` writes them.
 [[nodiscard]] QString inlineText(const QString &text);
+
+/// Names placed inside a report line, joined with ", ": each prints as typed ("GUARD *2*" keeps
+/// its stars), since a part added in the Breakdown is named by the writer.
+[[nodiscard]] QString names(const QStringList &names);
 
 /// What a paragraph line prints: the line with the backslash that `lines` put before its opening
 /// mark taken out, as Markdown reads it (a run of backslashes there is read in twos). Inline

@@ -120,7 +120,7 @@ QString CallSheetExporter::dayBlock(const CallSheetDay &day)
         lines << QString() << QStringLiteral("### Cast");
         for (const CallSheetCastGroup &group : day.castByTier)
             lines << QStringLiteral("- **") + tierLabel(group.tier) + QStringLiteral(":** ")
-                         + group.names.join(QStringLiteral(", "));
+                         + MarkdownLiteral::names(group.names);
     }
     // The notes are the writer's own words: a line of them that opens like a heading or an item
     // must still print as typed.
@@ -164,7 +164,7 @@ QString CallSheetExporter::sceneLine(const CallSheetScene &scene)
     }
     parts << heading << scene.pageCountDisplay;
     if (!scene.cast.isEmpty())
-        parts << scene.cast.join(QStringLiteral(", "));
+        parts << MarkdownLiteral::names(scene.cast);
     return parts.join(separator());
 }
 

@@ -114,7 +114,7 @@ void appendDay(QStringList &lines, const MasterScheduleDay &day)
     if (!day.locations.isEmpty())
         lines << QStringLiteral("- **Locations**: ") + day.locations.join(QStringLiteral(", "));
     if (!day.cast.isEmpty())
-        lines << QStringLiteral("- **Cast**: ") + day.cast.join(QStringLiteral(", "));
+        lines << QStringLiteral("- **Cast**: ") + MarkdownLiteral::names(day.cast);
     lines << QStringLiteral("- **Setups**: ") + day.setups.displayText();
     lines << QString() << QStringLiteral("### Scenes");
     for (const MasterScheduleScene &scene : day.scenes)

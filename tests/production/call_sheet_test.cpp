@@ -344,6 +344,34 @@ TEST(CallSheetExporter, SceneLineJoinsTheKnownPartsWithTheHeadingAsWritten)
         EXPECT_EQ(CallSheetExporter::sceneLine(c.scene), QString::fromUtf8(c.line)) << c.name;
 }
 
+// Parts the writer added in the Breakdown as "GUARD *2*" and "_EXTRA_" were listed on the call
+// sheet as "GUARD 2" in italics and "EXTRA" underlined, in the day's cast and on the scene's line.
+TEST(CallSheetExporter, CastNamesPrintAsTyped)
+{
+    const QStringList names{u"GUARD *2*"_qs, u"_EXTRA_"_qs, u"C++ COACH"_qs, u"**DOUBLE**"_qs, u"MAN [[in hat]]"_qs};
+    CallSheetDay day;
+    day.dayNumber = 1;
+    day.pageCountDisplay = u"1"_qs;
+    CallSheetScene scene;
+    scene.heading = u"INT. DOCK - NIGHT"_qs;
+    scene.pageCountDisplay = u"1"_qs;
+    scene.cast = names;
+    day.scenes = {scene};
+    day.castByTier = {{CastingTier::dayPlayer, names}};
+    CallSheet sheet;
+    sheet.days = {day};
+
+    const QList<tolvex::testing::MarkdownBlock> blocks =
+        tolvex::testing::markdownBlocks(CallSheetExporter::markdown(sheet));
+    const auto shown = [&](const QString &text) {
+        return std::any_of(blocks.begin(), blocks.end(),
+                           [&](const tolvex::testing::MarkdownBlock &block) { return block.text.simplified() == text; });
+    };
+    const QString listed = names.join(u", "_qs);
+    EXPECT_TRUE(shown(u"Day Player: "_qs + listed)) << listed.toStdString();
+    EXPECT_TRUE(shown(u"INT. DOCK - NIGHT \u00B7 1 \u00B7 "_qs + listed)) << listed.toStdString();
+}
+
 TEST(CallSheetExporter, TierLabels)
 {
     QStringList labels;

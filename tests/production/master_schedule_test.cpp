@@ -407,6 +407,21 @@ TEST(MasterScheduleExporter, ADayLabelPrintsAsTyped)
     }
 }
 
+// A part the writer added in the Breakdown as "GUARD *2*" was listed on the master schedule as
+// "GUARD 2" in italics, and "_EXTRA_" lost its underscores.
+TEST(MasterScheduleExporter, CastNamesPrintAsTyped)
+{
+    const QStringList names{u"GUARD *2*"_qs, u"_EXTRA_"_qs, u"C++ COACH"_qs, u"**DOUBLE**"_qs};
+    MasterScheduleDay day = masterDay(1, u"Day 1"_qs, {});
+    day.cast = names;
+    const QList<tolvex::testing::MarkdownBlock> blocks =
+        tolvex::testing::markdownBlocks(MasterScheduleExporter::markdown({day}, std::nullopt, TitlePageInfo()));
+    const QString expected = u"Cast: "_qs + names.join(u", "_qs);
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const tolvex::testing::MarkdownBlock &block) {
+        return block.text == expected;
+    })) << expected.toStdString();
+}
+
 TEST(MasterScheduleExporter, TimeOfDayListIsTrimmedUpperCasedDistinctAndSorted)
 {
     EXPECT_EQ(MasterScheduleExporter::timeOfDayList({scene(1, "night"), scene(1, "NIGHT "), scene(1, "Day"),
