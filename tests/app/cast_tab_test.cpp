@@ -301,6 +301,37 @@ TEST_F(CastTabTest, ASpeakerTakenOutOfEveryScenesCastShowsOneCount)
     EXPECT_TRUE(report.contains(QStringLiteral("Scenes**: 0"))) << report.toStdString();
 }
 
+// In a script whose speakers stand in no scene (a play without scene headings, a voice over
+// above the first heading) every such speaker read "taken out of every scene", which nothing and
+// no one had done.
+TEST_F(CastTabTest, ASpeakerInNoSceneIsNotSaidToBeTakenOut)
+{
+    struct Case
+    {
+        const char *name;
+        QString count;   ///< beside the name; empty: none shown
+        QString detail;
+    };
+    const Case cases[] = {
+        {"NARRATOR", QString(), QStringLiteral("Unassigned \u00b7 in no scene")},
+        {"ANNA", QStringLiteral("1"), QStringLiteral("Unassigned")},
+    };
+    DocumentWindow *window = openWindow(
+        QStringLiteral("NARRATOR (V.O.)\nLong ago.\n\nNARRATOR\nFar away.\n\nINT. HALL - DAY\n\nANNA\nHello.\n"));
+    CastView *view = castTab(window)->view();
+    const QStringList names = listed(view);
+    for (const Case &c : cases) {
+        const int at = int(names.indexOf(QString::fromUtf8(c.name)));
+        ASSERT_GE(at, 0) << c.name << " in " << names.join(u',').toStdString();
+        view->list()->setCurrentRow(at);
+        WAIT_FOR_TRUE(view->list()->itemWidget(view->list()->item(at)) != nullptr, 10000);
+        QWidget *row = view->list()->itemWidget(view->list()->item(at));
+        const auto *count = row->findChild<QLabel *>(QStringLiteral("castRowCount"));
+        EXPECT_EQ(count ? count->text() : QString(), c.count) << c.name;
+        EXPECT_EQ(row->findChild<ElidedLabel *>(QStringLiteral("castRowDetail"))->fullText(), c.detail) << c.name;
+    }
+}
+
 TEST_F(CastTabTest, EmptyDocumentShowsNoSelectionAndThePlaceholder)
 {
     DocumentWindow *window = openWindow(QString());
@@ -356,7 +387,10 @@ TEST_F(CastTabTest, AGenderSuggestionWorkedOutElsewhereFillsOnlyItsCharactersFor
     };
     view->genderSuggestions()->setPoolScriptChars(0);
     rewrite(titled + QStringLiteral("\nANNA\nAgain.\n"));
-    EXPECT_EQ(landed.count(), 0) << "the character shown keeps its suggestion";
+    // The character shown has hers read again from the script as it is now, and only hers.
+    WAIT_FOR_EQ(landed.count(), 1, 10000);
+    EXPECT_EQ(landed.at(0).at(0).toString(), QStringLiteral("ANNA"));
+    EXPECT_EQ(form->genderSuggestionLabel->text(), annas);
 
     {
         testing::HeldPool held;
@@ -369,7 +403,7 @@ TEST_F(CastTabTest, AGenderSuggestionWorkedOutElsewhereFillsOnlyItsCharactersFor
         ASSERT_EQ(form->name(), QStringLiteral("ANNA"));
         EXPECT_EQ(form->genderSuggestionLabel->text(), annas);
     }
-    WAIT_FOR_EQ(landed.count(), 1, 10000);
+    WAIT_FOR_EQ(landed.count(), 2, 10000);
     EXPECT_EQ(form->genderSuggestionLabel->text(), annas) << "Bob's suggestion filled Anna's form";
     view->list()->setCurrentRow(1);
     EXPECT_FALSE(form->genderSuggestionRow->isHidden()) << "what landed is kept for Bob";
@@ -378,10 +412,62 @@ TEST_F(CastTabTest, AGenderSuggestionWorkedOutElsewhereFillsOnlyItsCharactersFor
     // Waited for on the character shown, it fills in when it lands.
     view->genderSuggestions()->setPoolScriptChars(0);
     rewrite(titled);
+    WAIT_FOR_EQ(landed.count(), 3, 10000);   // Bob's, read again for the form showing him
     view->list()->setCurrentRow(0);
     WAIT_FOR_TRUE(!form->genderSuggestionRow->isHidden(), 10000);
     EXPECT_EQ(form->genderSuggestionLabel->text(), annas);
-    EXPECT_EQ(landed.count(), 2);
+    WAIT_FOR_EQ(landed.count(), 4, 10000);
+}
+
+// Anna's form went on suggesting "Female — “Mrs. Anna” in the script" after the script was
+// changed to say "Mr. Anna", and a character whose every line was cut kept the suggestion read
+// from them: Apply set a gender the script no longer gives.
+TEST_F(CastTabTest, AScriptReadAgainGivesTheCharacterShownTheSuggestionItNowHolds)
+{
+    const auto scene = [](const QString &action) {
+        return QStringLiteral("INT. HALL - DAY\n\n") + action + QStringLiteral("\n\nANNA\nHello.\n\nBOB\nHi.\n");
+    };
+    DocumentWindow *window = openWindow(scene(QStringLiteral("Mrs. Anna waits.")));
+    CastView *view = castTab(window)->view();
+    CastProfileForm *form = view->form();
+    ASSERT_EQ(form->name(), QStringLiteral("ANNA"));
+    const auto suggested = [](const char *gender, const char *quoted) {
+        return QStringLiteral("Suggested: %1 \u2014 \u201c%2\u201d in the script").arg(QLatin1String(gender), QLatin1String(quoted));
+    };
+    ASSERT_EQ(form->genderSuggestionLabel->text(), suggested("Female", "Mrs. Anna"));
+    const auto rewrite = [&](const QString &text) {
+        const auto before = view->inputs().parse;
+        TolvexDocument value = window->document()->value();
+        value.text = text;
+        window->document()->setValue(value);
+        WAIT_FOR_TRUE(view->inputs().parse != before, 10000);
+    };
+
+    struct Step
+    {
+        const char *what;
+        qsizetype poolScriptChars;   ///< 0 takes a long script's way, on the pool
+        QString action;
+        QString shown;               ///< empty: no suggestion shows
+    };
+    const Step steps[] = {
+        {"a short script, read at once", GenderSuggestions::defaultPoolScriptChars, QStringLiteral("Mr. Anna waits."),
+         suggested("Male", "Mr. Anna")},
+        {"a long script, read on the pool", 0, QStringLiteral("Mrs. Anna waits."), suggested("Female", "Mrs. Anna")},
+        {"nothing in the script tells any more", GenderSuggestions::defaultPoolScriptChars,
+         QStringLiteral("Someone waits."), QString()},
+    };
+    for (const Step &step : steps) {
+        view->genderSuggestions()->setPoolScriptChars(step.poolScriptChars);
+        rewrite(scene(step.action));
+        if (step.shown.isEmpty()) {
+            WAIT_FOR_TRUE(form->genderSuggestionRow->isHidden(), 10000);
+        } else {
+            WAIT_FOR_TRUE(!form->genderSuggestionRow->isHidden()
+                              && form->genderSuggestionLabel->text() == step.shown, 10000);
+        }
+        EXPECT_EQ(form->name(), QStringLiteral("ANNA")) << step.what;
+    }
 }
 
 TEST_F(CastTabTest, OrphanProfilesAreListedSortedAndRemovable)

@@ -383,6 +383,16 @@ void CastProfileForm::genderSuggestionLanded(const QString &name,
     refreshGenderRows();
 }
 
+void CastProfileForm::scriptChanged()
+{
+    if (m_inputs.name.isEmpty() || !m_inputs.inferGender)
+        return;
+    const GenderSuggestionLookup lookup = m_inputs.inferGender(m_inputs.name);
+    m_genderSuggestion = lookup.suggestion;
+    m_genderSuggestionPending = lookup.pending;
+    refreshGenderRows();
+}
+
 void CastProfileForm::edit(const std::function<void(CastProfile &)> &change)
 {
     CastProfile updated = m_inputs.profile;

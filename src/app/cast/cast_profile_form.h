@@ -56,6 +56,9 @@ public:
     /// A suggestion worked out after the form was filled in; one for a character no longer
     /// shown, or not waited for, is dropped.
     void genderSuggestionLanded(const QString &name, const std::optional<GenderInference::Suggestion> &suggestion);
+    /// The script was read again: the suggestion shown is looked up in it anew, so that it never
+    /// quotes words the script no longer holds or stands for a character who no longer speaks.
+    void scriptChanged();
 
     // The controls, for tests and for the tab.
     QLineEdit *performerField = nullptr;

@@ -140,6 +140,10 @@ void CastTab::refresh()
     for (const QString &name : breakdownOnlyCast(derived))
         inputs.characters.emplace_back(name, 0);
     inputs.characterSceneIndex = derived.characterSceneIndex;
+    for (const SceneBreakdown &scene : derived.breakdowns) {
+        for (const QString &name : scene.cast)
+            inputs.speakersInScenes.insert(name);
+    }
     inputs.parse = derived.parse;
     inputs.storedProfiles = host->document()->value().castProfiles;
     m_view->setInputs(inputs);

@@ -258,11 +258,14 @@ CastView::CastView(CastViewModel *viewModel, AuditionPlayer *player, const Chara
 
 void CastView::setInputs(const CastViewInputs &inputs)
 {
+    const bool newScript = inputs.parse != m_inputs.parse;
     m_inputs = inputs;
     // The same parse, given again at a profile edit or a visit, is not read again.
     m_unmarkedSpeakers->setScript(m_inputs.parse);
     m_genderSuggestions->setScript(m_inputs.parse);
     refresh();
+    if (newScript)
+        m_form->scriptChanged();
 }
 
 CastProfiles CastView::effectiveProfiles(const CastViewInputs &inputs)
@@ -325,11 +328,13 @@ std::vector<CastView::ListRow> CastView::listRows() const
         if (!speaks)
             second += QStringLiteral(" \u00b7 no lines");
         // A speaker taken out of every scene it speaks in is on no paper: its cue count there
-        // read as a scene, beside a header and a casting report that say it is in none.
+        // read as a scene, beside a header and a casting report that say it is in none. So is
+        // one whose lines stand in no scene, which nothing took out.
         const auto scenes = m_inputs.characterSceneIndex.constFind(row.first);
         const bool onPapers = scenes != m_inputs.characterSceneIndex.cend() && !scenes->empty();
         if (speaks && !onPapers)
-            second += QStringLiteral(" \u00b7 taken out of every scene");
+            second += m_inputs.speakersInScenes.contains(row.first) ? QStringLiteral(" \u00b7 taken out of every scene")
+                                                                    : QStringLiteral(" \u00b7 in no scene");
         rows.push_back({ListRow::Kind::character, row.first,
                         profile.aliasOf.isEmpty() ? std::nullopt : std::optional(CastMarkKind::alias),
                         speaks && onPapers ? QString::number(row.second) : QString(), second});

@@ -8,6 +8,7 @@
 #include "app/workspace/derived_data.h"
 #include "core/cast_profile.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,10 @@ struct CastViewInputs
     /// the tab is given its inputs at every visit and rebuild. Never null.
     std::shared_ptr<const ParsedFountain> parse = std::make_shared<const ParsedFountain>();
     CastProfiles storedProfiles;
+    /// Who speaks in some scene as the script has it, before the Breakdown's changes: a speaker
+    /// on no paper who is not here was never in a scene (a cue above the first heading, a script
+    /// without headings), rather than taken out of them.
+    QSet<QString> speakersInScenes;
 };
 
 class CastView : public QWidget
