@@ -163,8 +163,9 @@ QString markdown(const std::vector<CastBreakdownRow> &rows, const TitlePageInfo 
     const QString plainSynopsis = FountainInlineFormatter::plainText(synopsis).trimmed();
     if (!plainLogline.isEmpty() || !plainSynopsis.isEmpty()) {
         lines.append(QStringLiteral("## Storyline"));
+        // Italic as a whole; a star or an underscore the writer escaped in it prints as typed.
         if (!plainLogline.isEmpty())
-            lines.append(u'*' + plainLogline + u'*');
+            lines.append(u'*' + InlineLiterals::escaped(plainLogline) + u'*');
         // The synopsis is the writer's prose: a line of it that opens like a heading or an item
         // still prints as typed.
         if (!plainSynopsis.isEmpty())

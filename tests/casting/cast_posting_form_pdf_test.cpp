@@ -34,7 +34,9 @@ TEST(CastPostingFormPdf, EveryFieldOfARolePrintsAsTyped)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("posting-form.pdf"));
-    ASSERT_TRUE(MarkdownPDFRenderer::render(CastPostingFormExporter::markdown({role}, TitlePageInfo(), {}, {}), file,
+    // The logline is read as the script reads its text: an escaped star is a star.
+    const QString logline = QStringLiteral("A \\*starred\\* night");
+    ASSERT_TRUE(MarkdownPDFRenderer::render(CastPostingFormExporter::markdown({role}, TitlePageInfo(), logline, {}), file,
                                             ReportTheme::report()));
     const auto document = testing::loadPdf(file);
     ASSERT_NE(document, nullptr);
@@ -42,7 +44,8 @@ TEST(CastPostingFormPdf, EveryFieldOfARolePrintsAsTyped)
     for (int page = 0; page < document->numPages(); ++page)
         lines << testing::pageLines(*document, page);
 
-    QStringList expected{QStringLiteral("DR. _NO_"),
+    QStringList expected{QStringLiteral("A *starred* night"),
+                         QStringLiteral("DR. _NO_"),
                          QStringLiteral("Age *30\u201340*"),
                          QStringLiteral("Ethnic Appearance Any [[ask the agent]]"),
                          QStringLiteral("Description /* scar */. ~~ex~~ cop \u2014 SUPPORTING"),
