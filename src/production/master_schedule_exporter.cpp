@@ -2,6 +2,7 @@
 #include "production/master_schedule_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/inline_literals.h"
 #include "core/markdown_literal.h"
 #include "core/text.h"
 #include "production/csv_text.h"
@@ -57,10 +58,12 @@ bool hasScenes(const std::optional<MasterScheduleUnscheduledSection> &unschedule
 void appendHeader(QStringList &lines, const TitlePageInfo &titlePage)
 {
     lines << QStringLiteral("# Shooting Schedule");
+    // The title page's words without its looks: a mark the writer escaped there prints as typed.
     if (!titlePage.title.isEmpty())
-        lines << QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title);
+        lines << QStringLiteral("### ") + InlineLiterals::escaped(FountainInlineFormatter::plainText(titlePage.title));
     if (!titlePage.author.isEmpty())
-        lines << QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*';
+        lines << QStringLiteral("*by ") + InlineLiterals::escaped(FountainInlineFormatter::plainText(titlePage.author))
+                     + u'*';
     lines << QString();
 }
 

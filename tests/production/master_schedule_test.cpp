@@ -422,6 +422,24 @@ TEST(MasterScheduleExporter, CastNamesPrintAsTyped)
     })) << expected.toStdString();
 }
 
+// A title page titled "Big \\*Fish\\*", whose title prints "Big *Fish*", headed the master
+// schedule "Big Fish" with the last word in italics.
+TEST(MasterScheduleExporter, TheTitleAndAuthorPrintTheWordsOfTheTitlePage)
+{
+    TitlePageInfo titlePage;
+    titlePage.title = u"Big \\*Fish\\* _and_ C++"_qs;
+    titlePage.author = u"Jo \\_Smith\\_"_qs;
+    const QList<tolvex::testing::MarkdownBlock> blocks = tolvex::testing::markdownBlocks(
+        MasterScheduleExporter::markdown({masterDay(1, u"Day 1"_qs, {})}, std::nullopt, titlePage));
+    const auto shown = [&](const QString &text, bool styled) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const tolvex::testing::MarkdownBlock &block) {
+            return block.text == text && block.styled == styled;
+        });
+    };
+    EXPECT_TRUE(shown(u"Big *Fish* and C++"_qs, false));
+    EXPECT_TRUE(shown(u"by Jo _Smith_"_qs, true)) << "the byline is in italics as a whole";
+}
+
 TEST(MasterScheduleExporter, TimeOfDayListIsTrimmedUpperCasedDistinctAndSorted)
 {
     EXPECT_EQ(MasterScheduleExporter::timeOfDayList({scene(1, "night"), scene(1, "NIGHT "), scene(1, "Day"),
