@@ -795,14 +795,25 @@ TEST_F(FountainTextEditorTest, ALongScriptIsStyledThroughoutOnceShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == height; }, 5000));
     EXPECT_GT(shown->documentLayout()->blockBoundingRect(shown->lastBlock()).bottom(), height - 100);
 
-    // A scroll before the first paint (to a remembered place) styles the rest before it shows.
+    // A scroll before the first paint (to a remembered place) styles the lines it brings in
+    // sight before they show: by the calls it posts, which come before any paint. The page may
+    // take the scroll back meanwhile (it is not yet as tall as the script): the lines looked at
+    // are those it shows.
     FountainTextEditor scrolled(script, 14, false);
     scrolled.resize(800, 600);
     scrolled.show();
     QScrollBar *bar = scrolled.scrollArea()->verticalScrollBar();
     bar->setRange(0, 100000);
     bar->setValue(50000);
-    EXPECT_FALSE(scrolled.hasUnstyledLines());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_GT(bar->value(), 0);
+    QTextDocument *scrolledShown = scrolled.textView()->document();
+    const int sightTop = bar->value() - scrolled.textView()->viewport()->mapTo(scrolled.pageContainer(), QPoint()).y();
+    const QTextBlock inSight =
+        scrolledShown->findBlock(scrolledShown->documentLayout()->hitTest(QPointF(0, sightTop), Qt::FuzzyHit));
+    for (QTextBlock line = inSight, expected = whole.findBlockByNumber(inSight.blockNumber());
+         line.isValid() && line.blockNumber() < inSight.blockNumber() + 40; line = line.next(), expected = expected.next())
+        EXPECT_EQ(line.layout()->formats(), expected.layout()->formats()) << "line " << line.blockNumber();
 }
 
 TEST_F(FountainTextEditorTest, FindBarShowsEachMatchInTurnAndWrapsAround)

@@ -13,6 +13,7 @@
 #include "app/write/page_container_view.h"
 #include "app/write/script_line_break.h"
 #include "app/write/shown_text.h"
+#include "app/write/styles_catch_up.h"
 #include "app/write/text_search.h"
 #include "core/fountain_parser.h"
 #include "core/regex.h"
@@ -57,7 +58,7 @@ constexpr qsizetype linesRetypedAtOnce = 10000;
 /// and a count of lines let a turn lay out megabytes of long paragraphs.
 constexpr qsizetype charactersLaidOutAtOnce = 16 * 1024;
 /// Lines styled before a script first shows: several pages, more than any screen holds. The
-/// rest are styled on the turn after the first paint, before anything can scroll to them.
+/// rest are styled a stretch a turn once the first page has painted (StylesCatchUp).
 constexpr int firstStyledLines = 300;
 /// The characters either side of the lines in sight whose edits are restyled in the edit's own
 /// turn: more than a screen holds at the smallest size, so that a scroll finds them styled.
@@ -312,10 +313,12 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
         restyleAll();
     }
     if (m_highlighter->hasUnstyledLines()) {
-        m_textView->viewport()->installEventFilter(this);
-        // A scroll before that turn (to a remembered place, say) brings the rest in first.
-        for (QScrollBar *bar : {m_scrollArea->verticalScrollBar(), m_textView->verticalScrollBar()})
-            connect(bar, &QScrollBar::valueChanged, this, &FountainTextEditor::styleWaitingLines);
+        new StylesCatchUp(this, m_highlighter, m_layoutCatchUp, firstStyledLines,
+                          [this](const std::function<void()> &styling) {
+                              m_ignoreContentChanges = true;
+                              styling();
+                              m_ignoreContentChanges = false;
+                          });
     }
 
     m_restyleTimer.setSingleShot(true);
@@ -693,8 +696,6 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
             fitContainerWidth();
         }
     }
-    if (event->type() == QEvent::Paint && watched == m_textView->viewport() && m_highlighter->hasUnstyledLines())
-        QTimer::singleShot(0, this, &FountainTextEditor::styleWaitingLines);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -776,9 +777,6 @@ void FountainTextEditor::styleWaitingLines()
     m_ignoreContentChanges = true;
     m_highlighter->styleWaitingLines();
     m_ignoreContentChanges = false;
-    m_textView->viewport()->removeEventFilter(this);
-    for (QScrollBar *bar : {m_scrollArea->verticalScrollBar(), m_textView->verticalScrollBar()})
-        disconnect(bar, &QScrollBar::valueChanged, this, &FountainTextEditor::styleWaitingLines);
 }
 
 void FountainTextEditor::contentsChanged(int position, int removed, int added)

@@ -116,7 +116,7 @@ public:
     /// paint) now, if any does.
     void flushPendingRestyle();
     /// Whether lines of a long script still wait for their styles: only its first pages are
-    /// styled before it first paints, the rest on the turn of the event loop after that paint.
+    /// styled before it first paints, the rest a stretch a turn after that paint.
     [[nodiscard]] bool hasUnstyledLines() const { return m_highlighter->hasUnstyledLines(); }
 
     /// Where text from outside comes from, which decides where the caret goes.
