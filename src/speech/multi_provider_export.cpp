@@ -142,7 +142,8 @@ void exportAudio(const std::vector<SpeechUnit> &units, const Sources &sources, c
             if (!spoken && sources.system) {
                 const std::optional<SystemVoice> systemVoice =
                     sources.systemVoiceFor ? sources.systemVoiceFor(voice) : std::nullopt;
-                samples = TTSExportEngine::appleSegmentPCM(*sources.system, step.text, systemVoice, sampleRate);
+                samples = TTSExportEngine::appleSegmentPCM(*sources.system, step.text, systemVoice, sampleRate,
+                                                           TTSExportEngine::segmentTimeoutSeconds, cancelled);
             }
             if (!samples.empty()) {
                 writeSamples(samples, *file);

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -19,6 +20,14 @@ std::mutex &engineLock()
     return lock;
 }
 
+/// The engine's sample rate once it has been asked to start: 0 when it cannot be loaded or
+/// cannot start, -1 before. Read without the lock, which a rendering holds for a whole line.
+std::atomic<int> &startedRate()
+{
+    static std::atomic<int> rate{-1};
+    return rate;
+}
+
 /// Under engineLock(). The sample rate, or 0 when the library cannot be loaded or cannot start.
 int engineSampleRate()
 {
@@ -26,7 +35,9 @@ int engineSampleRate()
         const EspeakLibrary *espeak = EspeakLibrary::system();
         const int initialized =
             espeak ? espeak->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
-        return initialized > 0 ? initialized : 0;
+        const int started = initialized > 0 ? initialized : 0;
+        startedRate().store(started);
+        return started;
     }();
     return rate;
 }
@@ -66,6 +77,10 @@ int receive(short *wave, int count, espeak_EVENT *events)
 
 bool EspeakSpeechSynthesizer::isAvailable()
 {
+    // Asked from the window's thread: once the engine has started, it is not kept waiting for
+    // a rendering or a listing on another thread.
+    if (const int known = startedRate().load(); known >= 0)
+        return known > 0;
     std::lock_guard guard(engineLock());
     return engineSampleRate() > 0;
 }
@@ -133,6 +148,16 @@ std::vector<SystemVoice> EspeakVoicePlatform::withGenderedVariants(const std::ve
 std::vector<SystemVoice> EspeakVoicePlatform::installedVoices() const
 {
     std::lock_guard guard(engineLock());
+    // Listed once: the voice files do not change while the application runs, and a listing
+    // reads them all.
+    static std::optional<std::vector<SystemVoice>> listed;
+    if (!listed)
+        listed = listInstalledVoices();
+    return *listed;
+}
+
+std::vector<SystemVoice> EspeakVoicePlatform::listInstalledVoices()
+{
     std::vector<SystemVoice> voices;
     std::vector<SystemVoice> variants;
     if (engineSampleRate() <= 0)

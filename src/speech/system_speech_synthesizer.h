@@ -64,7 +64,8 @@ public:
 /// The espeak-ng voices as installed system voices: identifier the voice file ("gmw/en-US"),
 /// language its first language ("en-US"), quality 1. The library's language voices all speak
 /// with its male default, so each is male, and each is offered again with the female variants
-/// espeak-ng ships ("gmw/en-US+f3"), so that routing by gender finds female voices.
+/// espeak-ng ships ("gmw/en-US+f3"), so that routing by gender finds female voices. The voices
+/// are listed once a process, the first time they are asked for.
 class EspeakVoicePlatform : public SystemVoicePlatform
 {
 public:
@@ -81,6 +82,10 @@ public:
     [[nodiscard]] std::optional<SystemVoice> voiceForLanguage(const QString &languageCode) const override;
     /// EspeakSpeechSynthesizer::unavailableMessage() when the library cannot be loaded.
     [[nodiscard]] std::optional<QString> unavailableReason() const override;
+
+private:
+    /// Under the engine's lock: the voices as the library lists them now.
+    [[nodiscard]] static std::vector<SystemVoice> listInstalledVoices();
 };
 
 } // namespace tolvex

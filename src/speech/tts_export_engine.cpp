@@ -109,13 +109,21 @@ struct ExportFile
     double pendingSilence = 0;
 };
 
+bool isSet(const std::atomic_bool *flag)
+{
+    return flag && flag->load();
+}
+
 /// Speaks one line into the shared file. A failure is kept while the rest of the line's buffers
-/// arrive (a later one may still create the file); the last failure kept ends the line.
+/// arrive (a later one may still create the file); the last failure kept ends the line. A
+/// cancel stops the line at its next buffer.
 void writeSpoken(SystemSpeechSynthesizer &synthesizer, const TTSExporter::Step &step,
-                 const std::optional<SystemVoice> &voice, ExportFile &shared)
+                 const std::optional<SystemVoice> &voice, ExportFile &shared, const std::atomic_bool *cancelled)
 {
     std::exception_ptr outcome;
     synthesizer.render(step.text, voice, TTSProsody::rateScale, [&](const SpeechBuffer &buffer) {
+        if (isSet(cancelled))
+            return false;
         if (buffer.frames() < 1)
             return true;
         if (!shared.file) {
@@ -174,7 +182,7 @@ void TTSExportEngine::exportAudio(const std::vector<SpeechUnit> &units, const Vo
         const TTSExporter::Step &step = steps[static_cast<size_t>(index)];
         if (step.kind == TTSExporter::Step::Kind::speak) {
             const SpeechUnit unit = SpeechUnit::speak(step.text, step.role, step.character);
-            writeSpoken(m_synthesizer, step, voiceFor ? voiceFor(unit) : std::nullopt, shared);
+            writeSpoken(m_synthesizer, step, voiceFor ? voiceFor(unit) : std::nullopt, shared, cancelled);
             continue;
         }
         if (!shared.file || !shared.capturedFormat)
@@ -213,7 +221,7 @@ std::vector<float> TTSExportEngine::appleSegmentPCM(const QString &text, const s
 
 std::vector<float> TTSExportEngine::appleSegmentPCM(SystemSpeechSynthesizer &synthesizer, const QString &text,
                                                     const std::optional<SystemVoice> &voice, double targetSampleRate,
-                                                    double timeoutSeconds)
+                                                    double timeoutSeconds, const std::atomic_bool *cancelled)
 {
     if (text.trimmed().isEmpty() || !std::isfinite(targetSampleRate) || targetSampleRate < 1)
         return {};
@@ -222,7 +230,7 @@ std::vector<float> TTSExportEngine::appleSegmentPCM(SystemSpeechSynthesizer &syn
     clock.start();
     const qint64 limit = static_cast<qint64>(timeoutSeconds * 1000);
     synthesizer.render(text, voice, TTSProsody::rateScale, [&](const SpeechBuffer &buffer) {
-        if (clock.elapsed() > limit)
+        if (clock.elapsed() > limit || isSet(cancelled))
             return false;
         if (buffer.frames() > 0)
             captured.push_back(buffer);

@@ -80,7 +80,8 @@ public:
 
     /// Speaks every step into an AAC ".m4a" at `destination` at 0.81 times the synthesizer's
     /// rate; pauses and cue tones become silence. The file takes the first buffer's rate and
-    /// channels and appears only once complete. `cancelled` is tested before every step.
+    /// channels and appears only once complete. `cancelled` is tested before every step and at
+    /// every buffer of a line.
     /// Throws TTSExportError (nothingToExport, audioFileSetup, formatCaptureFailed when no line
     /// yields any audio, cancelled) or AudioFileError for a failed write; on any failure the
     /// destination keeps what it held before.
@@ -95,13 +96,15 @@ public:
 
     /// One line in a system voice (none: the default voice) at 0.81 times the default rate, as
     /// mono float samples at `targetSampleRate`. Empty for blank text or when nothing was
-    /// rendered; rendering that runs past 20 seconds keeps what arrived until then. Never throws.
+    /// rendered; rendering that runs past 20 seconds, or past a set `cancelled`, keeps what
+    /// arrived until then. Never throws.
     [[nodiscard]] static std::vector<float> appleSegmentPCM(const QString &text, const std::optional<SystemVoice> &voice,
                                                             double targetSampleRate);
     [[nodiscard]] static std::vector<float> appleSegmentPCM(SystemSpeechSynthesizer &synthesizer, const QString &text,
                                                             const std::optional<SystemVoice> &voice,
                                                             double targetSampleRate,
-                                                            double timeoutSeconds = segmentTimeoutSeconds);
+                                                            double timeoutSeconds = segmentTimeoutSeconds,
+                                                            const std::atomic_bool *cancelled = nullptr);
 
 private:
     SystemSpeechSynthesizer &m_synthesizer;

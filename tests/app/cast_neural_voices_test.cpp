@@ -53,8 +53,11 @@ protected:
         window->show();
         window->setActiveTab(AppTab::cast);
         for (WindowActionGroup *group : window->actionGroups()) {
-            if (auto *tab = qobject_cast<CastTab *>(group))
-                return tab->view()->form()->voiceRow;
+            if (auto *tab = qobject_cast<CastTab *>(group)) {
+                // The row fills in once the system voices are listed.
+                VoiceRow *row = tab->view()->form()->voiceRow;
+                return waitUntil([row] { return row->picker()->isEnabled(); }) ? row : nullptr;
+            }
         }
         return nullptr;
     }

@@ -9,9 +9,11 @@
 #include "app/cast/cast_view_model.h"
 #include "app/cast/cast_profile_form.h"
 #include "app/cast/voice_row.h"
+#include "app/voices/voice_picker.h"
 #include "app/cast/character_reads.h"
 #include "app/cast/gender_suggestions.h"
 #include "speech/system_speech_synthesizer.h"
+#include "speech/tts_voice_router.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/window/document_window.h"
@@ -28,6 +30,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,8 +196,70 @@ TEST_F(CastTabTest, TheVoiceRowNamesTheMissingSpeechEngine)
     window->setActiveTab(AppTab::cast);
     ASSERT_EQ(window->tabHost()->currentWidget(), tab->view());
     QLabel *message = tab->view()->form()->voiceRow->auditionMessage();
-    EXPECT_FALSE(message->isHidden());
+    WAIT_FOR_TRUE(!message->isHidden(), 30000);
     EXPECT_EQ(message->text(), EspeakSpeechSynthesizer::unavailableMessage());
+}
+
+/// Voices whose listing waits at a gate until the test opens it, as a slow engine keeps it
+/// waiting; the gate stays open once opened.
+class GatedVoices : public SystemVoicePlatform
+{
+public:
+    explicit GatedVoices(std::shared_ptr<QSemaphore> gate) : m_gate(std::move(gate)) {}
+    std::vector<SystemVoice> installedVoices() const override
+    {
+        // Let go after a while whatever the test does: a listing left waiting would hold its
+        // pool, and with it the test's end.
+        static_cast<void>(m_gate->tryAcquire(1, 60000));
+        m_gate->release();
+        return {{QStringLiteral("gmw/en-US"), QStringLiteral("English (America)"), QStringLiteral("en-US"), 1,
+                 SystemVoice::male},
+                {QStringLiteral("gmw/en-GB"), QStringLiteral("English (Great Britain)"), QStringLiteral("en-GB"), 1,
+                 SystemVoice::male}};
+    }
+    QString currentLanguageCode() const override { return QStringLiteral("en-US"); }
+    std::optional<SystemVoice> voiceForLanguage(const QString &) const override { return std::nullopt; }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+};
+
+// Listing the system voices held the window at the first visit. They are listed off its thread:
+// until they arrive the row says so and offers nothing the writer could choose, and the voice
+// a character already has stays stored through edits made meanwhile; the row then fills in
+// with that voice chosen.
+TEST_F(CastTabTest, TheVoiceRowFillsInWhenTheSystemVoicesArriveKeepingTheStoredVoice)
+{
+    CastProfile anna;
+    anna.preferredVoice = Voice{QString::fromUtf16(TTSVoiceRouter::systemProvider), QStringLiteral("gmw/en-GB")};
+    DocumentWindow *window = openWindow(script, {{QStringLiteral("ANNA"), anna}});
+    const auto gate = std::make_shared<QSemaphore>();
+    const auto letGo = qScopeGuard([gate] { gate->release(); });
+    auto *tab = new CastTab(window, std::make_unique<GatedVoices>(gate), nullptr, std::make_unique<CharacterReads>());
+    window->addActionGroup(tab);   // its view takes the tab's place
+    window->setActiveTab(AppTab::write);
+    window->setActiveTab(AppTab::cast);
+    ASSERT_EQ(window->tabHost()->currentWidget(), tab->view());
+    ASSERT_EQ(tab->view()->form()->name(), QStringLiteral("ANNA"));
+    VoiceRow *row = tab->view()->form()->voiceRow;
+    EXPECT_FALSE(row->picker()->isEnabled());
+    EXPECT_EQ(row->picker()->count(), 1);
+    EXPECT_EQ(row->picker()->currentText(), VoiceRow::listingText());
+    EXPECT_FALSE(row->playButton()->isEnabled());
+
+    tab->view()->form()->tierPicker->activated(3);   // Guest Star
+    const auto stored = [window] { return window->document()->value().castProfiles.value(QStringLiteral("ANNA")); };
+    EXPECT_EQ(stored().tier, CastingTier::guest);
+    EXPECT_EQ(stored().preferredVoice, anna.preferredVoice);
+
+    gate->release();
+    WAIT_FOR_TRUE(row->picker()->isEnabled(), 60000);
+    EXPECT_EQ(row->picker()->currentData().toString(), KokoroVoiceCatalog::voiceKey(*anna.preferredVoice));
+    EXPECT_TRUE(row->playButton()->isEnabled());
+    EXPECT_EQ(tab->view()->form()->tierPicker->currentIndex(), 3) << "the form is left as it was";
+    EXPECT_EQ(stored().preferredVoice, anna.preferredVoice);
+    EXPECT_EQ(stored().tier, CastingTier::guest) << "the form kept the edit made while the voices were listed";
+    EXPECT_EQ(window->document()->undoStack()->count(), 1) << "filling in the row stores nothing";
 }
 
 TEST_F(CastTabTest, HostedAsTheCastTabListingTheScriptsCharactersWithTheFirstShown)

@@ -3,6 +3,7 @@
 // wanted, and the audio export to a tagged M4A that FFmpeg reads back.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/background_call.h"
 #include "app/kit/menu_commands.h"
 #include "app/readaloud/kokoro_asset_provisioner.h"
 #include "app/readaloud/kokoro_download_banner.h"
@@ -17,14 +18,18 @@
 #include "../speech/m4a_probe.h"
 #include "app_test_support.h"
 #include "neural_voices_fixture.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
@@ -94,6 +99,32 @@ public:
         deliver({16000, 1, std::vector<float>(1600, 0.3f)});
     }
 };
+
+/// Speaks every line for as long as it is let: a tone, buffer after buffer, until the delivery
+/// says stop, telling `speaking` as it begins. Stopped by nobody, it ends after a minute.
+class EndlessSynthesizer : public SystemSpeechSynthesizer
+{
+public:
+    explicit EndlessSynthesizer(std::shared_ptr<QSemaphore> speaking) : m_speaking(std::move(speaking)) {}
+    void render(const QString &, const std::optional<SystemVoice> &, double, const Delivery &deliver) override
+    {
+        m_speaking->release();
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && deliver({16000, 1, std::vector<float>(1600, 0.3f)})) {
+        }
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_speaking;
+};
+
+/// Runs the application's quit as the event loop ends it, then carries on as a test can. The
+/// window stays open: the quit is not the window's close, which would stop the export by itself.
+void quitApplication()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 const QString script = QStringLiteral("INT. KITCHEN - DAY #1#\n\nRain on the window.\n\nANNA\nMorning, Ben.\n\n"
                                       "BEN\nIs it late?\n\nEXT. PIER - NIGHT\n\nThe ferry waits.\n\n"
@@ -453,6 +484,46 @@ TEST_F(ReadAloudControllerTest, CancelledExportLeavesNoFileAndNoAlert)
     EXPECT_TRUE(prompts.errors.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The recording ran on a thread of its own that the end of the process did not wait for: a quit
+// while it spoke a line ended the process with the recording's unfinished file still beside the
+// writer's files. A quit, or the window's close, stops it within the line, and the wait for the
+// application's work finds it gone along with its file.
+TEST_F(ReadAloudControllerTest, AQuitOrACloseWhileAnExportSpeaksLeavesNoFileBehind)
+{
+    const struct
+    {
+        const char *name;
+        bool quit;   ///< else the window closes
+    } cases[] = {{"the application quits", true}, {"the window closes", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const auto inFolder = [&folder] {
+            return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        prompts.exportLocations.push_back(QDir(folder.path()).filePath("night.m4a"));
+        const auto speaking = std::make_shared<QSemaphore>();
+        readAloudController->setExportSynthesizer(
+            [speaking] { return std::make_unique<EndlessSynthesizer>(speaking); });
+        QSignalSpy ended(readAloudController, &ReadAloudController::exportEnded);
+        readAloudController->exportReadAloudAudio({ExportSelection::wholeScript(), std::nullopt, false, false});
+        ASSERT_TRUE(speaking->tryAcquire(1, 60000)) << "the recording never began";
+        WAIT_FOR_TRUE(!inFolder().isEmpty(), 60000);   // its unfinished file
+
+        if (c.quit) {
+            quitApplication();
+        } else {
+            delete window.data();
+        }
+        EXPECT_TRUE(applicationPoolsDone(60000)) << "the recording went on";
+        EXPECT_EQ(inFolder().join(u' ').toStdString(), "");
+        QApplication::processEvents();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+        if (c.quit)
+            EXPECT_EQ(ended.count(), 1) << "the window heard how its export ended";
+    }
 }
 
 TEST_F(ReadAloudControllerTest, ExportOfAScopeWithoutSpeechSaysWhyInsteadOfDoingNothing)

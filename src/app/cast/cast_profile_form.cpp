@@ -349,6 +349,15 @@ void CastProfileForm::build()
     connect(m_voiceReadButton, &QPushButton::clicked, this, &CastProfileForm::startVoiceRead);
 }
 
+void CastProfileForm::setVoiceInputs(const VoiceRowInputs &voice)
+{
+    m_inputs.voice = voice;
+    VoiceRowInputs row = voice;
+    row.name = m_inputs.name;
+    row.profile = m_inputs.profile;
+    voiceRow->setInputs(row);
+}
+
 void CastProfileForm::setInputs(const CastFormInputs &inputs)
 {
     const bool otherCharacter = inputs.name != m_inputs.name;
@@ -433,10 +442,7 @@ void CastProfileForm::refresh()
         aliasPicker->setCurrentIndex(aliasPicker->findData(profile.aliasOf));
     }
 
-    VoiceRowInputs voice = m_inputs.voice;
-    voice.name = m_inputs.name;
-    voice.profile = profile;
-    voiceRow->setInputs(voice);
+    setVoiceInputs(m_inputs.voice);
 
     const bool canDraft = m_inputs.reads && m_inputs.reads->canDraftDescription();
     const bool canReadVoice = m_inputs.reads && m_inputs.reads->canReadVoice();

@@ -52,6 +52,9 @@ public:
     explicit CastProfileForm(AuditionPlayer *player, QWidget *parent = nullptr);
 
     void setInputs(const CastFormInputs &inputs);
+    /// The voice row's inputs alone, for the same character: the rest of the form, a field
+    /// being typed in included, is left as it is.
+    void setVoiceInputs(const VoiceRowInputs &voice);
     [[nodiscard]] const QString &name() const { return m_inputs.name; }
     /// A suggestion worked out after the form was filled in; one for a character no longer
     /// shown, or not waited for, is dropped.

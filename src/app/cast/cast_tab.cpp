@@ -8,56 +8,28 @@
 #include "app/kit/menu_commands.h"
 #include "app/voices/audition_player.h"
 #include "app/voices/live_player_host.h"
+#include "app/voices/voice_listing.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/report_cast_rows.h"
 #include "app/workspace/window_context.h"
 #include "speech/kokoro_asset_locator.h"
-#include "speech/system_speech_synthesizer.h"
 #include "speech/tts_voice_router.h"
 
 #include <QSet>
 
 namespace tolvex {
 
-namespace {
-
-/// The platform's voices, listed once: the list does not change while the application runs.
-class ListedVoices : public SystemVoicePlatform
-{
-public:
-    explicit ListedVoices(std::unique_ptr<SystemVoicePlatform> platform) : m_platform(std::move(platform)) {}
-
-    std::vector<SystemVoice> installedVoices() const override
-    {
-        if (!m_listed) {
-            m_voices = m_platform->installedVoices();
-            m_listed = true;
-        }
-        return m_voices;
-    }
-    QString currentLanguageCode() const override { return m_platform->currentLanguageCode(); }
-    std::optional<SystemVoice> voiceForLanguage(const QString &languageCode) const override
-    {
-        return m_platform->voiceForLanguage(languageCode);
-    }
-    std::optional<QString> unavailableReason() const override { return m_platform->unavailableReason(); }
-
-private:
-    std::unique_ptr<SystemVoicePlatform> m_platform;
-    mutable std::vector<SystemVoice> m_voices;
-    mutable bool m_listed = false;
-};
-
-} // namespace
-
-CastTab::CastTab(WindowContext *window)
-    : CastTab(window, std::make_unique<EspeakVoicePlatform>(), nullptr, std::make_unique<CharacterReads>())
+CastTab::CastTab(WindowContext *window) : CastTab(window, nullptr, nullptr, std::make_unique<CharacterReads>())
 {
 }
 
 CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
                  std::unique_ptr<CharacterReads> reads)
-    : WindowActionGroup(window), m_voices(std::make_unique<ListedVoices>(std::move(voices))), m_reads(std::move(reads))
+    : WindowActionGroup(window)
+    // Listed from the window's opening on, off its thread: the first visit finds them listed,
+    // or shows the row filling in as they arrive.
+    , m_voices(voices ? new VoiceListing(std::move(voices), this) : &VoiceListing::system())
+    , m_reads(std::move(reads))
 {
     m_viewModel = new CastViewModel(this);
     m_player = player ? player : new AuditionPlayer(this);
@@ -73,6 +45,10 @@ CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voi
     window->whenActiveTabChanged(this, [this](AppTab tab) {
         if (tab == AppTab::cast)
             refresh();
+    });
+    connect(m_voices, &VoiceListing::listed, this, [this] {
+        if (m_view)
+            m_view->refreshVoiceRow();
     });
     connect(window->document(), &Document::changed, this, [this](unsigned parts) {
         // Text changes arrive with the rebuild; profile edits and undo come here.
@@ -96,18 +72,23 @@ void CastTab::buildView()
         return;
     const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
         VoiceRowInputs inputs;
+        const SystemVoicePlatform *voices = m_voices->voices();
+        if (!voices) {
+            inputs.systemVoicesListing = true;
+            return inputs;
+        }
         const DerivedData &derived = window()->derived();
         QSet<QString> speaking;
         for (const NameCount &character : derived.characters)
             speaking.insert(character.first);
         const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
         const TTSVoiceRouter router =
-            TTSVoiceRouter::make(profiles, speaking, *m_voices,
+            TTSVoiceRouter::make(profiles, speaking, *voices,
                                  window()->document()->value().documentSettings.narratorVoiceTag, locator);
         inputs.resolvedVoice = router.voice(SpeechUnit::speak(QString(), SpeechRole::dialogue, name));
-        inputs.installedVoices = m_voices->installedVoices();
-        inputs.systemVoicesUnavailable = m_voices->unavailableReason();
-        inputs.languageCode = m_voices->currentLanguageCode();
+        inputs.installedVoices = router.installedVoices;
+        inputs.systemVoicesUnavailable = voices->unavailableReason();
+        inputs.languageCode = voices->currentLanguageCode();
         inputs.neuralGroups = KokoroVoiceCatalog::groupedEntries(locator);
         return inputs;
     };

@@ -13,6 +13,7 @@ class CastView;
 class CastViewModel;
 class CharacterReads;
 class SystemVoicePlatform;
+class VoiceListing;
 struct CastProfile;
 
 class CastTab : public WindowActionGroup
@@ -21,7 +22,7 @@ class CastTab : public WindowActionGroup
 
 public:
     explicit CastTab(WindowContext *window);
-    /// With the platform's voices and model replaced, for tests.
+    /// With the platform's voices (listed on a pool thread) and model replaced, for tests.
     CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
             std::unique_ptr<CharacterReads> reads);
     ~CastTab() override;
@@ -39,7 +40,7 @@ private:
     void storeProfile(const QString &name, const CastProfile &profile, const QString &actionName);
     void removeProfile(const QString &name);
 
-    std::unique_ptr<SystemVoicePlatform> m_voices;
+    VoiceListing *m_voices = nullptr;
     std::unique_ptr<CharacterReads> m_reads;
     CastViewModel *m_viewModel = nullptr;
     AuditionPlayer *m_player = nullptr;

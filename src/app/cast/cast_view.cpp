@@ -557,6 +557,14 @@ void CastView::refreshDetail()
     m_detail->setCurrentWidget(m_form);
 }
 
+void CastView::refreshVoiceRow()
+{
+    const std::optional<QString> selection = effectiveSelection();
+    if (!selection || !m_voiceInputs || m_form->name() != *selection)
+        return;
+    m_form->setVoiceInputs(m_voiceInputs(*selection, effectiveProfiles(m_inputs)));
+}
+
 void CastView::showListMenu(const QPoint &position)
 {
     QListWidgetItem *item = m_list->itemAt(position);

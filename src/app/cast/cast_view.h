@@ -58,6 +58,9 @@ public:
              std::function<bool(const QString &)> canExport, QWidget *parent = nullptr);
 
     void setInputs(const CastViewInputs &inputs);
+    /// Asks the voice row's inputs again for the character shown: what they are made from
+    /// changed (the system voices were listed), the rest of the form did not.
+    void refreshVoiceRow();
     [[nodiscard]] const CastViewInputs &inputs() const { return m_inputs; }
 
     /// The stored profiles plus an empty one for every listed character without one.

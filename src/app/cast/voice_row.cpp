@@ -124,6 +124,7 @@ void VoiceRow::setInputs(const VoiceRowInputs &inputs)
     m_ownVoice->setVisible(alias);
     m_ownVoice->setText(QStringLiteral("Use a different voice for ") + inputs.name);
     m_ownVoice->setChecked(ownVoice);
+    m_ownVoice->setEnabled(!inputs.systemVoicesListing);
     m_pickerLine->setVisible(!alias || ownVoice);
     // Names are the user's text: escaped before they go into the bold markup.
     const QString aliasName = profile.aliasOf.toHtmlEscaped();
@@ -165,15 +166,27 @@ void VoiceRow::refreshAuditionButton()
     const auto *live = qobject_cast<const KokoroLivePlayer *>(m_watchedLive.data());
     const bool synthesizing = live && live->auditionState() == KokoroLivePlayer::AuditionState::synthesizing
                               && live->auditioningKey() == auditionKey();
-    m_play->setEnabled(!synthesizing);
+    m_play->setEnabled(!synthesizing && !m_inputs.systemVoicesListing);
     m_play->setVisible(!synthesizing);
     m_progress->setVisible(synthesizing);
+}
+
+QString VoiceRow::listingText()
+{
+    return QStringLiteral("Listing the system voices\u2026");
 }
 
 void VoiceRow::rebuildPicker()
 {
     const QSignalBlocker blocker(m_picker);
     m_picker->clear();
+    // The stored voice stays stored: the row fills in once the voices are listed.
+    m_picker->setEnabled(!m_inputs.systemVoicesListing);
+    if (m_inputs.systemVoicesListing) {
+        m_picker->addItem(listingText());
+        m_picker->setCurrentIndex(0);
+        return;
+    }
     const CastProfile &profile = m_inputs.profile;
     const QString resolvedName = VoiceChoices::voiceName(m_inputs.resolvedVoice, m_inputs.installedVoices);
     m_picker->addItem(VoiceChoices::autoVoiceLabel(profile, resolvedName), QString());

@@ -33,6 +33,9 @@ struct VoiceRowInputs
     std::vector<KokoroVoiceCatalog::Group> neuralGroups;   ///< installed neural voices only
     /// Why the system voices cannot speak (their engine is missing); none when they can.
     std::optional<QString> systemVoicesUnavailable;
+    /// The system voices are still being listed: the voice the character is read with is not
+    /// known yet, and nothing is offered that the writer could choose in its place.
+    bool systemVoicesListing = false;
 };
 
 class VoiceRow : public QWidget
@@ -49,6 +52,8 @@ public:
     [[nodiscard]] QCheckBox *ownVoiceBox() const { return m_ownVoice; }
     [[nodiscard]] QLabel *helpLabel() const { return m_help; }
     [[nodiscard]] QLabel *auditionMessage() const { return m_message; }
+    /// What the picker shows while the system voices are being listed.
+    [[nodiscard]] static QString listingText();
     /// Shown in place of the play symbol while this character's neural audition is synthesized.
     [[nodiscard]] QProgressBar *auditionProgress() const { return m_progress; }
 

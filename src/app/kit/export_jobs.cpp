@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace tolvex {
 
@@ -14,6 +15,8 @@ struct Quitting
     std::condition_variable writesEnded;
     quint64 quits = 0;
     int writing = 0;
+    /// What stops each long write still running, set as a quit begins.
+    std::vector<std::shared_ptr<std::atomic_bool>> stops;
 };
 
 Quitting &quitting()
@@ -32,6 +35,8 @@ QThreadPool &exportPool()
         Quitting &state = quitting();
         std::unique_lock held(state.lock);
         ++state.quits;
+        for (const std::shared_ptr<std::atomic_bool> &stop : state.stops)
+            stop->store(true);
         state.writesEnded.wait(held, [&state] { return state.writing == 0; });
     });
     return *pool;
@@ -47,24 +52,35 @@ ExportTicket::ExportTicket()
 
 bool ExportTicket::writeUnlessQuitting(const std::function<void()> &write) const
 {
+    return writeUnlessQuitting(write, nullptr);
+}
+
+bool ExportTicket::writeUnlessQuitting(const std::function<void()> &write,
+                                       const std::shared_ptr<std::atomic_bool> &stop) const
+{
     Quitting &state = quitting();
     {
         const std::lock_guard held(state.lock);
         if (state.quits != m_quit)
             return false;
         ++state.writing;
+        if (stop)
+            state.stops.push_back(stop);
     }
     // Ended however `write` leaves, or the quit would wait for ever.
     struct Ending
     {
         Quitting &state;
+        const std::shared_ptr<std::atomic_bool> &stop;
         ~Ending()
         {
             const std::lock_guard held(state.lock);
             --state.writing;
+            if (stop)
+                std::erase(state.stops, stop);
             state.writesEnded.notify_all();
         }
-    } ending{state};
+    } ending{state, stop};
     write();
     return true;
 }

@@ -6,7 +6,9 @@
 
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace tolvex {
 
@@ -24,6 +26,11 @@ public:
     /// quit since the ticket was taken: a quit that begins meanwhile waits for `write` to end.
     /// False when `write` did not run; the export then leaves no file of its own.
     [[nodiscard]] bool writeUnlessQuitting(const std::function<void()> &write) const;
+    /// The same for a `write` that runs long (an audio recording, line by line) and stops soon
+    /// once `stop` is set: a quit that begins meanwhile sets it before it waits, so that the
+    /// write ends early, its unfinished file removed, rather than keep the quit waiting.
+    [[nodiscard]] bool writeUnlessQuitting(const std::function<void()> &write,
+                                           const std::shared_ptr<std::atomic_bool> &stop) const;
 
 private:
     quint64 m_quit = 0;

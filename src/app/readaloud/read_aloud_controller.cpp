@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/export_jobs.h"
 #include "app/kit/menu_commands.h"
 #include "app/readaloud/kokoro_asset_provisioner.h"
 #include "app/readaloud/kokoro_download_banner.h"
@@ -26,7 +27,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 
@@ -76,6 +76,47 @@ std::optional<QString> failureMessage(const std::exception_ptr &failure)
         return QString::fromUtf8(error.what());
     }
     return QStringLiteral("Export failed.");
+}
+
+/// Records `units` to `path` on the calling thread, tagged with `metadata`; throws what the
+/// export failed with.
+void record(const std::vector<SpeechUnit> &units, const TTSVoiceRouter &router, bool cue, const QString &path,
+            const AudioMetadata &metadata, const std::function<void(int, int)> &progress,
+            SystemSpeechSynthesizer &system, const std::atomic_bool *cancelled)
+{
+    const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
+    if (router.needsKokoro(units) && locator.isAvailable()) {
+        const KokoroSynthesizer kokoro = locator.makeSynthesizer();
+        MultiProviderExport::Sources sources;
+        sources.resolveVoice = [&router](const SpeechUnit &unit) { return router.voice(unit); };
+        sources.kokoro = &kokoro;
+        sources.phonemizerLocation = locator.venvLocation();
+        sources.voicePackFor = [&locator](const Voice &voice) -> std::optional<QString> {
+            return locator.voicePackPath(voice.identifier);
+        };
+        sources.systemVoiceFor = [&router](const Voice &voice) -> std::optional<SystemVoice> {
+            if (voice.identifier.isEmpty())
+                return std::nullopt;
+            for (const SystemVoice &installed : router.installedVoices) {
+                if (installed.identifier == voice.identifier)
+                    return installed;
+            }
+            return std::nullopt;
+        };
+        sources.system = &system;
+        MultiProviderExport::exportAudio(units, sources, path, cue, progress, cancelled);
+    } else {
+        // Without the neural assets every voice is a system voice; no download starts.
+        TTSExportEngine engine(system);
+        engine.exportAudio(
+            units, [&router](const SpeechUnit &unit) { return router.systemVoice(unit); }, path, cue, progress,
+            cancelled);
+    }
+    try {
+        AudioMetadata::apply(metadata, path);
+    } catch (const AudioFileError &) {
+        // The recording stays, untagged.
+    }
 }
 
 } // namespace
@@ -459,59 +500,30 @@ void ReadAloudController::exportReadAloudAudio(const ReadAloudRequest &request)
     window()->present(sheet);
     refreshToolbar();
 
+    // Everything the recording needs from the window is taken here, on its thread.
     const AudioMetadata metadata = exportMetadata(path);
+    std::shared_ptr<SystemSpeechSynthesizer> system =
+        m_exportSynthesizer ? m_exportSynthesizer() : std::make_unique<EspeakSpeechSynthesizer>();
     m_exportCancelled = std::make_shared<std::atomic_bool>(false);
-    // The thread outlives this controller when the window closes meanwhile: what it reports goes
+    // The work outlives this controller when the window closes meanwhile: its progress goes
     // through a way back that closes as the controller goes, never through a pointer to it.
     const ReturnPath back = m_exportReturn;
     const auto progress = [this, back](int step, int total) {
         back.post([this, step, total] { updateExportProgress(step, total); });
     };
-    QThread *worker = QThread::create([this, back, units, router, cue, path, metadata, progress,
-                                       cancelled = m_exportCancelled] {
-        std::exception_ptr failure;
-        try {
-            const KokoroAssetLocator locator = KokoroAssetLocator::resolve();
-            EspeakSpeechSynthesizer system;
-            if (router.needsKokoro(units) && locator.isAvailable()) {
-                const KokoroSynthesizer kokoro = locator.makeSynthesizer();
-                MultiProviderExport::Sources sources;
-                sources.resolveVoice = [&router](const SpeechUnit &unit) { return router.voice(unit); };
-                sources.kokoro = &kokoro;
-                sources.phonemizerLocation = locator.venvLocation();
-                sources.voicePackFor = [&locator](const Voice &voice) -> std::optional<QString> {
-                    return locator.voicePackPath(voice.identifier);
-                };
-                sources.systemVoiceFor = [&router](const Voice &voice) -> std::optional<SystemVoice> {
-                    if (voice.identifier.isEmpty())
-                        return std::nullopt;
-                    for (const SystemVoice &installed : router.installedVoices) {
-                        if (installed.identifier == voice.identifier)
-                            return installed;
-                    }
-                    return std::nullopt;
-                };
-                sources.system = &system;
-                MultiProviderExport::exportAudio(units, sources, path, cue, progress, cancelled.get());
-            } else {
-                // Without the neural assets every voice is a system voice; no download starts.
-                TTSExportEngine engine(system);
-                engine.exportAudio(
-                    units, [&router](const SpeechUnit &unit) { return router.systemVoice(unit); }, path, cue,
-                    progress, cancelled.get());
-            }
-            try {
-                AudioMetadata::apply(metadata, path);
-            } catch (const AudioFileError &) {
-                // The recording stays, untagged.
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        back.post([this, path, failure] { finishExport(path, failure); });
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    // On the exports' pool, which the end of the process waits for: a quit begun meanwhile
+    // stops the recording at its next buffer or line and waits for it to remove its unfinished
+    // file, so nothing of it is left beside the writer's files.
+    runExport<bool>(
+        this,
+        [units, router, cue, path, metadata, progress, system,
+         cancelled = m_exportCancelled](const ExportTicket &ticket) {
+            const auto write = [&] { record(units, router, cue, path, metadata, progress, *system, cancelled.get()); };
+            if (!ticket.writeUnlessQuitting(write, cancelled))
+                throw TTSExportError::cancelled();
+            return true;
+        },
+        [this, path](Outcome<bool> outcome) { finishExport(path, outcome.error); });
 }
 
 void ReadAloudController::updateExportProgress(int step, int total)

@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -87,6 +88,12 @@ public:
     [[nodiscard]] static QString nothingToExportText(const ExportSelection &selection);
     /// Rebuilds the system-voice player on another speech queue (tests play into memory).
     void setSpeechQueue(std::unique_ptr<QueuedSpeechSynthesizer> queue);
+    /// What the audio exports' system voices are rendered with from now on, one made for each
+    /// export (tests record what they control); espeak-ng otherwise.
+    void setExportSynthesizer(std::function<std::unique_ptr<SystemSpeechSynthesizer>()> make)
+    {
+        m_exportSynthesizer = std::move(make);
+    }
     [[nodiscard]] ReadAloudToolbar *toolbar() const { return m_toolbar; }
     [[nodiscard]] KokoroDownloadBanner *banner() const { return m_banner; }
     [[nodiscard]] KokoroAssetProvisioner *provisioner() const { return m_provisioner; }
@@ -113,6 +120,7 @@ private:
     QPointer<TTSExportProgressSheet> m_progressSheet;
     std::optional<TTSExportProgress> m_exportProgress;
     std::shared_ptr<std::atomic_bool> m_exportCancelled;
+    std::function<std::unique_ptr<SystemSpeechSynthesizer>()> m_exportSynthesizer;
     /// What an export's thread reports goes back this way.
     ReturnPath m_exportReturn{this};
 };
