@@ -93,4 +93,51 @@ inline QString largestLegalScript(const QString &script)
     return package::composeScript(titlePage, largest);
 }
 
+/// A script of nearly the most bytes whose scenes run all through it, with room left for a number
+/// on every heading: the script's body again and again, each time followed by its own words as
+/// long paragraphs, within the line limit. What a command that writes every heading (Add Scene
+/// Numbers) is timed on; on largestLegalScript it would pass the size limit and be refused.
+inline QString numberableLargestScript(const QString &script)
+{
+    const TolvexDocument parsed = TolvexDocument::fromText(script);
+    const QString body = parsed.text;
+    QString words = body;
+    words.replace(u'\n', u' ');
+    constexpr qsizetype paragraph = 1500;
+    const qint64 bodyBytes = body.toUtf8().size();
+    const qsizetype bodyLines = body.count(u'\n') + 1;
+    // Every heading takes " #NNNNN#" at most; a generous share of the size is kept for them.
+    constexpr qint64 numbersRoom = 256 * 1024;
+    const qint64 room =
+        FileLimits::maximumDocumentScriptSize - DocumentLimits::bytesBesideBody(parsed.titlePage) - numbersRoom;
+    const qsizetype lineRoom = FileLimits::maximumDocumentLines - 1000;
+    // As many copies of the body as the lines allow, the paragraphs filling the rest at two lines each.
+    qsizetype copies = std::max<qint64>(1, room / bodyBytes);
+    while (copies > 1 && copies * bodyLines + 2 * (room - copies * bodyBytes) / paragraph > lineRoom)
+        --copies;
+    const qint64 share = room / copies;
+    QString largest;
+    qint64 bytes = 0;
+    qsizetype at = 0;
+    for (qsizetype copy = 0; copy < copies; ++copy) {
+        largest += (copy == 0 ? QString() : QStringLiteral("\n\n")) + body;
+        bytes += bodyBytes + (copy == 0 ? 0 : 2);
+        for (;;) {
+            const QString next = QStringLiteral("\n\n") + words.mid(at, paragraph).trimmed();
+            const qint64 nextBytes = next.toUtf8().size();
+            if (bytes + nextBytes > share * (copy + 1))
+                break;
+            largest += next;
+            bytes += nextBytes;
+            at = (at + paragraph) % std::max<qsizetype>(1, words.size() - paragraph);
+        }
+    }
+    TolvexDocument document = TolvexDocument::fromText(QString());
+    document.titlePage = parsed.titlePage;
+    document.text = largest;
+    if (const auto problem = DocumentLimits::problem(document, QStringLiteral("Bench.qndl")))
+        qFatal("the script is past a limit: %s", qPrintable(*problem));
+    return package::composeScript(parsed.titlePage, largest);
+}
+
 } // namespace tolvex::bench

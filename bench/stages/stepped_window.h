@@ -27,8 +27,9 @@ struct SteppedWindow
     std::unique_ptr<Document> document;
     std::unique_ptr<DocumentWindow> window;
 
-    explicit SteppedWindow(const QString &script)
-        : document(std::make_unique<Document>(TolvexDocument::fromText(largestLegalScript(script))))
+    /// `largest` makes the script opened of `script`.
+    explicit SteppedWindow(const QString &script, QString (*largest)(const QString &) = largestLegalScript)
+        : document(std::make_unique<Document>(TolvexDocument::fromText(largest(script))))
         , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
     {
         showSettled(*window);

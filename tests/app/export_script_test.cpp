@@ -1,14 +1,17 @@
 #include "app/window/actions/script_export_actions.h"
 
 #include "app/kit/menu_commands.h"
+#include "app/menus/action_registry.h"
 #include "core/fountain_parser.h"
 #include "document/fdx_importer.h"
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
 #include "document/highland_importer.h"
 #include "output/review_pdf_field_scheme.h"
+#include "document/script_counts.h"
 #include "production/scene_key.h"
 
+#include "corpus.h"
 #include "export_test_support.h"
 #include "four_kitchens.h"
 #include "../output/review_pdf_fixture.h"
@@ -17,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QUndoStack>
 
 #include <functional>
@@ -596,6 +601,27 @@ TEST(SceneNumbersTest, AddingContinuesAfterTheHighestAndRemovingTakesOnlyATraili
     EXPECT_EQ(ScriptExportActions::leadingInteger(QString::fromUtf8("١٢")), std::nullopt);
 }
 
+// Numbers put in or taken out are let in without counting the script again: at a heading's
+// end they must leave no more scenes, notes or speaking characters than stood. Every script
+// of the corpus, numbered, then with every number taken out.
+TEST(SceneNumbersTest, NumbersPutInOrTakenOutAddNoSceneNoteOrSpeaker)
+{
+    const auto atMost = [](const ScriptCounts &counts, const ScriptCounts &limit) {
+        return counts.scenes <= limit.scenes && counts.notes <= limit.notes && counts.characters <= limit.characters;
+    };
+    for (const QString &path : testsupport::corpusFiles(QStringLiteral("real-world/fountain"), {QStringLiteral("*.fountain")})) {
+        const QString body = TolvexDocument::fromText(testsupport::corpusText(path)).text;
+        const ParsedFountain parsed = FountainParser::parse(body);
+        const ScriptCounts before = ScriptCounts::of(parsed);
+        const QString numbered = TextEdits::applied(body, ScriptExportActions::numberingEdits(body, parsed.elements));
+        const ParsedFountain numberedParse = FountainParser::parse(numbered);
+        EXPECT_EQ(ScriptCounts::of(numberedParse), before) << path.toStdString();
+        const QString unnumbered =
+            TextEdits::applied(numbered, ScriptExportActions::unnumberingEdits(numbered, numberedParse.elements));
+        EXPECT_TRUE(atMost(ScriptCounts::of(FountainParser::parse(unnumbered)), before)) << path.toStdString();
+    }
+}
+
 TEST_F(ExportScriptTest, SceneNumbersAreOneUndoStep)
 {
     TolvexDocument value = document->value();
@@ -608,6 +634,40 @@ TEST_F(ExportScriptTest, SceneNumbersAreOneUndoStep)
     document->undoStack()->undo();
     document->undoStack()->undo();
     EXPECT_EQ(document->value().text, value.text);
+}
+
+// Add Scene Numbers left the caret at its old offset in the script: the numbers put in above it
+// moved it back over the words it was on. Numbering, its removal and the Undo and Redo of each
+// keep the caret on its words and give back the script exactly.
+TEST_F(ExportScriptTest, SceneNumberingAndItsUndoKeepTheCaretOnItsWords)
+{
+    TolvexDocument value = document->value();
+    value.text = QStringLiteral("INT. A - DAY\n\nRain.\n\nEXT. B - NIGHT\n\nANA\nRain again.\n\nINT. C - DAY #4#\n\nEnd.\n");
+    document->setValue(value);
+    const QString numbered =
+        QStringLiteral("INT. A - DAY #5#\n\nRain.\n\nEXT. B - NIGHT #6#\n\nANA\nRain again.\n\nINT. C - DAY #4#\n\nEnd.\n");
+    const QString unnumbered =
+        QStringLiteral("INT. A - DAY\n\nRain.\n\nEXT. B - NIGHT\n\nANA\nRain again.\n\nINT. C - DAY\n\nEnd.\n");
+    QTextEdit *view = window->editor();
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(int(value.text.indexOf(u"again")));
+    view->setTextCursor(cursor);
+    struct Step
+    {
+        const char *command;
+        QString text;   ///< the script after it
+    };
+    const Step steps[] = {
+        {Commands::addSceneNumbers, numbered},      {StandardCommands::undo, value.text},
+        {StandardCommands::redo, numbered},         {Commands::removeSceneNumbers, unnumbered},
+        {StandardCommands::undo, numbered},         {StandardCommands::undo, value.text},
+    };
+    for (const Step &step : steps) {
+        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(step.command))) << step.command;
+        QApplication::processEvents();
+        EXPECT_EQ(document->value().text, step.text) << step.command;
+        EXPECT_EQ(document->value().text.mid(view->textCursor().position(), 5), u"again") << step.command;
+    }
 }
 
 } // namespace

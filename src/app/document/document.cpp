@@ -277,11 +277,19 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName)
 }
 
 void Document::setText(const QString &text, const QString &actionName, const RecordsEdit &alongside,
-                       const std::vector<TextEdit> *edits)
+                       const std::vector<TextEdit> *edits, bool countsKept)
 {
     TolvexDocument value = m_value;
     value.text = text;
-    setValue(value, actionName, alongside, edits);
+    setValue(value, actionName, alongside, edits, countsKept);
+}
+
+QString Document::textWith(const std::vector<TextEdit> &edits)
+{
+    qsizetype length = m_value.text.size();
+    for (const TextEdit &edit : edits)
+        length += edit.inserted.size() - edit.removed;
+    return TextEdits::applied(m_value.text, edits, m_scriptRoom.take(length));
 }
 
 std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed, QStringView inserted)
@@ -290,7 +298,8 @@ std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed
     return m_gate.editProblem(m_value.text, m_value.titlePage, from, removed, inserted, displayName());
 }
 
-std::optional<QString> Document::scriptProblem(const QString &scriptAfter, const std::vector<TextEdit> *edits)
+std::optional<QString> Document::scriptProblem(const QString &scriptAfter, const std::vector<TextEdit> *edits,
+                                               bool countsKept)
 {
     if (!edits)
         return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
@@ -299,7 +308,8 @@ std::optional<QString> Document::scriptProblem(const QString &scriptAfter, const
     replacements.reserve(edits->size());
     for (const TextEdit &edit : *edits)
         replacements.push_back({edit.from, edit.removed, edit.inserted});
-    return m_gate.replacementProblem(m_value.text, m_value.titlePage, scriptAfter, replacements, displayName());
+    return m_gate.replacementProblem(m_value.text, m_value.titlePage, scriptAfter, replacements, displayName(),
+                                     countsKept);
 }
 
 bool Document::refuse(std::optional<QString> problem, const QString &actionName)
@@ -312,7 +322,7 @@ bool Document::refuse(std::optional<QString> problem, const QString &actionName)
 }
 
 void Document::setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside,
-                        const std::vector<TextEdit> *knownEdits)
+                        const std::vector<TextEdit> *knownEdits, bool countsKept)
 {
     if (m_typingBase && m_typingBase->scenesAwaited) {
         // The writer's value was made from the records as they stood before they follow the
@@ -320,7 +330,7 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
         // stands: the records follow first, and the writer's changes are made on top of them.
         const TolvexDocument stood = m_value;
         followAwaitedScenes(nullptr);
-        setValue(WrittenRecords::ontoFollowed(stood, value, m_value), actionName, alongside, knownEdits);
+        setValue(WrittenRecords::ontoFollowed(stood, value, m_value), actionName, alongside, knownEdits, countsKept);
         return;
     }
     // What was read or let in ahead of this write and not taken by it (a replacement that left
@@ -333,7 +343,13 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
     // editor) comes this way or through setTyping: nothing passes a limit the next open would
     // refuse the document for.
     if (value.text != m_value.text) {
-        if (refuse(m_gate.problem(m_value.text, m_value.titlePage, value.text, value.titlePage, displayName()), actionName))
+        // Edits the caller knows are judged by the lines they touch, not by reading the whole
+        // script again.
+        const bool samePage = value.titlePage == m_value.titlePage;
+        if (refuse(knownEdits && samePage
+                       ? scriptProblem(value.text, knownEdits, countsKept)
+                       : m_gate.problem(m_value.text, m_value.titlePage, value.text, value.titlePage, displayName()),
+                   actionName))
             return;
     } else if (!(value.titlePage == m_value.titlePage)
                && refuse(m_gate.titlePageProblem(m_value.text, m_value.titlePage, value.titlePage, displayName()),
@@ -394,7 +410,11 @@ void Document::setValue(const TolvexDocument &value, const QString &actionName, 
         m_gate.forget();
     auto *edit = new DocumentEdit(this, std::move(next), std::move(change), parts, actionName);
     edit->setKnownBefore(std::move(before));
+    // The edits the caller made the script by go to those told of it, as an Undo's do.
+    if (knownEdits)
+        m_steppedEdits = edits;
     push(edit);
+    m_steppedEdits.reset();
 }
 
 void Document::setFilledInValue(const TolvexDocument &value)

@@ -70,9 +70,14 @@ public:
     /// changes the records it brought along (a character renamed with its cues), in the same
     /// undo step. Nothing happens when the script is the one that stands. `edits`, when the
     /// caller knows them, are those that make `text` of the script that stands: the step holds
-    /// them as they are, and neither script is compared line by line for them.
+    /// them as they are, and neither script is compared line by line for them. `countsKept`:
+    /// the edits leave as many scenes, notes and speaking characters as stand, or fewer (scene
+    /// numbers put in or taken out), so only the size and the lines are judged.
     void setText(const QString &text, const QString &actionName, const RecordsEdit &alongside,
-                 const std::vector<TextEdit> *edits = nullptr);
+                 const std::vector<TextEdit> *edits = nullptr, bool countsKept = false);
+    /// The script that stands with `edits` made, put together once in memory made ready in a
+    /// pause when there is some: fresh memory of a long script costs more than the copy.
+    [[nodiscard]] QString textWith(const std::vector<TextEdit> &edits);
     /// Records the application fills in on its own, such as the default schedule a tab builds the
     /// first time it is shown: they join the value as it stands, with no undo step, and a
     /// document that was unchanged stays unchanged, so closing it asks to save no work the user
@@ -88,7 +93,8 @@ public:
     /// The same for the script `scriptAfter` put in whole (a replacement, a paste); `edits`, when
     /// given, are those that make it of the script as it stands.
     [[nodiscard]] std::optional<QString> scriptProblem(const QString &scriptAfter,
-                                                       const std::vector<TextEdit> *edits = nullptr);
+                                                       const std::vector<TextEdit> *edits = nullptr,
+                                                       bool countsKept = false);
     /// The script `scriptAfter` is about to be put in whole (a Replace): the scenes its write
     /// looks for are read on a pool thread meanwhile, and taken by that write.
     void readAhead(const QString &scriptAfter);
@@ -134,11 +140,11 @@ public:
     /// writer where the step took back or put in again.
     [[nodiscard]] bool isSteppingHistory() const { return m_steppingHistory; }
     /// While Undo or Redo writes the script, the edits it makes of the script before it (a
-    /// Replace All's every match): an editor takes them as they are and finds its caret by them.
-    /// Nothing otherwise.
+    /// Replace All's every match), and while a change made of known edits is written (scene
+    /// numbers): an editor takes them as they are and finds its caret by them. Nothing otherwise.
     [[nodiscard]] const std::vector<TextEdit> *steppedEdits() const
     {
-        return m_steppingHistory && m_steppedEdits ? &*m_steppedEdits : nullptr;
+        return m_steppedEdits ? &*m_steppedEdits : nullptr;
     }
     /// True while typing writes the value, for those told by changed(): more keys may follow.
     [[nodiscard]] bool isTyping() const { return m_pushingTyping; }
@@ -223,7 +229,7 @@ signals:
 private:
     friend class DocumentEdit;
     void setValue(const TolvexDocument &value, const QString &actionName, const RecordsEdit &alongside,
-                  const std::vector<TextEdit> *edits = nullptr);
+                  const std::vector<TextEdit> *edits = nullptr, bool countsKept = false);
     void push(QUndoCommand *edit);
     void apply(TolvexDocument value, unsigned parts);
     /// `change` taken back or put in again. What the gate knows of the script it leaves goes to
@@ -311,7 +317,7 @@ private:
     bool m_pushingTyping = false;
     bool m_pushing = false;   ///< an edit being made, not undone or redone
     bool m_steppingHistory = false;
-    std::optional<std::vector<TextEdit>> m_steppedEdits;   ///< while a step of the history announces
+    std::optional<std::vector<TextEdit>> m_steppedEdits;   ///< while a step of the history or a change of known edits announces
     bool m_draftsUnsaved = false;   ///< the history changed since the last open or save
     bool m_saving = false;
     /// The files left on disk were taken as they stood by a save, not only by the open.

@@ -3,6 +3,8 @@
 #include "document/document_limits.h"
 #include "document/file_limits.h"
 
+#include <algorithm>
+
 namespace tolvex {
 
 ScriptCounts ScriptGate::reachableCounts() const
@@ -125,9 +127,13 @@ std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageI
 std::optional<QString> ScriptGate::replacementProblem(const QString &text, const TitlePageInfo &titlePage,
                                                       const QString &after,
                                                       std::span<const LineReplacement> replacements,
-                                                      const QString &documentName)
+                                                      const QString &documentName, bool countsKept)
 {
     const auto wholeScript = [&] { return problem(text, titlePage, after, titlePage, documentName); };
+    // Asked before it came (a Replace asks, then writes): let in already.
+    if (m_approvedTitlePage && *m_approvedTitlePage == titlePage && after.size() == m_approved.size()
+        && after == m_approved)
+        return std::nullopt;
     if (!m_ceiling || m_holdsLongLine.value_or(true))
         return wholeScript();
     qsizetype size = text.size();
@@ -144,12 +150,19 @@ std::optional<QString> ScriptGate::replacementProblem(const QString &text, const
     // No line stood too long, so only one the replacements changed can be: which one, and the
     // counts near a limit, only the whole script tells.
     if (outcome->longestChanged > FileLimits::maximumDocumentLineLength
-        || DocumentLimits::nearCountLimits(outcome->ceiling))
+        || (!countsKept && DocumentLimits::nearCountLimits(outcome->ceiling)))
         return wholeScript();
     m_approved = after;
     m_approvedTitlePage = titlePage;
     m_approvedMeasure = outcome->measure;
-    m_approvedCounts = outcome->ceiling;
+    ScriptCounts counts = outcome->ceiling;
+    if (countsKept) {
+        // No more than stood, and no more than the lines' ceiling: both hold.
+        const ScriptCounts stood = reachableCounts();
+        counts = {std::min(counts.scenes, stood.scenes), std::min(counts.notes, stood.notes),
+                  std::min(counts.characters, stood.characters)};
+    }
+    m_approvedCounts = counts;
     m_approvedCeiling = outcome->ceiling;
     return std::nullopt;
 }

@@ -46,10 +46,12 @@ public:
     /// `replacements` made (in increasing order, not overlapping): the same answer, read off the
     /// lines they change while the gate knows the lines of the script that stands (a rename
     /// throughout the longest script costs what it changes), off the whole script otherwise.
+    /// `countsKept`: the replacements leave no more scenes, notes or speaking characters than
+    /// stand, so a script near a count limit is not counted again for them.
     [[nodiscard]] std::optional<QString> replacementProblem(const QString &text, const TitlePageInfo &titlePage,
                                                             const QString &after,
                                                             std::span<const LineReplacement> replacements,
-                                                            const QString &documentName);
+                                                            const QString &documentName, bool countsKept = false);
     /// The same for the title page `titlePageAfter` put in place of `titlePage` over a script that
     /// stays: only its size can pass.
     [[nodiscard]] std::optional<QString> titlePageProblem(const QString &text, const TitlePageInfo &titlePage,

@@ -217,11 +217,32 @@ std::vector<TextEdit> between(const QString &before, const QString &after)
     return edits;
 }
 
-QString applied(QString text, const std::vector<TextEdit> &edits)
+QString applied(QString text, const std::vector<TextEdit> &edits, QString room)
 {
-    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
-        text.replace(edit->from, edit->removed, edit->inserted);
-    return text;
+    if (edits.size() <= 1) {
+        for (const TextEdit &edit : edits)
+            text.replace(edit.from, edit.removed, edit.inserted);
+        return text;
+    }
+    // Put together once: made in place, each edit would move the rest of a long script.
+    qsizetype length = text.size();
+    for (const TextEdit &edit : edits)
+        length += edit.inserted.size() - edit.removed;
+    QString result;
+    if (room.isDetached() && room.capacity() >= length) {
+        result = std::move(room);
+        result.resize(0);
+    } else {
+        result.reserve(length);
+    }
+    qsizetype copied = 0;
+    for (const TextEdit &edit : edits) {
+        result += QStringView(text).sliced(copied, edit.from - copied);
+        result += edit.inserted;
+        copied = edit.from + edit.removed;
+    }
+    result += QStringView(text).sliced(copied);
+    return result;
 }
 
 qsizetype mappedOffset(const std::vector<TextEdit> &edits, qsizetype offset)

@@ -40,8 +40,9 @@ struct SharedEnds
 /// before it, at the end of an edit that covers it, and kept before text put in just at it.
 [[nodiscard]] qsizetype mappedOffset(const std::vector<TextEdit> &edits, qsizetype offset);
 
-/// `text` with `edits` (from `between(text, …)`) applied.
-[[nodiscard]] QString applied(QString text, const std::vector<TextEdit> &edits);
+/// `text` with `edits` (from `between(text, …)`) applied; put together in `room` when it is
+/// memory of its own large enough.
+[[nodiscard]] QString applied(QString text, const std::vector<TextEdit> &edits, QString room = {});
 
 } // namespace TextEdits
 

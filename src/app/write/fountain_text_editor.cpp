@@ -452,21 +452,28 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     // lines above the one they are on (then their place is kept) or was spread over the script.
     const bool toTheChange = source == TextSource::undoOrRedo && edits.size() == 1
                              && edits.front().from + edits.front().removed >= lineStart;
-    qsizetype caret = start;
-    if (toTheChange)
-        caret = edits.front().from + edits.front().inserted.size();
-    else if (source == TextSource::undoOrRedo)
-        caret = TextEdits::mappedOffset(edits, start);
+    // Otherwise the caret stays on the words it was on, moved along by what changed before it.
+    qsizetype caret = toTheChange ? edits.front().from + edits.front().inserted.size()
+                                  : TextEdits::mappedOffset(edits, start);
     caret = std::min<qsizetype>(caret, text.size());
     keepTextOwn();
     // The edits are made in the editor's own script where it is its own and they move little of
     // it; otherwise the new script is put together once, in memory of the editor's own rather
-    // than shared with the document (the next key typed would copy all of it).
+    // than shared with the document (the next key typed would copy all of it). A long script with
+    // no such memory made ready is taken from the document as it stands, as a Replace All leaves
+    // it: fresh memory for it costs more than the rest of the change, and the next key copies it
+    // into the room made for keys.
     const bool inPlace = m_text.isDetached()
                          && (shown.size() <= editsMadeInPlace || std::all_of(shown.begin(), shown.end(), [](const TextEdit &edit) {
                                 return edit.removed == edit.inserted.size();
                             }));
-    QString next = inPlace ? QString() : putTogether(m_text, shown, roomForRewrite(text.size()));
+    QString next;
+    bool shared = false;
+    if (!inPlace) {
+        QString room = roomForRewrite(text.size());
+        shared = room.isNull() && text.size() >= roomPreparedFrom;
+        next = shared ? text : putTogether(m_text, shown, std::move(room));
+    }
     const std::vector<TextRange> inSight = stretchesInSight();
     m_ignoreContentChanges = true;
     changeShown(shown, text.size(), [&] {
@@ -482,12 +489,14 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
             }
             if (!inPlace)
                 m_room = std::exchange(m_text, std::move(next));
-            m_sharedWithDocument = false;
+            m_sharedWithDocument = shared;
             restyleEdited(shown, inSight);
         });
         restyleOnPool();
         m_ignoreContentChanges = false;
         Q_ASSERT(m_text == text);
+        if (shared)
+            m_keyRoom.prepare(m_text.size());
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(caret));
         m_textView->setTextCursor(cursor);

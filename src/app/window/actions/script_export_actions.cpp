@@ -342,73 +342,81 @@ std::optional<int> ScriptExportActions::leadingInteger(const std::optional<QStri
 
 std::optional<QString> ScriptExportActions::numberedText(const QString &text, const std::vector<FountainElement> &elements)
 {
-    const auto sceneHeadings = headings(elements);
-    if (sceneHeadings.empty())
+    if (headings(elements).empty())
         return std::nullopt;
+    return TextEdits::applied(text, numberingEdits(text, elements));
+}
+
+std::vector<TextEdit> ScriptExportActions::numberingEdits(const QString &text, const std::vector<FountainElement> &elements)
+{
+    const auto sceneHeadings = headings(elements);
     int highest = 0;
     for (const FountainElement *heading : sceneHeadings)
         highest = std::max(highest, leadingInteger(heading->sceneNumber).value_or(0));
     int next = highest + 1;
-    std::vector<std::pair<qsizetype, QString>> insertions;
+    std::vector<TextEdit> edits;
     for (const FountainElement *heading : sceneHeadings) {
         if (heading->sceneNumber || !heading->sourceRange || heading->sourceRange->start > text.size())
             continue;
-        insertions.emplace_back(lineEnd(text, heading->sourceRange->start), QStringLiteral(" #%1#").arg(next++));
+        const qsizetype end = lineEnd(text, heading->sourceRange->start);
+        if (!edits.empty() && end <= edits.back().from)
+            continue;
+        edits.push_back({end, 0, QStringLiteral(" #%1#").arg(next++)});
     }
-    QString result = text;
-    for (auto it = insertions.rbegin(); it != insertions.rend(); ++it)
-        result.insert(it->first, it->second);
-    return result;
+    return edits;
 }
 
 std::optional<QString> ScriptExportActions::unnumberedText(const QString &text, const std::vector<FountainElement> &elements)
 {
-    std::vector<const FountainElement *> numbered;
-    for (const FountainElement *heading : headings(elements)) {
-        if (heading->sceneNumber)
-            numbered.push_back(heading);
-    }
-    if (numbered.empty())
+    const auto sceneHeadings = headings(elements);
+    if (std::none_of(sceneHeadings.begin(), sceneHeadings.end(),
+                     [](const FountainElement *heading) { return heading->sceneNumber.has_value(); }))
         return std::nullopt;
+    return TextEdits::applied(text, unnumberingEdits(text, elements));
+}
+
+std::vector<TextEdit> ScriptExportActions::unnumberingEdits(const QString &text,
+                                                            const std::vector<FountainElement> &elements)
+{
     static const QRegularExpression marker(QStringLiteral("\\s+#[^#]+#\\s*$"));
-    QString result = text;
-    for (auto it = numbered.rbegin(); it != numbered.rend(); ++it) {
-        const FountainElement *heading = *it;
-        if (!heading->sourceRange || heading->sourceRange->start > result.size())
+    std::vector<TextEdit> edits;
+    for (const FountainElement *heading : headings(elements)) {
+        if (!heading->sceneNumber || !heading->sourceRange || heading->sourceRange->start > text.size())
             continue;
         const qsizetype start = heading->sourceRange->start;
-        const qsizetype end = lineEnd(result, start);
-        QString line = result.mid(start, end - start);
-        line.remove(marker);
-        result.replace(start, end - start, line);
+        if (!edits.empty() && start < edits.back().from + edits.back().removed)
+            continue;
+        const QStringView line = QStringView(text).sliced(start, lineEnd(text, start) - start);
+        const QRegularExpressionMatch found = marker.match(line);
+        if (found.hasMatch())
+            edits.push_back({start + found.capturedStart(), found.capturedLength(), QString()});
     }
-    return result;
+    return edits;
 }
 
 void ScriptExportActions::addSceneNumbers()
 {
-    WindowContext *w = window();
-    const auto text = numberedText(w->document()->value().text, w->derived().parsed().elements);
-    if (!text)
-        return;
-    TolvexDocument value = w->document()->value();
-    value.text = *text;
-    // Renumbering changes the scenes' keys: the document moves their production records with
-    // them, in the same undo step.
-    w->document()->setValue(value, QStringLiteral("Add Scene Numbers"));
+    renumber(numberingEdits(window()->document()->value().text, window()->derived().parsed().elements),
+             QStringLiteral("Add Scene Numbers"));
 }
 
 void ScriptExportActions::removeSceneNumbers()
 {
-    WindowContext *w = window();
-    const auto text = unnumberedText(w->document()->value().text, w->derived().parsed().elements);
-    if (!text)
+    renumber(unnumberingEdits(window()->document()->value().text, window()->derived().parsed().elements),
+             QStringLiteral("Remove Scene Numbers"));
+}
+
+void ScriptExportActions::renumber(const std::vector<TextEdit> &edits, const QString &actionName)
+{
+    if (edits.empty())
         return;
-    TolvexDocument value = w->document()->value();
-    value.text = *text;
-    // Renumbering changes the scenes' keys: the document moves their production records with
-    // them, in the same undo step.
-    w->document()->setValue(value, QStringLiteral("Remove Scene Numbers"));
+    Document *document = window()->document();
+    // Handed over with the edits it is made of: neither the document nor the editor compares the
+    // whole script for them, and the limits are judged by the lines they touch. A number put in
+    // or taken out at a heading's end leaves it a heading and makes no note or cue, so the
+    // script is not counted again. Renumbering changes the scenes' keys: the document moves
+    // their production records with them, in the same undo step.
+    document->setText(document->textWith(edits), actionName, {}, &edits, true);
 }
 
 } // namespace tolvex

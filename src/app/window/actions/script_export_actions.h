@@ -2,6 +2,7 @@
 // a filled review copy, printing, and the Tools menu's scene numbering.
 #pragma once
 
+#include "app/document/text_edits.h"
 #include "app/workspace/window_action_group.h"
 #include "core/fountain_element.h"
 #include "output/review_pdf_importer.h"
@@ -45,6 +46,8 @@ public:
     void printScript();
     void addSceneNumbers();
     void removeSceneNumbers();
+    /// The script with `edits` made, as one undo step named `actionName`.
+    void renumber(const std::vector<TextEdit> &edits, const QString &actionName);
 
     /// The leading decimal digits of a scene number as an integer: "12A" gives 12, "A12" none.
     [[nodiscard]] static std::optional<int> leadingInteger(const std::optional<QString> &text);
@@ -52,9 +55,15 @@ public:
     /// highest number already used; nothing when there is no heading to number.
     [[nodiscard]] static std::optional<QString> numberedText(const QString &text,
                                                              const std::vector<FountainElement> &elements);
+    /// The edits numberedText makes of `text`, in increasing order.
+    [[nodiscard]] static std::vector<TextEdit> numberingEdits(const QString &text,
+                                                              const std::vector<FountainElement> &elements);
     /// `text` with the "#n#" marker at the end of every numbered heading line removed.
     [[nodiscard]] static std::optional<QString> unnumberedText(const QString &text,
                                                                const std::vector<FountainElement> &elements);
+    /// The edits unnumberedText makes of `text`, in increasing order.
+    [[nodiscard]] static std::vector<TextEdit> unnumberingEdits(const QString &text,
+                                                                const std::vector<FountainElement> &elements);
     /// The review copy's offered name: the export name with "-review" before its ".pdf" extension.
     [[nodiscard]] QString reviewFileName() const;
 
