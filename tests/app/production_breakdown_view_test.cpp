@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,76 @@ TEST_F(BreakdownViewTest, ExportMenuNamesEachExportInOrder)
     ASSERT_EQ(exports.count(), 2);
     EXPECT_EQ(exports[0].at(0).value<BreakdownExport>(), BreakdownExport::shotListPDF);
     EXPECT_EQ(exports[1].at(0).value<BreakdownExport>(), BreakdownExport::departmentPullListsCSV);
+}
+
+// A rebuild of the caches gives every scene a new id. The rows of scenes that say what they said at
+// the same place are kept as they are (open fields, scroll); every other row shows the scene now
+// at its place: after scenes are put in, moved or changed, no row shows one scene under the heading
+// of another, nor sends its edits to another scene.
+TEST_F(BreakdownViewTest, ARebuildKeepsTheRowsOfUnchangedScenesAndEachRowShowsItsOwnScene)
+{
+    const SceneBreakdown hall = scene(u"INT. HALL - DAY"_qs, {u"MARA"_qs});
+    const SceneBreakdown yard = scene(u"EXT. YARD - DAY"_qs, {u"TOM"_qs});
+    const SceneBreakdown lamp = scene(u"INT. HALL - DAY"_qs, {u"ANNA"_qs}, {{u"props"_qs, {u"Lamp"_qs}}});
+    const SceneBreakdown roof = scene(u"EXT. ROOF - NIGHT"_qs, {u"BEN"_qs, u"TOM"_qs});
+    const SceneBreakdown yardWithDog = scene(u"EXT. YARD - DAY"_qs, {u"TOM"_qs}, {{u"animals"_qs, {u"Dog"_qs}}});
+    const auto rebuilt = [](std::vector<SceneBreakdown> scenes) {
+        for (SceneBreakdown &each : scenes)
+            each.id = QUuid::createUuid();
+        return scenes;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<SceneBreakdown> scenes;
+        QList<int> kept;   ///< the positions whose row stays the same widget
+        QStringList headings;   ///< as the rows read them
+    } steps[] = {
+        {"the same scenes under new ids", {hall, yard, lamp}, {0, 1, 2},
+         {u"INT. HALL - DAY (1 of 2)"_qs, u"EXT. YARD - DAY"_qs, u"INT. HALL - DAY (2 of 2)"_qs}},
+        {"a scene put in first", {roof, hall, yard, lamp}, {},
+         {u"EXT. ROOF - NIGHT"_qs, u"INT. HALL - DAY (1 of 2)"_qs, u"EXT. YARD - DAY"_qs, u"INT. HALL - DAY (2 of 2)"_qs}},
+        {"one scene's elements changed", {roof, hall, yardWithDog, lamp}, {0, 1, 3},
+         {u"EXT. ROOF - NIGHT"_qs, u"INT. HALL - DAY (1 of 2)"_qs, u"EXT. YARD - DAY"_qs, u"INT. HALL - DAY (2 of 2)"_qs}},
+        {"the two halls swapped", {roof, lamp, yardWithDog, hall}, {0, 2},
+         {u"EXT. ROOF - NIGHT"_qs, u"INT. HALL - DAY (1 of 2)"_qs, u"EXT. YARD - DAY"_qs, u"INT. HALL - DAY (2 of 2)"_qs}},
+        {"a third hall put in last", {roof, lamp, yardWithDog, hall, hall}, {0, 2},
+         {u"EXT. ROOF - NIGHT"_qs, u"INT. HALL - DAY (1 of 3)"_qs, u"EXT. YARD - DAY"_qs, u"INT. HALL - DAY (2 of 3)"_qs,
+          u"INT. HALL - DAY (3 of 3)"_qs}},
+        {"the first scene taken out", {lamp, yardWithDog, hall, hall}, {},
+         {u"INT. HALL - DAY (1 of 3)"_qs, u"EXT. YARD - DAY"_qs, u"INT. HALL - DAY (2 of 3)"_qs,
+          u"INT. HALL - DAY (3 of 3)"_qs}},
+    };
+    build(rebuilt({hall, yard, lamp}));
+    view->resize(900, 5000);   // every open row in sight, so every row is made
+    model.setExpandedScenes({0, 1, 2, 3, 4});
+    QSignalSpy edits(view.get(), &BreakdownView::listEdited);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QMap<int, BreakdownRowView *> before = view->rows();
+        const std::vector<SceneBreakdown> scenes = rebuilt(step.scenes);
+        view->setBreakdowns(scenes);
+        const QMap<int, BreakdownRowView *> after = view->rows();
+        ASSERT_EQ(after.size(), qsizetype(scenes.size()));
+        const QList<SceneKey> keys = SceneKey::keysForScenes(scenes);
+        for (int position = 0; position < int(scenes.size()); ++position) {
+            SCOPED_TRACE(position);
+            BreakdownRowView *row = after.value(position);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row == before.value(position), step.kept.contains(position));
+            EXPECT_EQ(row->findChild<QLabel *>(u"rowHeading"_qs)->text(), step.headings[position]);
+            EXPECT_EQ(row->sceneKey(), keys[position]);
+            row->ensureDetails();
+            const QList<ChipGroupView *> groups = row->chipGroups();
+            ASSERT_FALSE(groups.isEmpty());
+            EXPECT_EQ(groups[0]->items(), scenes[size_t(position)].cast);
+            // A cast member taken out from the row is taken out of that row's scene.
+            edits.clear();
+            QTest::mouseClick(groups[0]->removeButtons()[0], Qt::LeftButton);
+            ASSERT_EQ(edits.count(), 1);
+            EXPECT_EQ(edits.last().at(0).value<SceneKey>(), keys[position]);
+        }
+    }
 }
 
 TEST_F(BreakdownViewTest, LocationsAndBackKeepsFilterAndOpenRows)

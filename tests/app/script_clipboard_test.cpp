@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -60,6 +61,22 @@ QByteArray scriptFileOf(const QString &path)
 {
     QFile file(path + u'/' + package::bundleName + u'/' + package::textFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Whether `text` holds a "\r" that does not end a line with the "\n" after it.
+bool holdsLoneCarriageReturn(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))
+            return true;
+    }
+    return false;
+}
+
+/// `text` with its line ends spelled out, readable in a failure.
+std::string spelled(QString text)
+{
+    return text.replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).toStdString();
 }
 
 void post(const char *command)
@@ -96,6 +113,20 @@ protected:
     {
         const qsizetype cue = document.value().text.indexOf(u"HANK");
         select(window, cue, cue + cueToTransition.size());
+    }
+
+    /// Presses the mouse at `from` and drags it past the end of the line ending at `lineEnd`,
+    /// the button still held.
+    static void dragPastLineEnd(DocumentWindow &window, qsizetype from, qsizetype lineEnd)
+    {
+        QWidget *page = window.editor()->viewport();
+        select(window, lineEnd, lineEnd);
+        const QPoint past = window.editor()->cursorRect().center() + QPoint(200, 0);
+        select(window, from, from);
+        QTest::mousePress(page, Qt::LeftButton, {}, window.editor()->cursorRect().center());
+        QMouseEvent move(QEvent::MouseMove, past, page->mapToGlobal(past), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(page, &move);
     }
 
     /// The right-click menu of the page, its item named `name` chosen.
@@ -307,7 +338,10 @@ TEST_F(ScriptClipboardTest, ARefusedCutLeavesTheClipboardAsItWas)
 
 // Regression: in a script of Windows line ends, End (or a click past a line) put the cursor after
 // the line's hidden "\r", so a letter typed there went between "\r" and "\n": one line in the
-// editor, two on the page and in every other program. Shift+End took the "\r" into a copy.
+// editor, two on the page and in every other program. Shift+End took the "\r" into a copy, and
+// handed it alone to the primary selection (taken while the key still moved the cursor). A drag
+// held past a line's end, typed over, copied or cut, took the "\r" without its "\n" or the "\n"
+// without its "\r".
 TEST_F(ScriptClipboardTest, NothingTypedOrCopiedSplitsAWindowsLineEnd)
 {
     const QString script = u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?\r\n"_qs;
@@ -339,18 +373,52 @@ TEST_F(ScriptClipboardTest, NothingTypedOrCopiedSplitsAWindowsLineEnd)
              QTest::keyClick(w.editor(), Qt::Key_C, Qt::ControlModifier);
          },
          QString(), u"Jon waits."_qs},
+        {"Edit > Copy with a drag held past the line's end",
+         [&](DocumentWindow &w) {
+             dragPastLineEnd(w, waits, waitsEnd);
+             w.handleCommand(QString::fromLatin1(StandardCommands::copy));
+         },
+         QString(), u"Jon waits."_qs},
+        {"a drag past the line's end, typed over with the button held",
+         [&](DocumentWindow &w) { dragPastLineEnd(w, waits, waitsEnd); }, u"Q"_qs, u"\r\n\r\nQ\r\n\r\nJON"_qs},
+        {"a drag from past a line's end into the next, typed over with the button held",
+         [&](DocumentWindow &w) { dragPastLineEnd(w, waitsEnd + 4, waitsEnd); }, u"Q"_qs, u"Jon waits.QJON"_qs},
+        {"Edit > Cut with a drag held from past a line's end into the next",
+         [&](DocumentWindow &w) {
+             dragPastLineEnd(w, waitsEnd + 4, waitsEnd);
+             w.handleCommand(QString::fromLatin1(StandardCommands::cut));
+         },
+         QString(), u"\r\n\r\n"_qs},
+        {"Shift+End on a blank line",
+         [&](DocumentWindow &w) {
+             select(w, waitsEnd + 2, waitsEnd + 2);
+             QTest::keyClick(w.editor(), Qt::Key_End, Qt::ShiftModifier);
+         },
+         u"Q"_qs, u"Jon waits.\r\nQ\r\nJON"_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto *document = new Document(TolvexDocument::fromText(script), &controller);
         DocumentWindow *window = openWindow(document);
+        const QString before = u"copied before"_qs;
+        QGuiApplication::clipboard()->setText(before);
         c.act(*window);
         if (c.typed.isEmpty()) {
-            EXPECT_EQ(QGuiApplication::clipboard()->text(), c.expect);
+            // The copy may come by the Edit menu, on the next turn of the events.
+            WAIT_FOR_TRUE(QGuiApplication::clipboard()->text() != before, 5000);
+            EXPECT_EQ(spelled(QGuiApplication::clipboard()->text()), spelled(c.expect));
         } else {
             QTest::keyClicks(window->editor(), c.typed);
             EXPECT_TRUE(document->value().text.contains(c.expect)) << document->value().text.toStdString();
         }
+        EXPECT_FALSE(holdsLoneCarriageReturn(document->value().text)) << spelled(document->value().text);
+        // The selection the page hands to the window system as it changes, which a middle click
+        // pastes in another program (on systems that have one).
+        if (QGuiApplication::clipboard()->supportsSelection()) {
+            const QString primary = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            EXPECT_FALSE(holdsLoneCarriageReturn(primary)) << spelled(primary);
+        }
+        QTest::mouseRelease(window->editor()->viewport(), Qt::LeftButton);
         testing::deleteOpenDocumentWindows();
     }
 }

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,6 +150,74 @@ TEST_F(WindowTabsTest, TheScriptTabsHoldTheCachesOwnParseAndLengthsThroughAChang
         EXPECT_NE(window->derived().parse, before);
         WAIT_FOR_TRUE(c.shares(window->tabHost()->currentWidget(), window->derived()), 5000);
     }
+}
+
+/// The actions of `menu` and of its submenus, separators left out.
+QList<QAction *> actionsUnder(const QMenu *menu)
+{
+    QList<QAction *> found;
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            found << actionsUnder(action->menu());
+        else if (!action->isSeparator())
+            found << action;
+    }
+    return found;
+}
+
+// The reports, exports and tools are the document's, whichever tab shows it and whichever of the
+// tab's own controls holds the keyboard: each is there from every tab, as the document allows.
+TEST_F(WindowTabsTest, TheDocumentsMenusServeItFromEveryTab)
+{
+    DocumentWindow *window = openWindow(openDocument(twoScenes));
+    QMap<QString, QMenu *> menus;
+    for (QAction *item : window->menuBar()->actions()) {
+        if (item->menu())
+            menus.insert(item->text().remove(u'&'), item->menu());
+    }
+    QList<QAction *> documentActions;
+    for (const QString &name : {u"Reports"_qs, u"Tools"_qs})
+        documentActions << actionsUnder(menus.value(name));
+    for (const QString &name : {u"Export"_qs})
+        for (QAction *item : menus.value(u"File"_qs)->actions())
+            if (item->menu() && item->text() == name)
+                documentActions << actionsUnder(item->menu());
+    // Two readers need the cloud switched on, which these settings leave off.
+    const QStringList needSwitchingOn{QLatin1String(Commands::openDeepRead), QLatin1String(Commands::openAskTolvex)};
+    documentActions.removeIf([&](const QAction *action) { return needSwitchingOn.contains(action->objectName()); });
+    ASSERT_GT(documentActions.size(), 30);
+    for (AppTab tab : allAppTabs()) {
+        SCOPED_TRACE(menuName(tab).toStdString());
+        window->setActiveTab(tab);
+        WAIT_FOR_TRUE(!window->tabHost()->isUpdating(), 10000);
+        QWidget *view = window->tabHost()->currentWidget();
+        ASSERT_NE(view, nullptr);
+        // The keyboard on the tab's first control that takes it, as a click or Tab puts it there.
+        const QList<QWidget *> controls = view->findChildren<QWidget *>();
+        const auto control = std::find_if(controls.cbegin(), controls.cend(), [](const QWidget *widget) {
+            return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+        });
+        (control != controls.cend() ? *control : view)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (const QAction *action : std::as_const(documentActions))
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+
+    // Regression: once a sheet of a tab closed (a day's details on the Schedule tab), no window
+    // had the keyboard where no window manager hands it back: the window stayed in front with
+    // the reports and the exports grey until the writer clicked into it.
+    window->setActiveTab(AppTab::schedule);
+    WAIT_FOR_TRUE(!window->tabHost()->isUpdating(), 10000);
+    auto *schedule = qobject_cast<ScheduleView *>(window->tabHost()->currentWidget());
+    ASSERT_NE(schedule, nullptr);
+    WAIT_FOR_TRUE(!window->document()->value().schedule.days.isEmpty(), 5000);
+    schedule->openDayDetails(window->document()->value().schedule.days.front().id);
+    ASSERT_NE(schedule->dayDetailsSheet(), nullptr);
+    WAIT_FOR_TRUE(!window->isActiveWindow(), 5000);
+    schedule->dayDetailsSheet()->reject();
+    WAIT_FOR_TRUE(window->isActiveWindow(), 5000);
+    for (const QAction *action : std::as_const(documentActions))
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 }
 
 TEST_F(WindowTabsTest, EachTabCommandShowsThatTabsOwnView)

@@ -79,7 +79,8 @@ void CommentsActions::buildPanel()
         WindowContext *w = window();
         if (!w)
             return std::nullopt;
-        return PickedScene::asItStands(*w, shown, m_shown, QStringLiteral("The note\u2019s scene wasn\u2019t changed"));
+        const ShownScenes listed = m_shownParse ? ShownScenes::of(*m_shownParse, m_shownScript) : ShownScenes{};
+        return PickedScene::asItStands(*w, shown, listed, QStringLiteral("The note\u2019s scene wasn\u2019t changed"));
     });
     connect(m_panel, &CommentsPanel::closeRequested, host->widget(),
             [host] { host->setSidePanelShown(SidePanel::comments, false); });
@@ -139,8 +140,29 @@ void CommentsActions::feedScenes()
     if (m_popupHold->holds(m_panel, [this] { feedScenes(); }))
         return;
     m_scenesStale = false;
-    m_shown = w->derived().shownScenes();
-    m_panel->setScenes(reviewScenes(w->derived()));
+    // The list stands for the script as it is now. Most rebuilds (a line of action, a speech)
+    // leave every scene's heading and number as they were, and with them the list: listing the
+    // thousands of scenes of a long script again for it held the window at each rebuild.
+    const DerivedData &derived = w->derived();
+    m_shownParse = derived.parse;
+    m_shownScript = derived.reparser.text();
+    const std::vector<SceneBreakdown> &scenes = derived.breakdownsWithOverrides;
+    if (m_listFed && listsTheScenesOf(scenes))
+        return;
+    m_listFed = true;
+    m_listed.clear();
+    m_listed.reserve(scenes.size());
+    for (const SceneBreakdown &scene : scenes)
+        m_listed.emplace_back(scene.heading, scene.sceneNumber);
+    m_panel->setScenes(reviewScenes(derived));
+}
+
+bool CommentsActions::listsTheScenesOf(const std::vector<SceneBreakdown> &scenes) const
+{
+    return std::equal(m_listed.cbegin(), m_listed.cend(), scenes.cbegin(), scenes.cend(),
+                      [](const std::pair<QString, std::optional<QString>> &listed, const SceneBreakdown &scene) {
+                          return listed.first == scene.heading && listed.second == scene.sceneNumber;
+                      });
 }
 
 void CommentsActions::jumpToScene(const SceneKey &key, const QUuid &note, bool listedAsGone)

@@ -6,8 +6,14 @@
 #include "app/comments/comments_panel.h"
 #include "app/workspace/window_action_group.h"
 #include "document/shown_scenes.h"
+#include "production/scene_breakdown.h"
 
 #include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tolvex {
 
@@ -49,10 +55,18 @@ private:
     void feedComments();
     void feedScenes();
 
+    /// Whether the panel's scene list names the scenes of `scenes`, in order.
+    [[nodiscard]] bool listsTheScenesOf(const std::vector<SceneBreakdown> &scenes) const;
+
     QPointer<CommentsPanel> m_panel;
     PopupHold *m_popupHold = nullptr;
-    /// The scenes of the script the panel's scene list was made from.
-    ShownScenes m_shown;
+    /// The parse and the script the panel's scene list stands for, whose scenes a pick in it
+    /// names: listed when a pick asks for them rather than at each rebuild.
+    std::shared_ptr<const ParsedFountain> m_shownParse;
+    QString m_shownScript;
+    /// The heading and number of each scene of the panel's list, by which it names them.
+    std::vector<std::pair<QString, std::optional<QString>>> m_listed;
+    bool m_listFed = false;
     /// Watches the editor while a jump waits for the caches.
     QPointer<QObject> m_jumpWatch;
     bool m_scenesStale = true;

@@ -8,10 +8,12 @@
 #include "app/production/kept_records_sheet.h"
 #include "app/production/location_consolidation_pane.h"
 #include "production/repeated_headings.h"
+#include "production/same_scenes.h"
 #include "production/scene_key.h"
 
 #include <QButtonGroup>
 #include <algorithm>
+#include <utility>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,10 +241,23 @@ QWidget *BreakdownView::buildHeader()
 
 void BreakdownView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
 {
-    m_breakdowns = std::move(breakdowns);
-    m_keys = SceneKey::keysForScenes(m_breakdowns);
-    m_sameHeading = RepeatedHeadings::sameHeadingCounts(m_keys);
-    rebuildRows();
+    const std::vector<SceneBreakdown> before = std::exchange(m_breakdowns, std::move(breakdowns));
+    const QList<SceneKey> keysBefore = std::exchange(m_keys, SceneKey::keysForScenes(m_breakdowns));
+    const QList<qint64> sameHeadingBefore =
+        std::exchange(m_sameHeading, RepeatedHeadings::sameHeadingCounts(m_keys));
+    // Each build of the breakdowns gives every scene a new id, so a row is kept by what it shows:
+    // the card of a place whose scene says what it said, under the same key, stays; any other
+    // (a scene changed, or another scene come to its place) is made again from the scene now
+    // there, so that no row shows one scene with the records of another. Making every card
+    // again held the window at each rebuild of a script of thousands of scenes.
+    m_subtitle->setText(subtitleText());
+    m_column->dropCards([&](int index) {
+        const auto at = size_t(index);
+        return at >= m_breakdowns.size() || at >= before.size() || m_keys.value(index) != keysBefore.value(index)
+            || m_sameHeading.value(index) != sameHeadingBefore.value(index)
+            || !saysTheSame(m_breakdowns[at], before[at]);
+    });
+    refilterRows();
     if (m_locationsPane)
         m_locationsPane->setInputs(m_breakdowns, m_lengths);
     if (m_keptSheet)
@@ -299,7 +314,7 @@ void BreakdownView::setCorrections(const BreakdownOverrides &corrections)
 
 void BreakdownView::setScripted(std::vector<SceneBreakdown> scripted)
 {
-    if (scripted == m_scripted)
+    if (sameScenes(scripted, m_scripted))
         return;
     m_scripted = std::move(scripted);
     showCorrections();

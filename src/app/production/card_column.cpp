@@ -55,6 +55,23 @@ void CardColumn::dropCards()
     layOut();
 }
 
+void CardColumn::dropCards(const std::function<bool(int entry)> &which)
+{
+    bool dropped = false;
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (!which(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_cards.erase(it);
+        dropped = true;
+    }
+    if (dropped)
+        layOut();
+}
+
 int CardColumn::cardHeight(int entry) const
 {
     const QWidget *card = m_cards.value(entry);

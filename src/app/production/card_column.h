@@ -57,6 +57,8 @@ public:
     [[nodiscard]] QMap<int, QWidget *> shownCards() const;
     /// Deletes every card made.
     void dropCards();
+    /// Deletes the cards made of the entries `which` picks; the others are kept as they are.
+    void dropCards(const std::function<bool(int entry)> &which);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;

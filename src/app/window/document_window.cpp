@@ -48,6 +48,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QStatusBar>
@@ -1317,10 +1318,30 @@ void DocumentWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    if (isActiveWindow())
+    if (isActiveWindow()) {
         publishFocusedValues();
-    else
-        FocusedState::instance().withdraw(this);
+        return;
+    }
+    FocusedState::instance().withdraw(this);
+    // A sheet of this window took the keyboard. Where no window manager hands it back once the
+    // sheet closes, no window has it: the window stays in front with its menus grey (the reports,
+    // the exports) until the writer clicks into it. It takes the keyboard back itself.
+    QWidget *sheet = QApplication::activeWindow();
+    if (sheet && sheet != this && sheet->parentWidget() && sheet->parentWidget()->window() == this)
+        sheet->installEventFilter(this);
+}
+
+bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        watched->removeEventFilter(this);
+        // On the next turn, once a window manager has had its say.
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activeWindow() && isVisible() && !isMinimized())
+                activateWindow();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace tolvex

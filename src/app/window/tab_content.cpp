@@ -17,6 +17,7 @@
 #include "app/workspace/picked_scene.h"
 #include "app/workspace/report_cast_rows.h"
 #include "production/deleted_scene_records.h"
+#include "production/same_scenes.h"
 
 #include <QAction>
 #include <QMenu>
@@ -282,7 +283,8 @@ void TabContent::refresh()
         else
             view->setTitlePage(derived.parsed().titlePage);
     } else if (auto *view = qobject_cast<BreakdownView *>(current)) {
-        if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
+        // Every rebuild gives each scene a new id: the views follow what the scenes say.
+        if (!sameScenes(m_shown.breakdowns, derived.breakdownsWithOverrides)) {
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
         }
@@ -310,7 +312,7 @@ void TabContent::refresh()
     } else if (auto *view = qobject_cast<ScheduleView *>(current)) {
         m_shown.days = value.schedule.days;
         view->setDays(value.schedule.days);
-        if (m_shown.breakdowns != derived.breakdownsWithOverrides) {
+        if (!sameScenes(m_shown.breakdowns, derived.breakdownsWithOverrides)) {
             m_shown.breakdowns = derived.breakdownsWithOverrides;
             view->setBreakdowns(derived.breakdownsWithOverrides);
         }

@@ -70,6 +70,18 @@ QString withLineEnds(const QString &text, const QString &lineBreak)
     return lines;
 }
 
+/// Whether `at` falls between the "\r" and the "\n" of one of `script`'s Windows line ends.
+bool splitsWindowsLineEnd(const QString &script, qsizetype at)
+{
+    return at > 0 && at < script.size() && script.at(at - 1) == u'\r' && script.at(at) == u'\n';
+}
+
+/// `at`, or the place before the line end's "\r" when it falls between that and its "\n".
+qsizetype offWindowsLineEnd(const QString &script, qsizetype at)
+{
+    return splitsWindowsLineEnd(script, at) ? at - 1 : at;
+}
+
 } // namespace
 
 FountainTextView::FountainTextView(QWidget *parent)
@@ -120,6 +132,7 @@ void FountainTextView::keyPressEvent(QKeyEvent *event)
 {
     const UserEventScope scope(m_userEventDepth);
     const QScopedValueRollback change(m_changeInProgress, std::optional(changeOfKey(*event)));
+    keepSelectionOffWindowsLineEnd();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_Tab) {
         bool handled = false;
@@ -188,6 +201,26 @@ void FountainTextView::keepOffWindowsLineEnd(int before)
     const bool onward = before == at - 1 && block.next().isValid();
     cursor.setPosition(onward ? at + 1 : at - 1,
                        cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+}
+
+void FountainTextView::keepSelectionOffWindowsLineEnd()
+{
+    // A drag still held past a line's end ends its selection after the stand-in of the line
+    // end's "\r", before its "\n": a key typed over it or a cut took the "\r" and left the "\n",
+    // or, from there into the next line, took the "\n" and left the "\r" inside the joined line,
+    // where every other program breaks it again. An edge there stands before the "\r", so that
+    // the line end goes whole or stays.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QString script = scriptText();
+    const qsizetype anchor = offWindowsLineEnd(script, cursor.anchor());
+    const qsizetype position = offWindowsLineEnd(script, cursor.position());
+    if (anchor == cursor.anchor() && position == cursor.position())
+        return;
+    cursor.setPosition(int(anchor));
+    cursor.setPosition(int(position), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
@@ -268,6 +301,7 @@ bool FountainTextView::typingRefused(const QKeyEvent &key)
 
 void FountainTextView::inputMethodEvent(QInputMethodEvent *event)
 {
+    keepSelectionOffWindowsLineEnd();
     if (!event->commitString().isEmpty() && !isReadOnly()) {
         const QTextCursor cursor = textCursor();
         const qsizetype start = cursor.selectionStart() + event->replacementStart();
@@ -318,6 +352,7 @@ void FountainTextView::dropEvent(QDropEvent *event)
 
 void FountainTextView::cut()
 {
+    keepSelectionOffWindowsLineEnd();
     const QTextCursor cursor = textCursor();
     if (isReadOnly() || !cursor.hasSelection())
         return;
@@ -349,10 +384,17 @@ QMimeData *FountainTextView::createMimeDataFromSelection() const
 {
     // The view shows some of the script's characters by stand-ins (a Windows line end as a zero
     // width space): what leaves it is the script's own text, which no other program misreads.
+    // The text control hands the selection to the primary selection while a key or the mouse is
+    // still moving it, before the cursor is taken off the place between a line end's "\r" and
+    // its "\n": an edge there stands before the "\r", so that the line end leaves whole or not
+    // at all, as it does once the cursor is put back.
     const QTextCursor cursor = textCursor();
     const QString script = scriptText();
-    const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, script.size());
-    const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, script.size());
+    const auto edge = [&script](int at) {
+        return offWindowsLineEnd(script, std::clamp<qsizetype>(at, 0, script.size()));
+    };
+    const qsizetype start = edge(cursor.selectionStart());
+    const qsizetype end = std::max(start, edge(cursor.selectionEnd()));
     auto *data = new QMimeData;
     data->setText(script.mid(start, end - start));
     return data;
@@ -369,6 +411,8 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
         return;   // nothing to paste, or nothing the script can hold
     if (m_dropping)
         keepDropOffWindowsLineEnd();
+    else
+        keepSelectionOffWindowsLineEnd();
     // A drop that moves text within the page has taken it out of its place by now, in an edit the
     // script hears of once the drop is done: the script read here is the one before the move,
     // which ends its lines as it does after.

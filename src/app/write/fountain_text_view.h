@@ -80,6 +80,9 @@ private:
     /// key or a click past a line's end left it; `before` is where it stood before a key that
     /// steps one character on, -1 for any other key or a click.
     void keepOffWindowsLineEnd(int before);
+    /// Moves an edge of the selection that falls between a Windows line end's "\r" and its "\n"
+    /// to before the "\r", before the selection is typed over, cut or pasted over.
+    void keepSelectionOffWindowsLineEnd();
     /// Moves the place a drop puts its text off the place between a Windows line end's "\r" and
     /// its "\n", where a drop past a line's end lands.
     void keepDropOffWindowsLineEnd();
