@@ -606,6 +606,155 @@ TEST_F(FountainTextEditorTest, TheTextIsLaidOutAsItsViewportWouldLayItOut)
               shown->documentLayout()->blockBoundingRect(shown->lastBlock()));
 }
 
+/// Measures as `widget` does, and counts how often a layout asks for its vertical resolution:
+/// Qt's document layout asks once for every line it moves.
+class CountedMetrics final : public QPaintDevice
+{
+public:
+    explicit CountedMetrics(const QWidget *widget)
+        : m_widget(widget)
+    {
+    }
+    [[nodiscard]] QPaintEngine *paintEngine() const override { return nullptr; }
+    mutable int resolutionAsked = 0;
+
+protected:
+    [[nodiscard]] int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_widget->width();
+        case PdmHeight:
+            return m_widget->height();
+        case PdmWidthMM:
+            return m_widget->widthMM();
+        case PdmHeightMM:
+            return m_widget->heightMM();
+        case PdmNumColors:
+            return m_widget->colorCount();
+        case PdmDepth:
+            return m_widget->depth();
+        case PdmDpiX:
+            return m_widget->logicalDpiX();
+        case PdmDpiY:
+            ++resolutionAsked;
+            return m_widget->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return m_widget->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return m_widget->physicalDpiY();
+        case PdmDevicePixelRatio:
+            return int(m_widget->devicePixelRatio());
+        case PdmDevicePixelRatioScaled:
+            return int(m_widget->devicePixelRatio() * devicePixelRatioFScale());
+        }
+        return QPaintDevice::metric(metric);
+    }
+
+private:
+    const QWidget *m_widget;
+};
+
+/// A script of `scenes` short scenes whose action lines wrap on the page.
+QString wrappingScript(int scenes)
+{
+    QString script;
+    for (int scene = 0; scene < scenes; ++scene)
+        script += u"INT. ROOM %1 - DAY\n\nAnna waits by the window for the rain to stop, and it does not stop.\n\nANNA\nStill here.\n\n"_qs.arg(scene);
+    return script;
+}
+
+/// Where each line stands on the page and how many rows it takes, and the page's height.
+std::vector<QPointF> lineStands(const QTextDocument &document)
+{
+    std::vector<QPointF> stands;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        stands.emplace_back(block.layout()->position().y(), block.layout()->lineCount());
+    stands.emplace_back(document.size().height(), 0);
+    return stands;
+}
+
+/// Waits until the whole script is laid out and the page has its height.
+void waitForWholeLayout(FountainTextEditor &editor)
+{
+    QTextDocument *document = editor.textView()->document();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->lastBlock().previous().layout()->lineCount() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor.textView()->height() == int(std::ceil(document->size().height())); }, 20000));
+}
+
+// A key on a line that keeps its height moves no line below it: Qt's layout went over every one
+// of them at each key, which on the longest scripts held each key for tens of milliseconds.
+TEST_F(FountainTextEditorTest, AKeyOnALineThatKeepsItsHeightMovesNoLineBelowIt)
+{
+    open(wrappingScript(700));
+    ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+    QTextDocument *document = editor->textView()->document();
+    const QTextBlock line = document->findBlockByNumber(2);
+    placeCaret(line.position() + 5);
+    const int linesBelow = document->blockCount() - 3;
+    ASSERT_GT(linesBelow, 4000);
+
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QPaintDevice *measured = layout->paintDevice();
+    CountedMetrics counted(editor->textView()->viewport());
+    layout->setPaintDevice(&counted);
+    QTest::keyClicks(editor->textView(), u"xyz"_qs);
+    layout->setPaintDevice(measured);
+
+    EXPECT_EQ(document->findBlockByNumber(2).text().left(8), u"Anna xyz"_qs);
+    EXPECT_LT(counted.resolutionAsked, linesBelow / 10) << "the lines below the edited one were moved";
+}
+
+// Wherever keys fall and whatever they do to their lines, every line stands where Qt's layout of
+// the whole script puts it: keys laid out on their own line leave the lines below as they were,
+// and the keys that move lines (a line grown, a line made or joined) move each to its place.
+TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEveryKind)
+{
+    struct Key
+    {
+        int line;
+        int column;   ///< -1: the end of the line
+        QString typed;   ///< "\n" for Return, "\b" for Backspace
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Key> keys;
+    };
+    const QString grown = u" and the rain goes on and on until the street is a river"_qs;
+    const std::vector<Case> cases{
+        {"letters in a line high up", {{2, 5, u"xyz"_qs}}},
+        {"a line grown by a row", {{2, -1, grown}}},
+        {"letters high up, then Return far below", {{2, 5, u"abc"_qs}, {3999, -1, u"\n"_qs}}},
+        {"letters, then Return on their line", {{9, 5, u"abc"_qs}, {9, -1, u"\n"_qs}}},
+        {"letters far below, then Backspace joining lines high up",
+         {{3901, 5, u"abc"_qs}, {14, 0, u"\b"_qs}}},
+        {"letters on two lines, then the lower grown by a row", {{20, 5, u"abc"_qs}, {2998, 5, u"de"_qs},
+                                                                {2998, -1, grown}}},
+        {"letters at the foot, then Backspace taking out a letter above them",
+         {{-1, 0, u"ef"_qs}, {30, 3, u"\b"_qs}}},
+    };
+    open(wrappingScript(700));
+    ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+    QTextDocument *document = editor->textView()->document();
+    for (const Case &c : cases) {
+        for (const Key &key : c.keys) {
+            const QTextBlock line = document->findBlockByNumber(key.line < 0 ? document->blockCount() - 1 : key.line);
+            placeCaret(line.position() + (key.column < 0 ? line.length() - 1 : std::min(key.column, line.length() - 1)));
+            if (key.typed == u"\n")
+                press(Qt::Key_Return);
+            else if (key.typed == u"\b")
+                press(Qt::Key_Backspace);
+            else
+                QTest::keyClicks(editor->textView(), key.typed);
+        }
+        const std::vector<QPointF> shown = lineStands(*document);
+        document->markContentsDirty(0, document->characterCount());
+        EXPECT_EQ(shown, lineStands(*document)) << c.name;
+    }
+}
+
 // Each line is laid out in the direction its letters give it, as a text editor that reads every
 // line for it lays it out, however the letters came in: opened, typed, put back by Undo or by
 // Replace All, from a script beyond the first plane.

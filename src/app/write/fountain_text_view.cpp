@@ -2,6 +2,7 @@
 // passed on to the menu, Tab and Return offered to the editor first.
 #include "app/write/fountain_text_view.h"
 
+#include "app/write/in_place_line_layout.h"
 #include "app/write/script_line_break.h"
 #include "app/write/shown_text.h"
 
@@ -87,6 +88,7 @@ qsizetype offWindowsLineEnd(const QString &script, qsizetype at)
 FountainTextView::FountainTextView(QWidget *parent)
     : QTextEdit(parent)
 {
+    document()->setDocumentLayout(new InPlaceLineLayout(document()));
     // The viewport measures the same as its window, only at greater cost: the layout asks for
     // the resolution for every line an edit moves below it.
     document()->documentLayout()->setPaintDevice(&m_layoutMetrics);

@@ -1,6 +1,8 @@
 // A change spread over a long script laid out again a stretch a turn.
 #include "app/write/layout_catch_up.h"
 
+#include "app/write/in_place_line_layout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -87,6 +89,7 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     change();
     // Caught up from here on: the height the first lines report is not the page's.
     m_catchingUp = true;
+    holdInPlaceEdits(true);
     m_laidOutTo = 0;
     m_charactersPerTurn = charactersInTheFirstTurn;
     document->setPageSize(page);
@@ -99,6 +102,14 @@ void LayoutCatchUp::change(const std::function<void()> &change)
         m_stepQueued = true;
         QTimer::singleShot(0, this, &LayoutCatchUp::step);
     }
+}
+
+void LayoutCatchUp::holdInPlaceEdits(bool hold)
+{
+    // Lines laid out ahead of those above them stand away from their places, and lines that
+    // wait have no height yet: an edit among them is laid out by Qt's walk, which puts them back.
+    if (auto *layout = dynamic_cast<InPlaceLineLayout *>(m_view->document()->documentLayout()))
+        layout->holdInPlaceEdits(hold);
 }
 
 void LayoutCatchUp::whenLaidOutTo(qsizetype position, std::function<void()> then)
@@ -468,6 +479,7 @@ void LayoutCatchUp::runReached()
 void LayoutCatchUp::done()
 {
     m_catchingUp = false;
+    holdInPlaceEdits(false);
     followAhead();
     showWhenInSight();
     runReached();

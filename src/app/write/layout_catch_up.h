@@ -86,6 +86,8 @@ private:
 
     /// Has the layout count itself done, the lines that wait taken for lines of no height.
     void settle();
+    /// Keeps edits from being laid out in place while lines wait (InPlaceLineLayout).
+    void holdInPlaceEdits(bool hold);
     void followEdit(int position, int removed, int added);
     void step();
     /// Lays out the lines from the first that waits through the one holding `position`.
