@@ -14,7 +14,9 @@
 #include "app/write/text_search.h"
 #include "app/write/write_view.h"
 #include "wait_for.h"
+#include "corpus.h"
 #include "core/fountain_line_classifier.h"
+#include "document/file_limits.h"
 #include "document/tolvex_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -1688,6 +1690,85 @@ TEST(FindMenuTest, ReplacingIsOfferedOnlyOnAnEditableScriptOnTheWriteTab)
     FocusedState::instance().publish(fixture.window, values);
     EXPECT_FALSE(enabled(u"Find..."_qs)) << "the find bar is the Write tab's";
     EXPECT_FALSE(enabled(u"Find Next"_qs));
+}
+
+// The whole of the longest script cut and the cut undone, once with its page laid out and once
+// while a Replace All is laid out again (Select All then lays out the last lines, where the caret
+// goes, ahead of the rest and lifts the view to them). The page showed nothing: after the cut the
+// view stayed lifted for lines the cut took, and after the Undo, sent to the top, it stayed lifted
+// for the last lines, over the room below the lines it scrolled to.
+TEST(PageCatchUpTest, TheLongestScriptCutWholeAndBackShowsItsLinesAtTheTopAndWhereverTheBarIsDragged)
+{
+    const QStringList lines = testsupport::corpusText(u"long-120.fountain"_qs).split(u'\n');
+    QStringList taken;
+    while (taken.size() < FileLimits::maximumDocumentLines)
+        taken << lines[taken.size() % lines.size()];
+    const QString script = taken.join(u'\n');
+    struct Case
+    {
+        const char *name;
+        bool replacedFirst;
+    };
+    const Case cases[] = {
+        {"the page laid out", false},
+        {"while a Replace All is laid out again", true},
+    };
+    for (const Case &c : cases) {
+        FindWindow fixture(script);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000)) << c.name;
+        FountainTextEditor *editor = fixture.editor();
+        QTextEdit *view = fixture.window->editor();
+        QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+        view->setFocus();
+        QApplication::processEvents();
+        const auto command = [&](const char *name) {
+            fixture.window->handleCommand(QString::fromLatin1(name));
+            QApplication::processEvents();
+        };
+        if (c.replacedFirst) {
+            replaceAllThroughTheBar(editor, u"BRICK"_qs, u"BRIAN"_qs);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_NE(view->y(), 0) << c.name << ": the view is lifted for the last lines, where the caret is";
+        } else {
+            command(StandardCommands::selectAll);
+        }
+        const QString shown = view->toPlainText();
+        command(StandardCommands::cut);
+        ASSERT_TRUE(view->toPlainText().isEmpty()) << c.name;
+        EXPECT_EQ(view->y(), 0) << c.name << ": the empty page is in sight";
+        EXPECT_TRUE(fillTheSight(editor, linesInSight(editor))) << c.name << ", after the cut";
+
+        command(StandardCommands::undo);
+        ASSERT_TRUE(view->toPlainText() == shown) << c.name;
+        // Some pages at the top laid out again, the lines below them still waiting.
+        const QTextBlock pagesDown = view->document()->findBlockByNumber(2000);
+        WAIT_FOR_TRUE(pagesDown.layout()->lineCount() > 0, 60000);
+        ASSERT_TRUE(linesWait(view)) << c.name << ": the page is laid out again over the turns after the Undo";
+        ASSERT_LT(view->y(), 0) << c.name << ": the view is lifted for the last lines, where the caret is";
+
+        const auto expectSightShown = [&](const char *where) {
+            EXPECT_EQ(view->y(), 0) << c.name << ", " << where << ": the view stands where the lines laid out in place are";
+            EXPECT_TRUE(fillTheSight(editor, linesInSight(editor))) << c.name << ", " << where;
+            EXPECT_TRUE(view->updatesEnabled()) << c.name << ", " << where;
+            EXPECT_TRUE(sightDrawn(editor)) << c.name << ", " << where;
+        };
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0) << c.name;
+        expectSightShown("at the top");
+
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum() / 3);
+        bar->setSliderDown(false);
+        QApplication::processEvents();
+        expectSightShown("a third down the bar");
+
+        WAIT_FOR_TRUE(laidOutToTheEnd(view) && view->updatesEnabled(), 60000);
+        WAIT_FOR_EQ(view->height(), int(std::ceil(view->document()->documentLayout()->documentSize().height())), 60000);
+        expectSightShown("once the page has caught up");
+    }
 }
 
 } // namespace

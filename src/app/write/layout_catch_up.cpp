@@ -195,6 +195,10 @@ void LayoutCatchUp::followEdit(int position, int removed, int added)
         if (position + removed <= m_aheadFrom)
             m_aheadFrom += added - removed;
         m_aheadTo = std::max<qsizetype>(m_aheadFrom, m_aheadTo + added - removed);
+        // The edit took every line laid out ahead (the whole script cut): the view lifted for
+        // them would stay lifted over a page that no longer reaches there.
+        if (m_aheadTo <= m_aheadFrom)
+            dropAhead(false);
     }
     if (position >= m_laidOutTo)
         return;
@@ -279,6 +283,11 @@ void LayoutCatchUp::layOutAround(qsizetype position, qreal above, qreal below)
         if (aheadCovers(at.top() - above, at.bottom() + below))
             return;
     } else if (position < m_laidOutTo && laidOutBottom() >= layout->blockBoundingRect(line).bottom() + below) {
+        // Lines laid out in place are shown only on a view that is not lifted for lines ahead
+        // (the writer went from the foot of a script back to its top): kept, those would hold
+        // the view lifted and the page would show the room below the lines it scrolled to.
+        if (m_aheadTo > m_aheadFrom)
+            dropAhead(false);
         return;
     }
     // Grown until the lines laid out reach far enough each way: their height is known only once
