@@ -26,9 +26,9 @@ CastTab::CastTab(WindowContext *window) : CastTab(window, nullptr, nullptr, std:
 CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voices, AuditionPlayer *player,
                  std::unique_ptr<CharacterReads> reads)
     : WindowActionGroup(window)
-    // Listed from the window's opening on, off its thread: the first visit finds them listed,
-    // or shows the row filling in as they arrive.
-    , m_voices(voices ? new VoiceListing(std::move(voices), this) : &VoiceListing::system())
+    // Listed off the window's thread; the row fills in as they arrive. The system's are listed
+    // when the tab is first shown: a window that never shows it never opens the speech library.
+    , m_voices(voices ? new VoiceListing(std::move(voices), this) : nullptr)
     , m_reads(std::move(reads))
 {
     m_viewModel = new CastViewModel(this);
@@ -45,10 +45,6 @@ CastTab::CastTab(WindowContext *window, std::unique_ptr<SystemVoicePlatform> voi
     window->whenActiveTabChanged(this, [this](AppTab tab) {
         if (tab == AppTab::cast)
             refresh();
-    });
-    connect(m_voices, &VoiceListing::listed, this, [this] {
-        if (m_view)
-            m_view->refreshVoiceRow();
     });
     connect(window->document(), &Document::changed, this, [this](unsigned parts) {
         // Text changes arrive with the rebuild; profile edits and undo come here.
@@ -70,6 +66,12 @@ void CastTab::buildView()
     WindowContext *host = window();
     if (m_view || !host)
         return;
+    if (!m_voices)
+        m_voices = &VoiceListing::system();
+    connect(m_voices, &VoiceListing::listed, this, [this] {
+        if (m_view)
+            m_view->refreshVoiceRow();
+    });
     const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {
         VoiceRowInputs inputs;
         const SystemVoicePlatform *voices = m_voices->voices();

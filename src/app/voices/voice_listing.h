@@ -20,8 +20,8 @@ public:
     explicit VoiceListing(std::unique_ptr<SystemVoicePlatform> platform, QObject *parent = nullptr);
     ~VoiceListing() override;
 
-    /// The espeak-ng voices, their listing started by the first call: a window starts it as it
-    /// opens, so that its Cast tab finds them listed.
+    /// The espeak-ng voices, their listing started by the first call: the first Cast tab shown
+    /// starts it, and the library is opened then, not at launch.
     [[nodiscard]] static VoiceListing &system();
 
     [[nodiscard]] bool isListed() const { return m_listed != nullptr; }

@@ -443,8 +443,8 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     // The change goes in as the edits it is made of, the last first so that the earlier offsets
     // still hold: the lines between them keep their layout and style, and only the edited lines
     // are laid out and styled again.
-    const std::vector<TextEdit> edits =
-        knownEdits && editsFit(*knownEdits, m_text.size(), text.size()) ? *knownEdits : TextEdits::between(m_text, text);
+    const bool editsKnown = knownEdits && editsFit(*knownEdits, m_text.size(), text.size());
+    const std::vector<TextEdit> edits = editsKnown ? *knownEdits : TextEdits::between(m_text, text);
     for (const TextEdit &edit : edits)
         followLetters(edit.inserted);
     const std::vector<TextEdit> shown = joinedByLine(edits, m_text);
@@ -452,9 +452,14 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     // lines above the one they are on (then their place is kept) or was spread over the script.
     const bool toTheChange = source == TextSource::undoOrRedo && edits.size() == 1
                              && edits.front().from + edits.front().removed >= lineStart;
-    // Otherwise the caret stays on the words it was on, moved along by what changed before it.
-    qsizetype caret = toTheChange ? edits.front().from + edits.front().inserted.size()
-                                  : TextEdits::mappedOffset(edits, start);
+    // Otherwise, after a step or a command that says what it changed (scene numbers put in), the
+    // caret stays on the words it was on, moved along by what changed before it. Text of unknown
+    // making (another window's) has no words to follow: the caret keeps its offset.
+    qsizetype caret = start;
+    if (toTheChange)
+        caret = edits.front().from + edits.front().inserted.size();
+    else if (source == TextSource::undoOrRedo || editsKnown)
+        caret = TextEdits::mappedOffset(edits, start);
     caret = std::min<qsizetype>(caret, text.size());
     keepTextOwn();
     // The edits are made in the editor's own script where it is its own and they move little of

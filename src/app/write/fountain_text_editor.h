@@ -121,7 +121,8 @@ public:
 
     /// Where text from outside comes from, which decides where the caret goes.
     enum class TextSource {
-        /// Another window or a command: the caret keeps its offset, clamped to the new end.
+        /// Another window or a command: the caret keeps its offset, clamped to the new end, or,
+        /// when the command says what it changed, stays on its words.
         elsewhere,
         /// Undo or Redo: the caret goes to the end of the stretch taken back or put in again,
         /// scrolled into view. A step wholly above the caret's line, or one of many scattered
