@@ -69,7 +69,9 @@ void CastTab::buildView()
     if (!m_voices)
         m_voices = &VoiceListing::system();
     connect(m_voices, &VoiceListing::listed, this, [this] {
-        if (m_view)
+        // With a rebuild due the row reads the caches when it lands (its refresh fills the row);
+        // reading them now would rebuild them on the window's thread.
+        if (m_view && window() && !window()->hasPendingRebuild())
             m_view->refreshVoiceRow();
     });
     const auto voiceInputs = [this](const QString &name, const CastProfiles &profiles) {

@@ -4,6 +4,8 @@
 
 #include "app/workspace/window_action_group.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace tolvex {
@@ -44,7 +46,8 @@ private:
     std::unique_ptr<CharacterReads> m_reads;
     CastViewModel *m_viewModel = nullptr;
     AuditionPlayer *m_player = nullptr;
-    CastView *m_view = nullptr;
+    // Guarded: a tab put in this one's place deletes its view, and the voices may land after.
+    QPointer<CastView> m_view;
 };
 
 } // namespace tolvex
