@@ -19,6 +19,7 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "line_end_text.h"
 #include "open_document_windows.h"
 #include "wait_for.h"
 
@@ -40,6 +41,8 @@ namespace tolvex {
 namespace {
 
 using testing::AppTest;
+using testing::holdsLoneCarriageReturn;
+using testing::spelled;
 
 const QString windowsScript = u"INT. HOUSE - DAY\r\n\r\nRain on the roof.\r\n\r\nHANK\r\nWho is there?\r\n\r\nCUT TO:\r\n"
                               u"\r\nEXT. GARDEN - NIGHT\r\n\r\nQuiet.\r\n"_qs;
@@ -61,22 +64,6 @@ QByteArray scriptFileOf(const QString &path)
 {
     QFile file(path + u'/' + package::bundleName + u'/' + package::textFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/// Whether `text` holds a "\r" that does not end a line with the "\n" after it.
-bool holdsLoneCarriageReturn(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))
-            return true;
-    }
-    return false;
-}
-
-/// `text` with its line ends spelled out, readable in a failure.
-std::string spelled(QString text)
-{
-    return text.replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).toStdString();
 }
 
 void post(const char *command)

@@ -8,6 +8,7 @@
 #include "document/tolvex_document.h"
 
 #include "app_test_support.h"
+#include "line_end_text.h"
 #include "open_document_windows.h"
 
 #include <QApplication>
@@ -25,24 +26,10 @@ namespace tolvex {
 namespace {
 
 using testing::AppTest;
+using testing::holdsLoneCarriageReturn;
+using testing::spelled;
 
 const QString script = u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?\r\n"_qs;
-
-/// Whether `text` holds a "\r" that does not end a line with the "\n" after it.
-bool holdsLoneCarriageReturn(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))
-            return true;
-    }
-    return false;
-}
-
-/// `text` with its line ends spelled out, readable in a failure.
-std::string spelled(QString text)
-{
-    return text.replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).toStdString();
-}
 
 class WindowsLineEndKeysTest : public AppTest
 {

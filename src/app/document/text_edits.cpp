@@ -217,17 +217,17 @@ std::vector<TextEdit> between(const QString &before, const QString &after)
     return edits;
 }
 
-QString applied(QString text, const std::vector<TextEdit> &edits, QString room)
+qsizetype lengthAfter(const QString &text, const std::vector<TextEdit> &edits)
 {
-    if (edits.size() <= 1) {
-        for (const TextEdit &edit : edits)
-            text.replace(edit.from, edit.removed, edit.inserted);
-        return text;
-    }
-    // Put together once: made in place, each edit would move the rest of a long script.
     qsizetype length = text.size();
     for (const TextEdit &edit : edits)
         length += edit.inserted.size() - edit.removed;
+    return length;
+}
+
+QString putTogether(const QString &text, const std::vector<TextEdit> &edits, QString room)
+{
+    const qsizetype length = lengthAfter(text, edits);
     QString result;
     if (room.isDetached() && room.capacity() >= length) {
         result = std::move(room);
@@ -243,6 +243,17 @@ QString applied(QString text, const std::vector<TextEdit> &edits, QString room)
     }
     result += QStringView(text).sliced(copied);
     return result;
+}
+
+QString applied(QString text, const std::vector<TextEdit> &edits, QString room)
+{
+    if (edits.size() <= 1) {
+        for (const TextEdit &edit : edits)
+            text.replace(edit.from, edit.removed, edit.inserted);
+        return text;
+    }
+    // Put together once: made in place, each edit would move the rest of a long script.
+    return putTogether(text, edits, std::move(room));
 }
 
 qsizetype mappedOffset(const std::vector<TextEdit> &edits, qsizetype offset)

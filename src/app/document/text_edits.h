@@ -40,6 +40,13 @@ struct SharedEnds
 /// before it, at the end of an edit that covers it, and kept before text put in just at it.
 [[nodiscard]] qsizetype mappedOffset(const std::vector<TextEdit> &edits, qsizetype offset);
 
+/// The length of `text` once `edits` are made.
+[[nodiscard]] qsizetype lengthAfter(const QString &text, const std::vector<TextEdit> &edits);
+
+/// `text` with `edits` (in increasing order, not overlapping) made, put together in one pass in
+/// `room`'s memory when it is its own and large enough.
+[[nodiscard]] QString putTogether(const QString &text, const std::vector<TextEdit> &edits, QString room = {});
+
 /// `text` with `edits` (from `between(text, …)`) applied; put together in `room` when it is
 /// memory of its own large enough.
 [[nodiscard]] QString applied(QString text, const std::vector<TextEdit> &edits, QString room = {});

@@ -386,37 +386,6 @@ std::vector<TextEdit> joinedByLine(const std::vector<TextEdit> &edits, const QSt
     return joined;
 }
 
-/// The length of `text` once `edits` are made.
-qsizetype lengthAfter(const QString &text, const std::vector<TextEdit> &edits)
-{
-    qsizetype length = text.size();
-    for (const TextEdit &edit : edits)
-        length += edit.inserted.size() - edit.removed;
-    return length;
-}
-
-/// `text` with `edits` (in increasing order, not overlapping) made, put together in one pass in
-/// `room`'s memory when it is its own and large enough.
-QString putTogether(const QString &text, const std::vector<TextEdit> &edits, QString room)
-{
-    const qsizetype length = lengthAfter(text, edits);
-    QString result;
-    if (room.isDetached() && room.capacity() >= length) {
-        result = std::move(room);
-        result.resize(0);
-    } else {
-        result.reserve(length);
-    }
-    qsizetype copied = 0;
-    for (const TextEdit &edit : edits) {
-        result += QStringView(text).sliced(copied, edit.from - copied);
-        result += edit.inserted;
-        copied = edit.from + edit.removed;
-    }
-    result += QStringView(text).sliced(copied);
-    return result;
-}
-
 /// Whether `edits` can be those that make a text of `after` characters of one of `before`: a
 /// caller's edits of another text than the one shown are not taken.
 bool editsFit(const std::vector<TextEdit> &edits, qsizetype before, qsizetype after)
@@ -477,7 +446,7 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     if (!inPlace) {
         QString room = roomForRewrite(text.size());
         shared = room.isNull() && text.size() >= roomPreparedFrom;
-        next = shared ? text : putTogether(m_text, shown, std::move(room));
+        next = shared ? text : TextEdits::putTogether(m_text, shown, std::move(room));
     }
     const std::vector<TextRange> inSight = stretchesInSight();
     m_ignoreContentChanges = true;
@@ -1161,7 +1130,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
 {
     // The script is put together once: replacing in place would move the rest of a long script
     // once for every match.
-    QString replaced = putTogether(m_text, edits, roomForRewrite(lengthAfter(m_text, edits)));
+    QString replaced = TextEdits::putTogether(m_text, edits, roomForRewrite(TextEdits::lengthAfter(m_text, edits)));
     bool refused = false;
     m_replacedEdits = edits;
     emit replacementAsked(replaced, &refused);
