@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtGui/private/qtextdocumentlayout_p.h>
 
 #include <gtest/gtest.h>
 
@@ -898,6 +899,69 @@ TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOu
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == whole; }, 5000));
     EXPECT_EQ(editor->pageContainer()->height(), whole);
     EXPECT_EQ(editor->text(), script);
+}
+
+/// What the page and the view stood at when the page was first painted.
+struct FirstPaint final : QObject
+{
+    explicit FirstPaint(FountainTextEditor &editor)
+        : m_editor(editor)
+    {
+        editor.textView()->viewport()->installEventFilter(this);
+    }
+    bool painted = false;
+    int page = 0;
+    int container = 0;
+    int sight = 0;
+    /// The height of the text laid out so far, as the layout reports it.
+    qreal laidOut = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || painted)
+            return false;
+        painted = true;
+        page = m_editor.textView()->height();
+        container = m_editor.pageContainer()->height();
+        sight = m_editor.scrollArea()->viewport()->height();
+        laidOut = static_cast<QTextDocumentLayout *>(m_editor.textView()->document()->documentLayout())
+                      ->dynamicDocumentSize()
+                      .height();
+        return false;
+    }
+
+private:
+    FountainTextEditor &m_editor;
+};
+
+// A long script is laid out a stretch at a time after it shows, and the page took the height of
+// the first stretch: in a view taller than that stretch the first paint left the foot of the
+// view bare, and the page stood shorter than the lines laid out for it.
+TEST_F(FountainTextEditorTest, ALongScriptsPageFillsTheViewFromTheFirstPaint)
+{
+    struct Case
+    {
+        const char *name;
+        int height;
+    };
+    const Case cases[] = {
+        {"a laptop's view", 600},
+        // Taller than the stretches Qt lays out before the first paint (some six thousand points).
+        {"a view taller than the stretch laid out first", 8000},
+    };
+    const QString script = wrappingScript(3000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor = std::make_unique<FountainTextEditor>(script, 14, false);
+        FirstPaint first(*editor);
+        editor->resize(800, c.height);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 30000));
+        EXPECT_GE(first.page, first.sight) << "the page reaches the foot of the view";
+        EXPECT_GE(first.container, first.sight);
+        EXPECT_GE(first.page, int(std::ceil(first.laidOut))) << "the page holds every line laid out";
+        EXPECT_LT(first.laidOut, 100 * first.sight) << "the script was not laid out whole before it showed";
+    }
 }
 
 // Only a long script's first pages are styled before it first paints; once the window has
