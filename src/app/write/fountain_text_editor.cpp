@@ -694,8 +694,8 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == m_scrollArea->viewport()) {
             fitContainerWidth();
             // A view grown while the lines are still being laid out takes a page as tall.
-            followReportedHeight(static_cast<const QTextDocumentLayout *>(m_textView->document()->documentLayout())
-                                     ->dynamicDocumentSize());
+            if (const auto *layout = qobject_cast<const QTextDocumentLayout *>(m_textView->document()->documentLayout()))
+                followReportedHeight(layout->dynamicDocumentSize());
         }
     }
     return QWidget::eventFilter(watched, event);
