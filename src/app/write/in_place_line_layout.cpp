@@ -14,6 +14,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace tolvex {
@@ -258,7 +259,8 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
     }
     marks->follow(first.position(), next.position() - grownBy, grownBy, moved);
     const qreal pageLeft = first.layout()->position().x();
-    const qreal bottom = moved != 0 ? qreal(QFIXED_MAX) : y.toReal();
+    // Moved lines are drawn again down to the foot of the page, as Qt's walk has them.
+    const qreal bottom = moved != 0 ? qreal(INT_MAX) : y.toReal();
     emit update(QRectF(pageLeft, top.toReal(), text.pageSize().width(), bottom - top.toReal()));
     return true;
 }
