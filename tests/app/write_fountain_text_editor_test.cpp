@@ -27,9 +27,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtGui/private/qtextdocumentlayout_p.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -674,6 +676,17 @@ std::vector<QPointF> lineStands(const QTextDocument &document)
     return stands;
 }
 
+/// What a click finds down the page, every few rows: the layout finds where to start looking by
+/// marks it keeps of where its lines stand.
+std::vector<int> clicksDownThePage(const QTextDocument &document)
+{
+    std::vector<int> found;
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (qreal y = 0; y < document.size().height(); y += 53)
+        found.push_back(layout->hitTest(QPointF(60, y), Qt::FuzzyHit));
+    return found;
+}
+
 /// Waits until the whole script is laid out and the page has its height.
 void waitForWholeLayout(FountainTextEditor &editor)
 {
@@ -683,27 +696,56 @@ void waitForWholeLayout(FountainTextEditor &editor)
         [&] { return editor.textView()->height() == int(std::ceil(document->size().height())); }, 20000));
 }
 
-// A key on a line that keeps its height moves no line below it: Qt's layout went over every one
-// of them at each key, which on the longest scripts held each key for tens of milliseconds.
-TEST_F(FountainTextEditorTest, AKeyOnALineThatKeepsItsHeightMovesNoLineBelowIt)
+// A key moves the lines below it by as much as its line grew, without Qt's layout going over
+// each of them: that walk, at every key, held the longest scripts for tens of milliseconds. Keys
+// that keep their line's height move none of them; Return, a join and a line grown move them all.
+TEST_F(FountainTextEditorTest, AKeyLeavesTheLinesBelowItToBeMovedWithoutAWalkOverThem)
 {
-    open(wrappingScript(700));
-    ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
-    QTextDocument *document = editor->textView()->document();
-    const QTextBlock line = document->findBlockByNumber(2);
-    placeCaret(line.position() + 5);
-    const int linesBelow = document->blockCount() - 3;
-    ASSERT_GT(linesBelow, 4000);
+    struct Case
+    {
+        const char *name;
+        int line;
+        int column;   ///< -1: the end of the line
+        std::function<void(QWidget *)> keys;
+        QString lineAfter;   ///< how the line starts after the keys
+    };
+    const Case cases[] = {
+        {"letters on a line that keeps its height", 2, 5, [](QWidget *view) { QTest::keyClicks(view, u"xyz"_qs); },
+         u"Anna xyz"_qs},
+        {"Return at the end of a line", 2, -1, [](QWidget *view) { QTest::keyClick(view, Qt::Key_Return); }, u""_qs},
+        {"Return in the middle of a line", 2, 5, [](QWidget *view) { QTest::keyClick(view, Qt::Key_Return); },
+         u"waits by"_qs},
+        {"Backspace joining a line to the one above", 4, 0,
+         [](QWidget *view) { QTest::keyClick(view, Qt::Key_Backspace); }, u"ANNA"_qs},
+        {"Delete joining the next line", 4, -1, [](QWidget *view) { QTest::keyClick(view, Qt::Key_Delete); },
+         u"ANNAStill"_qs},
+        {"letters growing a line by a row", 2, -1,
+         [](QWidget *view) {
+             QTest::keyClicks(view, u" and the rain goes on and on until the street is a river, and on and on"_qs);
+         },
+         u"Anna waits"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wrappingScript(700));
+        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        QTextDocument *document = editor->textView()->document();
+        const QTextBlock line = document->findBlockByNumber(c.line);
+        placeCaret(line.position() + (c.column < 0 ? line.length() - 1 : c.column));
+        const int linesBelow = document->blockCount() - c.line - 1;
+        ASSERT_GT(linesBelow, 4000);
 
-    QAbstractTextDocumentLayout *layout = document->documentLayout();
-    QPaintDevice *measured = layout->paintDevice();
-    CountedMetrics counted(editor->textView()->viewport());
-    layout->setPaintDevice(&counted);
-    QTest::keyClicks(editor->textView(), u"xyz"_qs);
-    layout->setPaintDevice(measured);
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        QPaintDevice *measured = layout->paintDevice();
+        CountedMetrics counted(editor->textView()->viewport());
+        layout->setPaintDevice(&counted);
+        c.keys(editor->textView());
+        layout->setPaintDevice(measured);
 
-    EXPECT_EQ(document->findBlockByNumber(2).text().left(8), u"Anna xyz"_qs);
-    EXPECT_LT(counted.resolutionAsked, linesBelow / 10) << "the lines below the edited one were moved";
+        EXPECT_TRUE(editor->textView()->textCursor().block().text().startsWith(c.lineAfter))
+            << editor->textView()->textCursor().block().text().toStdString();
+        EXPECT_LT(counted.resolutionAsked, linesBelow / 10) << "the lines below the edited one were walked over";
+    }
 }
 
 // Wherever keys fall and whatever they do to their lines, every line stands where Qt's layout of
@@ -715,7 +757,7 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
     {
         int line;
         int column;   ///< -1: the end of the line
-        QString typed;   ///< "\n" for Return, "\b" for Backspace
+        QString typed;   ///< "\n" for Return, "\b" for Backspace, "\x7f" for Delete
     };
     struct Case
     {
@@ -734,24 +776,45 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
                                                                 {2998, -1, grown}}},
         {"letters at the foot, then Backspace taking out a letter above them",
          {{-1, 0, u"ef"_qs}, {30, 3, u"\b"_qs}}},
+        {"Return at the end of a line high up", {{6, -1, u"\n"_qs}}},
+        {"Return in the middle of a wrapped line", {{44, 30, u"\n"_qs}}},
+        {"Return at the start of a line", {{51, 0, u"\n"_qs}}},
+        {"Return twice, then letters on the new line", {{70, -1, u"\n"_qs}, {71, 0, u"\n"_qs}, {72, 0, u"abc"_qs}}},
+        {"Backspace joining a line to the one above", {{90, 0, u"\b"_qs}}},
+        {"Backspace joining a blank line", {{95, 0, u"\b"_qs}}},
+        {"Delete joining the next line", {{120, -1, u"\x7f"_qs}}},
+        {"Delete joining a wrapped line to a short one", {{150, -1, u"\x7f"_qs}}},
+        {"letters growing a line by a row, then Backspace taking the row back", {{160, -1, grown}, {160, -1, u"\b"_qs}}},
+        {"Return on the last line but one", {{-2, -1, u"\n"_qs}}},
+        {"Return, then a join far below, then letters between",
+         {{200, -1, u"\n"_qs}, {3500, 0, u"\b"_qs}, {1800, 4, u"xy"_qs}}},
     };
     open(wrappingScript(700));
     ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
     QTextDocument *document = editor->textView()->document();
     for (const Case &c : cases) {
         for (const Key &key : c.keys) {
-            const QTextBlock line = document->findBlockByNumber(key.line < 0 ? document->blockCount() - 1 : key.line);
+            const QTextBlock line = document->findBlockByNumber(key.line < 0 ? document->blockCount() + key.line : key.line);
             placeCaret(line.position() + (key.column < 0 ? line.length() - 1 : std::min(key.column, line.length() - 1)));
             if (key.typed == u"\n")
                 press(Qt::Key_Return);
             else if (key.typed == u"\b")
                 press(Qt::Key_Backspace);
+            else if (key.typed == u"\x7f")
+                press(Qt::Key_Delete);
             else
                 QTest::keyClicks(editor->textView(), key.typed);
         }
         const std::vector<QPointF> shown = lineStands(*document);
+        const std::vector<int> clicked = clicksDownThePage(*document);
         document->markContentsDirty(0, document->characterCount());
-        EXPECT_EQ(shown, lineStands(*document)) << c.name;
+        const std::vector<QPointF> whole = lineStands(*document);
+        EXPECT_EQ(clicked, clicksDownThePage(*document)) << c.name << ": a click finds another place";
+        ASSERT_EQ(shown.size(), whole.size()) << c.name;
+        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
+        EXPECT_TRUE(away == shown.end()) << c.name << ": line " << (away - shown.begin()) << " of " << shown.size()
+                                         << " stands at " << away->x() << " in " << away->y() << " rows, not at "
+                                         << expected->x() << " in " << expected->y();
     }
 }
 
@@ -898,6 +961,69 @@ TEST_F(FountainTextEditorTest, ALongScriptShowsItsFirstPageBeforeTheRestIsLaidOu
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->textView()->height() == whole; }, 5000));
     EXPECT_EQ(editor->pageContainer()->height(), whole);
     EXPECT_EQ(editor->text(), script);
+}
+
+/// What the page and the view stood at when the page was first painted.
+struct FirstPaint final : QObject
+{
+    explicit FirstPaint(FountainTextEditor &editor)
+        : m_editor(editor)
+    {
+        editor.textView()->viewport()->installEventFilter(this);
+    }
+    bool painted = false;
+    int page = 0;
+    int container = 0;
+    int sight = 0;
+    /// The height of the text laid out so far, as the layout reports it.
+    qreal laidOut = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || painted)
+            return false;
+        painted = true;
+        page = m_editor.textView()->height();
+        container = m_editor.pageContainer()->height();
+        sight = m_editor.scrollArea()->viewport()->height();
+        laidOut = static_cast<QTextDocumentLayout *>(m_editor.textView()->document()->documentLayout())
+                      ->dynamicDocumentSize()
+                      .height();
+        return false;
+    }
+
+private:
+    FountainTextEditor &m_editor;
+};
+
+// A long script is laid out a stretch at a time after it shows, and the page took the height of
+// the first stretch: in a view taller than that stretch the first paint left the foot of the
+// view bare, and the page stood shorter than the lines laid out for it.
+TEST_F(FountainTextEditorTest, ALongScriptsPageFillsTheViewFromTheFirstPaint)
+{
+    struct Case
+    {
+        const char *name;
+        int height;
+    };
+    const Case cases[] = {
+        {"a laptop's view", 600},
+        // Taller than the stretches Qt lays out before the first paint (some six thousand points).
+        {"a view taller than the stretch laid out first", 8000},
+    };
+    const QString script = wrappingScript(3000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor = std::make_unique<FountainTextEditor>(script, 14, false);
+        FirstPaint first(*editor);
+        editor->resize(800, c.height);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 30000));
+        EXPECT_GE(first.page, first.sight) << "the page reaches the foot of the view";
+        EXPECT_GE(first.container, first.sight);
+        EXPECT_GE(first.page, int(std::ceil(first.laidOut))) << "the page holds every line laid out";
+        EXPECT_LT(first.laidOut, 100 * first.sight) << "the script was not laid out whole before it showed";
+    }
 }
 
 // Only a long script's first pages are styled before it first paints; once the window has

@@ -29,6 +29,7 @@
 #include <QTextOption>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <QtGui/private/qtextdocumentlayout_p.h>
 
 #include <algorithm>
 #include <iterator>
@@ -605,7 +606,22 @@ void FountainTextEditor::followReportedHeight(const QSizeF &size)
     // it is done: the height of its first lines would scroll the writer's place away.
     if (m_holdTextHeight || m_layoutCatchUp->isCatchingUp())
         return;
-    setTextHeight(int(std::ceil(size.height())));
+    setTextHeight(pageHeight(size.height()));
+}
+
+int FountainTextEditor::pageHeight(qreal laidOutHeight) const
+{
+    const int text = int(std::ceil(laidOutHeight));
+    // Qt's layout reports the lines it has laid out so far, a stretch of some two thousand
+    // points at first, and lays out more only as far as the page reaching down asks it to: a
+    // page of that height left the rest of a taller view bare at the first paint. While lines
+    // wait below, the page reaches at least to the foot of the view, and its paint lays out
+    // the lines it shows.
+    const auto *layout = qobject_cast<const QTextDocumentLayout *>(m_textView->document()->documentLayout());
+    if (!layout || layout->layoutStatus() >= 100)
+        return text;
+    const int sightFoot = m_scrollArea->verticalScrollBar()->value() + m_scrollArea->viewport()->height() - m_textView->y();
+    return std::max(text, sightFoot);
 }
 
 void FountainTextEditor::setTextHeight(int height)
@@ -677,6 +693,9 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
             m_container->followPageHeight();
         } else if (watched == m_scrollArea->viewport()) {
             fitContainerWidth();
+            // A view grown while the lines are still being laid out takes a page as tall.
+            if (const auto *layout = qobject_cast<const QTextDocumentLayout *>(m_textView->document()->documentLayout()))
+                followReportedHeight(layout->dynamicDocumentSize());
         }
     }
     return QWidget::eventFilter(watched, event);

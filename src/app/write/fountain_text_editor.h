@@ -232,6 +232,9 @@ private:
     void followTextHeight();
     /// Gives the page the height the layout reports, as far as it has laid the text out.
     void followReportedHeight(const QSizeF &size);
+    /// The page's height for text laid out `laidOutHeight` high: never short of the view's foot
+    /// while lines below wait to be laid out.
+    [[nodiscard]] int pageHeight(qreal laidOutHeight) const;
     void setTextHeight(int height);
     /// The page's column: as wide as the view, and never narrower than a page line and its gutters.
     void fitContainerWidth();

@@ -1,5 +1,7 @@
-// An edited line laid out where it stands, when that moves no line below it.
+// The lines a key edits laid out where they stand, and the lines below moved by as much as they grew.
 #include "app/write/in_place_line_layout.h"
+
+#include "app/write/layout_marks.h"
 
 #include <QtGui/private/qfixed_p.h>
 #include <QtGui/private/qguiapplication_p.h>
@@ -11,6 +13,10 @@
 #include <QTextList>
 #include <QtMath>
 
+#include <algorithm>
+#include <climits>
+#include <optional>
+
 namespace tolvex {
 
 namespace {
@@ -18,6 +24,8 @@ namespace {
 /// How far above a change the lines an in-place edit moved may start for the change to lay
 /// them out again with its own: a few lines of a script.
 constexpr int mostLaidOutWithTheChange = 4096;
+/// The most lines past the first an edit laid out here may fall on: a key's, a short paste's.
+constexpr int mostLinesLaidOutInPlace = 8;
 
 /// Whether the script's page is laid out as the editor lays it out: one column as wide as the
 /// page, no margins, borders or tables, and no pages.
@@ -55,6 +63,8 @@ void InPlaceLineLayout::documentChanged(int from, int oldLength, int length)
     const int blocks = document()->blockCount();
     const bool sameLines = blocks == m_blockCount;
     m_blockCount = blocks;
+    if (!m_held && m_movedFrom < 0 && layOutEdited(from, oldLength, length))
+        return;
     if (sameLines && !m_held && layOutInPlace(from, length)) {
         if (length != oldLength && (m_movedFrom < 0 || from < m_movedFrom))
             m_movedFrom = from;
@@ -101,8 +111,22 @@ bool InPlaceLineLayout::layOutInPlace(int from, int length)
         || (previous.isValid() && !laidOutPlainly(previous)))
         return false;
 
+    const QFixed top = QFixed::fromReal(block.layout()->position().y());
+    const QFixed y = layOutAt(block, top);
+    // The next line stands where this one ends when it kept its height: nothing below moves.
+    if (QFixed::fromReal(next.layout()->position().y()) != y)
+        return false;
+    const qreal pageLeft = block.layout()->position().x();
+    emit update(QRectF(pageLeft, top.toReal(), text.pageSize().width(), (y - top).toReal()));
+    return true;
+}
+
+QFixed InPlaceLineLayout::layOutAt(const QTextBlock &block, QFixed top) const
+{
+    const QTextDocument &text = *document();
     // As Qt lays out a line of the root frame, with no floats or pages to make room for.
     QTextLayout *layout = block.layout();
+    layout->setPosition(QPointF(layout->position().x(), top.toReal()));
     const QTextBlockFormat format = block.blockFormat();
     const Qt::LayoutDirection direction = block.textDirection();
     QTextOption option = text.defaultTextOption();
@@ -119,7 +143,6 @@ bool InPlaceLineLayout::layOutInPlace(int from, int length)
 
     const QFixed pageLeft = QFixed::fromReal(layout->position().x());
     const QFixed pageRight = pageLeft + QFixed::fromReal(text.pageSize().width());
-    const QFixed top = QFixed::fromReal(layout->position().y());
     const QFixed lineLeft = pageLeft + QFixed::fromReal(format.leftMargin());
     const QFixed lineRight = pageRight - QFixed::fromReal(format.rightMargin());
     QFixed y = top;
@@ -166,10 +189,79 @@ bool InPlaceLineLayout::layOutInPlace(int from, int length)
     y = qMax(y, bottom);
     layout->endLayout();
 
-    // The next line stands where this one ends when it kept its height: nothing below moves.
-    if (QFixed::fromReal(next.layout()->position().y()) != y)
+    return y;
+}
+
+QFixed InPlaceLineLayout::placeUnder(const QTextBlock &block)
+{
+    // As Qt's walk goes down a line laid out plainly: each row takes its height rounded up, and
+    // the last row's own height when that reaches lower.
+    const QTextLayout *layout = block.layout();
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const QFixed rowTop = QFixed::fromReal(layout->position().y()) + QFixed::fromReal(last.y());
+    return qMax(rowTop + QFixed::fromReal(qCeil(last.ascent() + last.descent() + last.leading())),
+                rowTop + QFixed::fromReal(last.height()));
+}
+
+bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
+{
+    const QTextDocument &text = *document();
+    if (layoutStatus() != 100 || !plainPage(text))
         return false;
-    emit update(QRectF(pageLeft.toReal(), top.toReal(), (pageRight - pageLeft).toReal(), (y - top).toReal()));
+    const int grownBy = length - oldLength;
+    std::optional<LayoutMarks> marks = LayoutMarks::of(this, text.characterCount(), grownBy);
+    if (!marks)
+        return false;
+    // The lines the edit falls on, as Qt's walk takes them: the line just after it too when the
+    // edit ends at its start (a line break put in at a line's end makes an empty line there).
+    const QTextBlock first = text.findBlock(from);
+    const QTextBlock last = text.findBlock(from + length);
+    if (!first.isValid() || !last.isValid() || last.blockNumber() - first.blockNumber() > mostLinesLaidOutInPlace)
+        return false;
+    const QTextBlock next = last.next();
+    const QTextBlock previous = first.previous();
+    if (!next.isValid() || !laidOutPlainly(next) || (previous.isValid() && !laidOutPlainly(previous)))
+        return false;
+    for (QTextBlock block = first;; block = block.next()) {
+        if (!laidOutPlainly(block))
+            return false;
+        if (block == last)
+            break;
+    }
+    // The edited lines stand under the line above them, or at the top of the page; the one below
+    // them still stands where it stood. Their own places are not read: a line joined to the one
+    // above may keep the place of either.
+    if (next.layout()->lineCount() == 0 || (previous.isValid() && previous.layout()->lineCount() == 0))
+        return false;
+    const QFixed top = previous.isValid() ? placeUnder(previous) : marks->pageTop();
+    const QFixed oldBottom = QFixed::fromReal(next.layout()->position().y());
+    if (top > oldBottom)
+        return false;
+
+    QFixed y = top;
+    for (QTextBlock block = first;; block = block.next()) {
+        y = layOutAt(block, y);
+        if (block == last)
+            break;
+    }
+    // Every line below moves by as much as the edited lines grew: its place only, as Qt's walk
+    // moves a line it need not lay out again (a hidden one stays), without the walk's reading of
+    // each line's looks and rows, which took tens of milliseconds over a hundred thousand lines.
+    const QFixed moved = y - oldBottom;
+    if (moved != 0) {
+        const qreal by = moved.toReal();
+        for (QTextBlock block = next; block.isValid(); block = block.next()) {
+            if (!block.isVisible())
+                continue;
+            QTextLayout *layout = block.layout();
+            layout->setPosition(layout->position() + QPointF(0, by));
+        }
+    }
+    marks->follow(first.position(), next.position() - grownBy, grownBy, moved);
+    const qreal pageLeft = first.layout()->position().x();
+    // Moved lines are drawn again down to the foot of the page, as Qt's walk has them.
+    const qreal bottom = moved != 0 ? qreal(INT_MAX) : y.toReal();
+    emit update(QRectF(pageLeft, top.toReal(), text.pageSize().width(), bottom - top.toReal()));
     return true;
 }
 

@@ -1,7 +1,8 @@
-// The editor's document layout: an edit that leaves its line as tall as it was is laid out on
-// that line alone, and the lines below it are not gone over.
+// The editor's document layout: the lines a key edits are laid out on their own, and the lines
+// below them are moved by as much as the edited lines grew, not gone over one by one.
 #pragma once
 
+#include <QtGui/private/qfixed_p.h>
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
 class QTextBlock;
@@ -10,11 +11,14 @@ namespace tolvex {
 
 /// Qt's document layout, which after every edit goes over each line below it to move it, even
 /// when the edited line kept its height and nothing below it moves: on a script of a hundred
-/// thousand lines that walk held each keystroke for tens of milliseconds. Here an edit within
-/// one line (most keys) lays that line out again where it stands, as Qt would; when it comes out
-/// as tall as it was, the lines below stay where they are and Qt's walk is left out. Anything
-/// else goes to Qt's own layout: a line made or joined, a line grown or shrunk, an edit over
-/// several lines, a layout still under way, or one held (holdInPlaceEdits).
+/// thousand lines that walk held each keystroke for tens of milliseconds. Here an edit of a few
+/// lines (a key, Return, a line joined, a short paste) lays those lines out again where they
+/// stand, as Qt would, moves every line below by as much as they grew, and moves the marks Qt's
+/// layout keeps of where its lines stand with them (LayoutMarks). Anything else goes to Qt's own
+/// layout: an edit over many lines, a line laid out with margins or a line height of its own, a
+/// layout still under way, one held (holdInPlaceEdits), or marks that do not read as expected;
+/// with those marks out of reach, only an edit that leaves its one line as tall as it was is
+/// laid out here, and the marks' offsets are put right by Qt's next walk.
 class InPlaceLineLayout final : public QTextDocumentLayout
 {
 public:
@@ -31,6 +35,16 @@ private:
     /// Lays out the one line the edit of `from`, `length` characters long, falls on again where
     /// it stands; true when it kept its height, so that no line below it moves.
     bool layOutInPlace(int from, int length);
+    /// Lays out the lines an edit of `from`, `oldLength` characters made `length` long, falls on
+    /// where the first of them stands, and moves every line below by as much as they grew, with
+    /// the marks Qt's layout keeps of them (LayoutMarks); false, laying out nothing, when those
+    /// marks do not read as expected or a line is not laid out plainly.
+    bool layOutEdited(int from, int oldLength, int length);
+    /// Lays out `block` as Qt lays out a line of the root frame, its top at `top`; gives the
+    /// place under it, where the next line stands.
+    QFixed layOutAt(const QTextBlock &block, QFixed top) const;
+    /// Where the line under `block`, laid out plainly, stands.
+    [[nodiscard]] static QFixed placeUnder(const QTextBlock &block);
     /// Whether the line is laid out the way layOutInPlace lays lines out: no line-height rule,
     /// indent, list, margin above or below, or room kept for line separators.
     [[nodiscard]] bool laidOutPlainly(const QTextBlock &block) const;

@@ -1,0 +1,139 @@
+// Qt's document layout's marks, read and moved along with lines moved by hand.
+#include "app/write/layout_marks.h"
+
+// The public layout first: the private header of its data leans on it.
+#include <QtGui/private/qtextdocumentlayout_p.h>
+#include <QAbstractTextDocumentLayout>
+#include <QtGui/private/qabstracttextdocumentlayout_p.h>
+
+#include <QBasicTimer>
+#include <QLibraryInfo>
+#include <QList>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+/// One of the layout's marks: a line's offset and where the walk stood when it reached it.
+struct Mark
+{
+    QFixed y;
+    QFixed frameY;
+    int positionInFrame;
+    QFixed minimumWidth;
+    QFixed maximumWidth;
+    QFixed contentsWidth;
+};
+
+/// Qt 6.4's document layout's own data, as its source declares it, up to its marks.
+struct LayoutData : QAbstractTextDocumentLayoutPrivate
+{
+    QTextOption::WrapMode wordWrapMode;
+    int fixedColumnWidth;
+    int cursorWidth;
+    QSizeF lastReportedSize;
+    QRectF viewportRect;
+    QRectF clipRect;
+    int currentLazyLayoutPosition;
+    int lazyLayoutStepSize;
+    QBasicTimer layoutTimer;
+    QBasicTimer sizeChangedTimer;
+    uint showLayoutProgress : 1;
+    uint insideDocumentChange : 1;
+    int lastPageCount;
+    qreal idealWidth;
+    bool contentHasAlignment;
+    QList<Mark> checkPoints;
+};
+
+/// The layout's record of a frame, up to its size.
+struct FrameData : QTextFrameLayoutData
+{
+    QFixedPoint position;
+    QFixedSize size;
+};
+
+LayoutData &dataOf(QTextDocumentLayout *layout)
+{
+    return *static_cast<LayoutData *>(QObjectPrivate::get(layout));
+}
+
+FrameData *rootDataOf(QTextDocumentLayout *layout)
+{
+    return static_cast<FrameData *>(layout->document()->rootFrame()->layoutData());
+}
+
+/// The most marks a script within the limits can have, with room to spare: one every couple of
+/// thousand points of its page.
+constexpr qsizetype mostMarks = 1 << 22;
+
+} // namespace
+
+std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int length, int grownBy)
+{
+    // Read only from the Qt whose source they are read as: the build's, and the one running.
+    static const bool sameQt = QT_VERSION_MAJOR == 6 && QT_VERSION_MINOR == 4
+                               && QLibraryInfo::version().majorVersion() == 6
+                               && QLibraryInfo::version().minorVersion() == 4;
+    if (!layout || !sameQt)
+        return std::nullopt;
+    const LayoutData &data = dataOf(layout);
+    // Checked first: plain values the interface tells as well, before any of the marks is read.
+    if (data.document != layout->document() || data.cursorWidth != layout->cursorWidth()
+        || data.currentLazyLayoutPosition != -1 || data.fixedColumnWidth != -1 || data.lazyLayoutStepSize < 1000
+        || data.lazyLayoutStepSize > 200000)
+        return std::nullopt;
+    const FrameData *root = rootDataOf(layout);
+    if (!root || root->size.toSizeF() != layout->dynamicDocumentSize())
+        return std::nullopt;
+    const QList<Mark> &marks = data.checkPoints;
+    if (marks.size() < 2 || marks.size() > mostMarks || !marks.constData())
+        return std::nullopt;
+    if (marks.constFirst().positionInFrame != 0 || marks.constLast().positionInFrame != length - grownBy
+        || marks.constLast().y > root->size.height)
+        return std::nullopt;
+    const bool ordered = std::adjacent_find(marks.begin(), marks.end(), [](const Mark &above, const Mark &below) {
+                             return below.positionInFrame <= above.positionInFrame || below.y < above.y;
+                         }) == marks.end();
+    if (!ordered)
+        return std::nullopt;
+    return LayoutMarks(layout);
+}
+
+QFixed LayoutMarks::pageTop() const
+{
+    return dataOf(m_layout).checkPoints.constFirst().y;
+}
+
+void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved)
+{
+    LayoutData &data = dataOf(m_layout);
+    QList<Mark> &marks = data.checkPoints;
+    // A mark among the edited lines may stand on a line taken out or moved: it goes. Drawing and
+    // walks then start from the mark above it, a little earlier.
+    marks.removeIf([&](const Mark &mark) {
+        return mark.positionInFrame > editedFrom && mark.positionInFrame < editedTo;
+    });
+    for (Mark &mark : marks) {
+        if (mark.positionInFrame < editedTo)
+            continue;
+        mark.positionInFrame += grownBy;
+        mark.y += moved;
+    }
+    FrameData *root = rootDataOf(m_layout);
+    root->size.height += moved;
+    // The size is told as Qt tells it after its own walk; its record of the last size told must
+    // follow, or a later walk that comes back to that size would keep quiet about it.
+    const QSizeF size = root->size.toSizeF();
+    if (size != data.lastReportedSize) {
+        data.lastReportedSize = size;
+        emit m_layout->documentSizeChanged(size);
+    }
+}
+
+} // namespace tolvex

@@ -1,0 +1,45 @@
+// The marks Qt's document layout keeps besides each line's place: where its walks may resume, the
+// page's height and the height it last reported. Lines moved by hand must move these with them.
+#pragma once
+
+#include <QtGui/private/qfixed_p.h>
+
+#include <optional>
+
+class QTextDocumentLayout;
+
+namespace tolvex {
+
+/// Qt's document layout finds where to start drawing, where a click falls and where its next walk
+/// resumes by marks it sets every couple of thousand points of the page as it walks the lines
+/// (each a line's offset and where it stands), and takes the page's height from its own record.
+/// None of these is reachable through Qt's interface, and a line moved without its walk left
+/// them behind: drawing, clicks and the next walk would read the old places. They are read here
+/// as Qt 6.4 lays them out, and only once they check against what the layout tells through its
+/// interface (its reported size, the document's length, its caret width); otherwise `of` gives
+/// none and the edit goes to Qt's own walk.
+class LayoutMarks
+{
+public:
+    /// The marks of `layout`, whose document is now `length` characters long after an edit that
+    /// made it `grownBy` characters longer; none when they do not read as expected.
+    [[nodiscard]] static std::optional<LayoutMarks> of(QTextDocumentLayout *layout, int length, int grownBy);
+
+    /// After the lines from `editedFrom` to `editedTo` (offsets of the text before the edit, the
+    /// start of the first edited line and of the line after the last) were laid out again and
+    /// every line below moved by `moved`: the marks below move with them, by `grownBy`
+    /// characters, those among the edited lines go (their lines may be gone), and the page grows.
+    void follow(int editedFrom, int editedTo, int grownBy, QFixed moved);
+    /// Where the first line stands: the first mark is set at it.
+    [[nodiscard]] QFixed pageTop() const;
+
+private:
+    explicit LayoutMarks(QTextDocumentLayout *layout)
+        : m_layout(layout)
+    {
+    }
+
+    QTextDocumentLayout *m_layout;
+};
+
+} // namespace tolvex
