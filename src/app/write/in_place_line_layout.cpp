@@ -21,9 +21,6 @@ namespace tolvex {
 
 namespace {
 
-/// How far above a change the lines an in-place edit moved may start for the change to lay
-/// them out again with its own: a few lines of a script.
-constexpr int mostLaidOutWithTheChange = 4096;
 /// The most lines past the first an edit laid out here may fall on: a key's, a short paste's.
 constexpr int mostLinesLaidOutInPlace = 8;
 
@@ -63,28 +60,13 @@ void InPlaceLineLayout::documentChanged(int from, int oldLength, int length)
     const int blocks = document()->blockCount();
     const bool sameLines = blocks == m_blockCount;
     m_blockCount = blocks;
-    if (!m_held && m_movedFrom < 0 && layOutEdited(from, oldLength, length))
+    if (!m_held && layOutEdited(from, oldLength, length))
         return;
-    if (sameLines && !m_held && layOutInPlace(from, length)) {
-        if (length != oldLength && (m_movedFrom < 0 || from < m_movedFrom))
-            m_movedFrom = from;
+    // Without Qt's marks in reach, only an edit that leaves every offset where it was is laid
+    // out here: the marks keep the offsets their lines had, and Qt's drawing and clicks find
+    // their lines by them (a letter taken out above had a click land on the line below).
+    if (sameLines && length == oldLength && !m_held && layOutInPlace(from, length))
         return;
-    }
-    // Qt's layout resumes its walk from the last line it marked before the change, found by the
-    // offset that line had when it was marked: lines past an edit laid out here have moved
-    // since. A walk from above them marks them anew. Near the change, that walk is the change's
-    // own, taken from the line of the first moved offset; far from it, a walk of its own first.
-    if (m_movedFrom >= 0 && m_movedFrom < from) {
-        const QTextBlock moved = document()->findBlock(int(m_movedFrom));
-        const int anchor = moved.isValid() ? moved.position() : 0;
-        m_movedFrom = -1;
-        if (from - anchor <= mostLaidOutWithTheChange) {
-            QTextDocumentLayout::documentChanged(anchor, from - anchor + oldLength, from - anchor + length);
-            return;
-        }
-        QTextDocumentLayout::documentChanged(anchor, 0, 0);
-    }
-    m_movedFrom = -1;
     QTextDocumentLayout::documentChanged(from, oldLength, length);
 }
 

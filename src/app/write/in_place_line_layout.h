@@ -17,8 +17,8 @@ namespace tolvex {
 /// layout keeps of where its lines stand with them (LayoutMarks). Anything else goes to Qt's own
 /// layout: an edit over many lines, a line laid out with margins or a line height of its own, a
 /// layout still under way, one held (holdInPlaceEdits), or marks that do not read as expected;
-/// with those marks out of reach, only an edit that leaves its one line as tall as it was is
-/// laid out here, and the marks' offsets are put right by Qt's next walk.
+/// with those marks out of reach, only an edit that leaves its one line as long and as tall as it
+/// was is laid out here.
 class InPlaceLineLayout final : public QTextDocumentLayout
 {
 public:
@@ -51,9 +51,6 @@ private:
 
     int m_blockCount = 0;
     bool m_held = false;
-    /// The first offset an edit laid out here moved the text after, since Qt's layout last
-    /// walked the lines; -1 when none did.
-    qsizetype m_movedFrom = -1;
 };
 
 } // namespace tolvex
