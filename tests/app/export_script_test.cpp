@@ -14,6 +14,7 @@
 #include "corpus.h"
 #include "export_test_support.h"
 #include "four_kitchens.h"
+#include "line_end_text.h"
 #include "../output/review_pdf_fixture.h"
 
 #include <QProgressDialog>
@@ -577,6 +578,14 @@ TEST(SceneNumbersTest, AddingContinuesAfterTheHighestAndRemovingTakesOnlyATraili
         {"Just action.\n", nullptr, nullptr},
         // A marker mid-line is no scene number: the heading is numbered at its end.
         {"INT. HOUSE #4# - DAY\n", "INT. HOUSE #4# - DAY #1#\n", nullptr},
+        // Numbers go in and come out before the line's break, whichever the script uses: the
+        // break stays as it was, a Windows line end whole.
+        {"INT. A - DAY\r\n\r\nEXT. B - DAY #3#\r\n\r\nRain.\r\n",
+         "INT. A - DAY #4#\r\n\r\nEXT. B - DAY #3#\r\n\r\nRain.\r\n",
+         "INT. A - DAY\r\n\r\nEXT. B - DAY\r\n\r\nRain.\r\n"},
+        {"INT. A - DAY\r\rEXT. B - DAY #3#\r\rRain.\r", "INT. A - DAY #4#\r\rEXT. B - DAY #3#\r\rRain.\r",
+         "INT. A - DAY\r\rEXT. B - DAY\r\rRain.\r"},
+        {"INT. A - DAY\u2028\u2028EXT. B - DAY", "INT. A - DAY #1#\u2028\u2028EXT. B - DAY #2#", nullptr},
     };
     for (const Numbering &c : cases) {
         const QString before = QString::fromUtf8(c.before);
@@ -584,15 +593,16 @@ TEST(SceneNumbersTest, AddingContinuesAfterTheHighestAndRemovingTakesOnlyATraili
         const auto added = ScriptExportActions::numberedText(before, elements);
         if (c.added) {
             ASSERT_TRUE(added) << c.before;
-            EXPECT_EQ(*added, QString::fromUtf8(c.added));
+            EXPECT_EQ(testing::spelled(*added), testing::spelled(QString::fromUtf8(c.added)));
             // Numbering a numbered script again changes nothing.
-            EXPECT_EQ(ScriptExportActions::numberedText(*added, FountainParser::parse(*added).elements), *added);
+            EXPECT_EQ(testing::spelled(ScriptExportActions::numberedText(*added, FountainParser::parse(*added).elements).value_or(QString())),
+                      testing::spelled(*added));
         } else {
             EXPECT_TRUE(!added || *added == before) << c.before;
         }
         const auto removed = ScriptExportActions::unnumberedText(before, elements);
         if (c.removed)
-            EXPECT_EQ(removed, QString::fromUtf8(c.removed));
+            EXPECT_EQ(testing::spelled(removed.value_or(QString())), testing::spelled(QString::fromUtf8(c.removed)));
         else
             EXPECT_TRUE(!removed || *removed == before) << c.before;
     }
