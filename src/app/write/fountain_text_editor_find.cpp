@@ -5,6 +5,7 @@
 #include "app/kit/counted.h"
 #include "app/write/find_bar.h"
 #include "app/write/match_count.h"
+#include "app/write/script_line_break.h"
 #include "app/document/text_edits.h"
 #include "app/write/text_search.h"
 #include "core/fountain_line_classifier.h"
@@ -19,6 +20,18 @@
 #include <utility>
 
 namespace tolvex {
+
+namespace {
+/// What `replacement` becomes in place of `match` of `script`: in the letter case of what it
+/// replaces (as TextSearch says), its lines ending as the line it goes in ends, as a paste's do.
+QString replacementAt(const QString &script, const TextRange &match, const QString &replacement, FindOptions options)
+{
+    QString made = TextSearch::replacementFor(QStringView(script).sliced(match.location, match.length), replacement, options);
+    if (!ScriptLineBreak::holdsLineEnd(made))
+        return made;
+    return ScriptLineBreak::withLineEnds(made, ScriptLineBreak::at(script, match.location, match.end()));
+}
+} // namespace
 
 void FountainTextEditor::openFindBar()
 {
@@ -94,9 +107,7 @@ void FountainTextEditor::replaceCurrent()
         findNext();
         return;
     }
-    const QString replacement =
-        TextSearch::replacementFor(QStringView(m_text).sliced(selection.location, selection.length),
-                                   m_findBar->replacement(), options);
+    const QString replacement = replacementAt(m_text, selection, m_findBar->replacement(), options);
     const qsizetype after = selection.location + replacement.size();
     // The step that leaves no cue of a name renames the character as Replace All would.
     if (!replacing({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace")))
@@ -136,8 +147,7 @@ int FountainTextEditor::replaceAll()
     const qsizetype caret = m_textView->textCursor().selectionStart();
     qsizetype newCaret = caret;
     for (const TextRange &match : found) {
-        const QString replacement = TextSearch::replacementFor(QStringView(m_text).sliced(match.location, match.length),
-                                                               m_findBar->replacement(), options);
+        const QString replacement = replacementAt(m_text, match, m_findBar->replacement(), options);
         edits.push_back({match.location, match.length, replacement});
         if (match.end() <= caret)
             newCaret += replacement.size() - match.length;
