@@ -281,6 +281,43 @@ TEST_F(FindBarReplaceTest, ReplacedLinesTakeTheScriptsLineEnds)
     }
 }
 
+// Regression: lines copied from a program of other line ends and pasted into the find bar were
+// "Not found" in a script that holds them, and Replace All replaced nothing. They are sought with
+// the script's own line ends.
+TEST_F(FindBarReplaceTest, LinesSoughtTakeTheScriptsLineEnds)
+{
+    const QString windows = u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?\r\n"_qs;
+    const QString unix = u"INT. HALL - DAY\n\nJon waits.\n\nJON\nWhere is she?\n"_qs;
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QString query;
+        QString expect;   ///< the script after Replace All by "Jon leaves."
+    };
+    const Case cases[] = {
+        {"Unix lines in a Windows script", windows, u"waits.\n\nJON\nWhere is she?"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon leaves.\r\n"_qs},
+        {"old Mac lines in a Windows script", windows, u"waits.\r\rJON\rWhere is she?"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon leaves.\r\n"_qs},
+        {"Windows lines in a Unix script", unix, u"waits.\r\n\r\nJON\r\nWhere is she?"_qs,
+         u"INT. HALL - DAY\n\nJon leaves.\n"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.script);
+        editor->openReplaceBar();
+        ask(c.query, u"leaves."_qs);
+        FindBar *bar = editor->findBar();
+        placeCaret(0);
+        editor->findNext();
+        const qsizetype from = c.script.indexOf(u"waits.");
+        EXPECT_EQ(selection(), (TextRange{from, c.script.indexOf(u'?') + 1 - from})) << "the lines are found";
+        bar->replaceAllButton()->click();
+        EXPECT_EQ(testing::spelled(editor->text()), testing::spelled(c.expect));
+    }
+}
+
 TEST_F(FindBarReplaceTest, TabTakesTheWriterFromTheWordToFindToItsReplacement)
 {
     open(u"Mary waits.\n"_qs);

@@ -239,7 +239,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_findBar, &FindBar::previousRequested, this, &FountainTextEditor::findPrevious);
     connect(m_findBar, &FindBar::queryEdited, this, [this] {
         // Typing more of the word keeps the match where it is when it still fits.
-        showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(),
+        showMatch(TextSearch::next(m_text, searchedQuery(), m_findBar->options(),
                                    m_textView->textCursor().selectionStart()));
     });
     connect(m_findBar, &FindBar::replaceRequested, this, &FountainTextEditor::replaceCurrent);

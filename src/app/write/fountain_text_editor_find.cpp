@@ -33,6 +33,15 @@ QString replacementAt(const QString &script, const TextRange &match, const QStri
 }
 } // namespace
 
+QString FountainTextEditor::searchedQuery() const
+{
+    const QString query = m_findBar->query();
+    if (!ScriptLineBreak::holdsLineEnd(query))
+        return query;
+    // The line end of the script's first line stands for all of them.
+    return ScriptLineBreak::withLineEnds(query, ScriptLineBreak::at(m_text, 0, 0));
+}
+
 void FountainTextEditor::openFindBar()
 {
     const QTextCursor cursor = m_textView->textCursor();
@@ -67,14 +76,14 @@ void FountainTextEditor::findNext()
 {
     if (m_findBar->isHidden())
         m_findBar->open();
-    showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(), m_textView->textCursor().selectionEnd()));
+    showMatch(TextSearch::next(m_text, searchedQuery(), m_findBar->options(), m_textView->textCursor().selectionEnd()));
 }
 
 void FountainTextEditor::findPrevious()
 {
     if (m_findBar->isHidden())
         m_findBar->open();
-    showMatch(TextSearch::previous(m_text, m_findBar->query(), m_findBar->options(),
+    showMatch(TextSearch::previous(m_text, searchedQuery(), m_findBar->options(),
                                    m_textView->textCursor().selectionStart()));
 }
 
@@ -93,7 +102,7 @@ void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
 void FountainTextEditor::countMatches(qsizetype location)
 {
     m_findBar->showCounting();
-    m_matchCount->start(m_text, m_findBar->query(), m_findBar->options(), location);
+    m_matchCount->start(m_text, searchedQuery(), m_findBar->options(), location);
 }
 
 void FountainTextEditor::replaceCurrent()
@@ -101,7 +110,7 @@ void FountainTextEditor::replaceCurrent()
     if (m_textView->isReadOnly())
         return;
     const TextRange selection = currentSelection();
-    const QString query = m_findBar->query();
+    const QString query = searchedQuery();
     const FindOptions options = m_findBar->options();
     if (!TextSearch::isMatch(m_text, query, options, selection)) {
         findNext();
@@ -134,7 +143,7 @@ int FountainTextEditor::replaceAll()
     // A count still under way would say its number over the report of what was replaced.
     m_matchCount->drop();
     const FindOptions options = m_findBar->options();
-    const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), options);
+    const std::vector<TextRange> found = TextSearch::matches(m_text, searchedQuery(), options);
     if (found.empty() || m_textView->isReadOnly()) {
         m_findBar->showReplaced(0, {});
         return 0;
