@@ -1,5 +1,7 @@
 #include "app/shell/app_delegate.h"
 
+#include "app/dialogs/kept_notices.h"
+
 #include "app/document/autosaver.h"
 #include "app/dialogs/dialog_prompts.h"
 #include "app/document/document.h"
@@ -599,6 +601,35 @@ TEST_F(AppTest, TheQuestionOfARecoveredCopyTakesNoKeyTypedAhead)
         // Its copy goes with it, for the next row's own.
         next.closeUnasked(document);
     }
+}
+
+// Regression: a notice kept from the last session came up as the launch settled while the
+// question about a file's newer recovery copy waited for its answer: it stood over the question,
+// hiding what it asked, and over no window of the script. It is shown once the question is
+// answered, when the script's window is there; the launch still settles meanwhile.
+TEST_F(LaunchTest, ANoticeKeptFromTheLastSessionWaitsForTheRecoveryQuestion)
+{
+    const QString path = savedDocument(QStringLiteral("Film.qndl"));
+    const QString copyPath =
+        testing::writeNewerRecoveryCopy(path, TolvexDocument::fromText(QStringLiteral("INT. ROOM - DAY\n\nRain.\n")));
+    delegate.controller().recoveryStore().setFolder(QDir(scratch.path()).filePath(QStringLiteral("Recovery")));
+    delegate.controller().recoveryStore().remember(copyPath);
+    KeptNotices::keep({Notice{QStringLiteral("Could not read Old.fountain"), QString()}});
+    delegate.finishLaunching();
+    int noticesWhileAsking = -1;
+    prompts.whileAsking = [&] {
+        // The launch settles while the question waits.
+        WAIT_FOR_TRUE(delegate.launchState().launchCompleted, 30000);
+        QApplication::processEvents();
+        noticesWhileAsking = prompts.notices;
+    };
+    prompts.answers = {false};   // Open Saved File
+    delegate.open({path});
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(noticesWhileAsking, 0) << "a notice stood over the question";
+    ASSERT_EQ(delegate.controller().documents().size(), 1);
+    EXPECT_FALSE(delegate.windowsOf(delegate.controller().documents()[0]).isEmpty());
+    WAIT_FOR_EQ(prompts.notices, 1, 30000);
 }
 
 // Regression: with recovery copies waiting, a launch that opened a file raised the Start window

@@ -262,6 +262,50 @@ TEST_F(CastTabTest, TheVoiceRowFillsInWhenTheSystemVoicesArriveKeepingTheStoredV
     EXPECT_EQ(window->document()->undoStack()->count(), 1) << "filling in the row stores nothing";
 }
 
+// What a writer does while the voices are still listed: picks another character, takes an edit
+// back, leaves the tab and types in the script. When they arrive the row shows the character
+// then chosen with the voice it has, and a window closed meanwhile is not reached at all.
+TEST_F(CastTabTest, WhatIsDoneWhileTheVoicesAreListedIsShownWhenTheyArrive)
+{
+    CastProfile bob;
+    bob.preferredVoice = Voice{QString::fromUtf16(TTSVoiceRouter::systemProvider), QStringLiteral("gmw/en-GB")};
+    DocumentWindow *window = openWindow(script, {{QStringLiteral("BOB"), bob}});
+    const auto gate = std::make_shared<QSemaphore>();
+    const auto letGo = qScopeGuard([gate] { gate->release(); });
+    auto *tab = new CastTab(window, std::make_unique<GatedVoices>(gate), nullptr, std::make_unique<CharacterReads>());
+    window->addActionGroup(tab);
+    window->setActiveTab(AppTab::write);
+    window->setActiveTab(AppTab::cast);
+    ASSERT_EQ(tab->view()->form()->name(), QStringLiteral("ANNA"));
+    tab->view()->form()->tierPicker->activated(3);
+    tab->viewModel()->setSelectedCharacter(QStringLiteral("BOB"));
+    QApplication::processEvents();
+    ASSERT_EQ(tab->view()->form()->name(), QStringLiteral("BOB"));
+    window->document()->undoStack()->undo();
+    window->setActiveTab(AppTab::write);
+    TolvexDocument value = window->document()->value();
+    value.text += QStringLiteral("\nBOB\nLater.\n");
+    window->document()->setValue(value, QStringLiteral("Typing"));
+
+    // A second window, closed while its voices are listed.
+    DocumentWindow *closed = openWindow(script);
+    auto *closedTab = new CastTab(closed, std::make_unique<GatedVoices>(gate), nullptr, std::make_unique<CharacterReads>());
+    closed->addActionGroup(closedTab);
+    closed->setActiveTab(AppTab::write);
+    closed->setActiveTab(AppTab::cast);
+    closed->close();
+    delete closed;
+
+    gate->release();
+    window->setActiveTab(AppTab::cast);
+    VoiceRow *row = tab->view()->form()->voiceRow;
+    WAIT_FOR_TRUE(row->picker()->isEnabled(), 60000);
+    EXPECT_EQ(tab->view()->form()->name(), QStringLiteral("BOB"));
+    EXPECT_EQ(row->picker()->currentData().toString(), KokoroVoiceCatalog::voiceKey(*bob.preferredVoice));
+    EXPECT_EQ(window->document()->value().castProfiles.value(QStringLiteral("ANNA")).tier, CastingTier::unassigned);
+    EXPECT_EQ(window->document()->value().castProfiles.value(QStringLiteral("BOB")).preferredVoice, bob.preferredVoice);
+}
+
 TEST_F(CastTabTest, HostedAsTheCastTabListingTheScriptsCharactersWithTheFirstShown)
 {
     DocumentWindow *window = openWindow(script);

@@ -14,6 +14,7 @@
 #include "corpus.h"
 #include "export_test_support.h"
 #include "four_kitchens.h"
+#include "line_end_text.h"
 #include "../output/review_pdf_fixture.h"
 
 #include <QProgressDialog>
@@ -577,6 +578,14 @@ TEST(SceneNumbersTest, AddingContinuesAfterTheHighestAndRemovingTakesOnlyATraili
         {"Just action.\n", nullptr, nullptr},
         // A marker mid-line is no scene number: the heading is numbered at its end.
         {"INT. HOUSE #4# - DAY\n", "INT. HOUSE #4# - DAY #1#\n", nullptr},
+        // Numbers go in and come out before the line's break, whichever the script uses: the
+        // break stays as it was, a Windows line end whole.
+        {"INT. A - DAY\r\n\r\nEXT. B - DAY #3#\r\n\r\nRain.\r\n",
+         "INT. A - DAY #4#\r\n\r\nEXT. B - DAY #3#\r\n\r\nRain.\r\n",
+         "INT. A - DAY\r\n\r\nEXT. B - DAY\r\n\r\nRain.\r\n"},
+        {"INT. A - DAY\r\rEXT. B - DAY #3#\r\rRain.\r", "INT. A - DAY #4#\r\rEXT. B - DAY #3#\r\rRain.\r",
+         "INT. A - DAY\r\rEXT. B - DAY\r\rRain.\r"},
+        {"INT. A - DAY\u2028\u2028EXT. B - DAY", "INT. A - DAY #1#\u2028\u2028EXT. B - DAY #2#", nullptr},
     };
     for (const Numbering &c : cases) {
         const QString before = QString::fromUtf8(c.before);
@@ -584,15 +593,16 @@ TEST(SceneNumbersTest, AddingContinuesAfterTheHighestAndRemovingTakesOnlyATraili
         const auto added = ScriptExportActions::numberedText(before, elements);
         if (c.added) {
             ASSERT_TRUE(added) << c.before;
-            EXPECT_EQ(*added, QString::fromUtf8(c.added));
+            EXPECT_EQ(testing::spelled(*added), testing::spelled(QString::fromUtf8(c.added)));
             // Numbering a numbered script again changes nothing.
-            EXPECT_EQ(ScriptExportActions::numberedText(*added, FountainParser::parse(*added).elements), *added);
+            EXPECT_EQ(testing::spelled(ScriptExportActions::numberedText(*added, FountainParser::parse(*added).elements).value_or(QString())),
+                      testing::spelled(*added));
         } else {
             EXPECT_TRUE(!added || *added == before) << c.before;
         }
         const auto removed = ScriptExportActions::unnumberedText(before, elements);
         if (c.removed)
-            EXPECT_EQ(removed, QString::fromUtf8(c.removed));
+            EXPECT_EQ(testing::spelled(removed.value_or(QString())), testing::spelled(QString::fromUtf8(c.removed)));
         else
             EXPECT_TRUE(!removed || *removed == before) << c.before;
     }
@@ -637,36 +647,65 @@ TEST_F(ExportScriptTest, SceneNumbersAreOneUndoStep)
 }
 
 // Add Scene Numbers left the caret at its old offset in the script: the numbers put in above it
-// moved it back over the words it was on. Numbering, its removal and the Undo and Redo of each
-// keep the caret on its words and give back the script exactly.
+// moved it back over the words it was on; and a selection was dropped. Numbering, its removal and
+// the Undo and Redo of each keep the caret, or the selection the way it was made, on its words
+// and give back the script exactly, whatever the script's line ends.
 TEST_F(ExportScriptTest, SceneNumberingAndItsUndoKeepTheCaretOnItsWords)
 {
-    TolvexDocument value = document->value();
-    value.text = QStringLiteral("INT. A - DAY\n\nRain.\n\nEXT. B - NIGHT\n\nANA\nRain again.\n\nINT. C - DAY #4#\n\nEnd.\n");
-    document->setValue(value);
+    const QString script =
+        QStringLiteral("INT. A - DAY\n\nRain.\n\nEXT. B - NIGHT\n\nANA\nRain again.\n\nINT. C - DAY #4#\n\nEnd.\n");
     const QString numbered =
         QStringLiteral("INT. A - DAY #5#\n\nRain.\n\nEXT. B - NIGHT #6#\n\nANA\nRain again.\n\nINT. C - DAY #4#\n\nEnd.\n");
     const QString unnumbered =
         QStringLiteral("INT. A - DAY\n\nRain.\n\nEXT. B - NIGHT\n\nANA\nRain again.\n\nINT. C - DAY\n\nEnd.\n");
-    QTextEdit *view = window->editor();
-    QTextCursor cursor = view->textCursor();
-    cursor.setPosition(int(value.text.indexOf(u"again")));
-    view->setTextCursor(cursor);
+    struct Case
+    {
+        const char *name;
+        const char *lineEnd;
+        int anchor;     ///< where the selection starts, in the word "again"
+        int position;   ///< where the caret is, in the word
+    };
+    const Case cases[] = {
+        {"a caret", "\n", 0, 0},
+        {"the word selected", "\n", 0, 5},
+        {"the word selected backwards", "\n", 5, 0},
+        {"the word selected, Windows line ends", "\r\n", 0, 5},
+    };
     struct Step
     {
         const char *command;
-        QString text;   ///< the script after it
+        QString text;   ///< the script after it, with "\n" line ends
     };
     const Step steps[] = {
-        {Commands::addSceneNumbers, numbered},      {StandardCommands::undo, value.text},
+        {Commands::addSceneNumbers, numbered},      {StandardCommands::undo, script},
         {StandardCommands::redo, numbered},         {Commands::removeSceneNumbers, unnumbered},
-        {StandardCommands::undo, numbered},         {StandardCommands::undo, value.text},
+        {StandardCommands::undo, numbered},         {StandardCommands::undo, script},
     };
-    for (const Step &step : steps) {
-        ASSERT_TRUE(window->handleCommand(QString::fromLatin1(step.command))) << step.command;
+    const auto ended = [](QString text, const char *lineEnd) {
+        return text.replace(u'\n', QString::fromLatin1(lineEnd));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvexDocument value = document->value();
+        value.text = ended(script, c.lineEnd);
+        document->setValue(value);
         QApplication::processEvents();
-        EXPECT_EQ(document->value().text, step.text) << step.command;
-        EXPECT_EQ(document->value().text.mid(view->textCursor().position(), 5), u"again") << step.command;
+        QTextEdit *view = window->editor();
+        const int word = int(value.text.indexOf(u"again"));
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(word + c.anchor);
+        cursor.setPosition(word + c.position, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        for (const Step &step : steps) {
+            ASSERT_TRUE(window->handleCommand(QString::fromLatin1(step.command))) << step.command;
+            QApplication::processEvents();
+            const QString &text = document->value().text;
+            EXPECT_EQ(testing::spelled(text), testing::spelled(ended(step.text, c.lineEnd))) << step.command;
+            const QTextCursor now = view->textCursor();
+            const int wordNow = int(text.indexOf(u"again"));
+            EXPECT_EQ(now.anchor(), wordNow + c.anchor) << step.command;
+            EXPECT_EQ(now.position(), wordNow + c.position) << step.command;
+        }
     }
 }
 

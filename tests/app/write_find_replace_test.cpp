@@ -13,6 +13,7 @@
 #include "app/write/fountain_text_editor.h"
 #include "app/write/text_search.h"
 #include "app/write/write_view.h"
+#include "line_end_text.h"
 #include "wait_for.h"
 #include "corpus.h"
 #include "core/fountain_line_classifier.h"
@@ -234,6 +235,87 @@ TEST_F(FindBarReplaceTest, ReplaceAllIsOneEditThatKeepsTheCaretOnItsWords)
     bar->replaceAllButton()->click();
     EXPECT_EQ(replaced->count(), 2);
     EXPECT_EQ(bar->status()->fullText(), u"Not found"_qs);
+}
+
+// Regression: a replacement of more than one line, pasted into the find bar from a program of
+// other line ends, went into a script of Windows line ends with its own "\n": the file was saved
+// with lines ending in two ways. A replacement ends its lines as the line it goes in ends, as a
+// paste does, by Replace and Replace All alike.
+TEST_F(FindBarReplaceTest, ReplacedLinesTakeTheScriptsLineEnds)
+{
+    const QString windows = u"INT. HALL - DAY\r\n\r\nJon waits.\r\n"_qs;
+    const QString unix = u"INT. HALL - DAY\n\nJon waits.\n"_qs;
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QString replacement;
+        bool all;          ///< Replace All, else Replace
+        QString expect;    ///< the script after
+    };
+    const Case cases[] = {
+        {"Unix lines, Replace All", windows, u"waits.\n\nMARY\nHere."_qs, true,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n"_qs},
+        {"Unix lines, Replace", windows, u"waits.\n\nMARY\nHere."_qs, false,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n"_qs},
+        {"old Mac lines, Replace All", windows, u"waits.\r\rMARY\rHere."_qs, true,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n"_qs},
+        {"Windows lines in a Unix script, Replace All", unix, u"waits.\r\n\r\nMARY\r\nHere."_qs, true,
+         u"INT. HALL - DAY\n\nJon waits.\n\nMARY\nHere.\n"_qs},
+        {"Windows lines as they are, Replace", windows, u"waits.\r\n\r\nMARY\r\nHere."_qs, false,
+         u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nMARY\r\nHere.\r\n"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.script);
+        editor->openReplaceBar();
+        ask(u"waits."_qs, c.replacement);
+        FindBar *bar = editor->findBar();
+        if (c.all) {
+            bar->replaceAllButton()->click();
+        } else {
+            bar->replaceButton()->click();   // selects the match
+            bar->replaceButton()->click();
+        }
+        EXPECT_EQ(testing::spelled(editor->text()), testing::spelled(c.expect));
+    }
+}
+
+// Regression: lines copied from a program of other line ends and pasted into the find bar were
+// "Not found" in a script that holds them, and Replace All replaced nothing. They are sought with
+// the script's own line ends.
+TEST_F(FindBarReplaceTest, LinesSoughtTakeTheScriptsLineEnds)
+{
+    const QString windows = u"INT. HALL - DAY\r\n\r\nJon waits.\r\n\r\nJON\r\nWhere is she?\r\n"_qs;
+    const QString unix = u"INT. HALL - DAY\n\nJon waits.\n\nJON\nWhere is she?\n"_qs;
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QString query;
+        QString expect;   ///< the script after Replace All by "Jon leaves."
+    };
+    const Case cases[] = {
+        {"Unix lines in a Windows script", windows, u"waits.\n\nJON\nWhere is she?"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon leaves.\r\n"_qs},
+        {"old Mac lines in a Windows script", windows, u"waits.\r\rJON\rWhere is she?"_qs,
+         u"INT. HALL - DAY\r\n\r\nJon leaves.\r\n"_qs},
+        {"Windows lines in a Unix script", unix, u"waits.\r\n\r\nJON\r\nWhere is she?"_qs,
+         u"INT. HALL - DAY\n\nJon leaves.\n"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.script);
+        editor->openReplaceBar();
+        ask(c.query, u"leaves."_qs);
+        FindBar *bar = editor->findBar();
+        placeCaret(0);
+        editor->findNext();
+        const qsizetype from = c.script.indexOf(u"waits.");
+        EXPECT_EQ(selection(), (TextRange{from, c.script.indexOf(u'?') + 1 - from})) << "the lines are found";
+        bar->replaceAllButton()->click();
+        EXPECT_EQ(testing::spelled(editor->text()), testing::spelled(c.expect));
+    }
 }
 
 TEST_F(FindBarReplaceTest, TabTakesTheWriterFromTheWordToFindToItsReplacement)

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace tolvex {
 
@@ -146,7 +148,15 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
             // Asked as a launch or another program opens the file, while the writer may be
             // typing in a window already.
             true};
-        if (m_prompts.ask(question))
+        bool restore = false;
+        {
+            // The launch settles once this is answered: what it shows would stand over the question.
+            std::optional<QScopedValueRollback<bool>> asking;
+            if (m_launchState)
+                asking.emplace(m_launchState->askingAboutRecovery, true);
+            restore = m_prompts.ask(question);
+        }
+        if (restore)
             return restoreRecoveredDocument(*recovered);
     }
     ScriptCounts counts;

@@ -40,6 +40,7 @@ struct LaunchState
 {
     bool launchCompleted = false;      ///< File > Open does nothing until this is set
     bool fileOpenedAtLaunch = false;   ///< set by every open by path
+    bool askingAboutRecovery = false;  ///< an open waits for the answer about a file's recovery copy
 };
 
 class DocumentController : public QObject

@@ -88,9 +88,25 @@ void AppDelegate::settleLaunch()
         if (auto *panel = qobject_cast<QFileDialog *>(widget); panel && panel->isVisible())
             panel->reject();
     }
+    showWhatTheLaunchLeaves();
+    m_launch.launchCompleted = true;
+}
+
+void AppDelegate::showWhatTheLaunchLeaves()
+{
+    // A file named at launch whose recovery copy is newer asks first: a notice kept from the last
+    // session, or the other copies offered, would stand over the question and over no window of
+    // the script. They come once it is answered, with the script's window there.
+    if (m_launch.askingAboutRecovery) {
+        QPointer<AppDelegate> self(this);
+        QTimer::singleShot(settleDelayMilliseconds, this, [self] {
+            if (self)
+                self->showWhatTheLaunchLeaves();
+        });
+        return;
+    }
     showStartOrReopenRecent();
     showKeptNotices();
-    m_launch.launchCompleted = true;
 }
 
 void AppDelegate::keepForNextStart()

@@ -55,6 +55,8 @@ public:
     /// Closes stray open panels, shows the Start window or reopens the last document, and
     /// opens the gate of File > Open.
     void settleLaunch();
+    /// What settling shows, once no question about a file's recovery copy waits for its answer.
+    void showWhatTheLaunchLeaves();
     void showStartOrReopenRecent();
     void showKeptNotices();
     void reopenMostRecentDocument();

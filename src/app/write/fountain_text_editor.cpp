@@ -240,7 +240,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     connect(m_findBar, &FindBar::previousRequested, this, &FountainTextEditor::findPrevious);
     connect(m_findBar, &FindBar::queryEdited, this, [this] {
         // Typing more of the word keeps the match where it is when it still fits.
-        showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(),
+        showMatch(TextSearch::next(m_text, searchedQuery(), m_findBar->options(),
                                    m_textView->textCursor().selectionStart()));
     });
     connect(m_findBar, &FindBar::replaceRequested, this, &FountainTextEditor::replaceCurrent);
@@ -408,7 +408,8 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     if (m_text == text)
         return;
     const UpdatingScope updating(m_isUpdating);
-    const qsizetype start = std::min<qsizetype>(m_textView->textCursor().selectionStart(), m_text.size());
+    const QTextCursor was = m_textView->textCursor();
+    const qsizetype start = std::min<qsizetype>(was.selectionStart(), m_text.size());
     const qsizetype lineStart = start == 0 ? 0 : m_text.lastIndexOf(u'\n', start - 1) + 1;
     // The change goes in as the edits it is made of, the last first so that the earlier offsets
     // still hold: the lines between them keep their layout and style, and only the edited lines
@@ -425,12 +426,24 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
     // Otherwise, after a step or a command that says what it changed (scene numbers put in), the
     // caret stays on the words it was on, moved along by what changed before it. Text of unknown
     // making (another window's) has no words to follow: the caret keeps its offset.
+    // A selection the change did not take away stays on its words too, as long as it is narrow
+    // enough to be restyled at once (its markers show): a change keeps no wider one.
     qsizetype caret = start;
-    if (toTheChange)
+    qsizetype anchor = -1;
+    if (toTheChange) {
         caret = edits.front().from + edits.front().inserted.size();
-    else if (source == TextSource::undoOrRedo || editsKnown)
+    } else if (source == TextSource::undoOrRedo || editsKnown) {
         caret = TextEdits::mappedOffset(edits, start);
+        const qsizetype end = std::min<qsizetype>(was.selectionEnd(), m_text.size());
+        if (end > start && end - start <= widestSelectionRestyledAtOnce) {
+            const qsizetype mappedEnd = TextEdits::mappedOffset(edits, end);
+            const bool forward = was.position() >= was.anchor();
+            anchor = forward ? caret : mappedEnd;
+            caret = forward ? mappedEnd : caret;
+        }
+    }
     caret = std::min<qsizetype>(caret, text.size());
+    anchor = std::min<qsizetype>(anchor, text.size());
     keepTextOwn();
     // The edits are made in the editor's own script where it is its own and they move little of
     // it; otherwise the new script is put together once, in memory of the editor's own rather
@@ -473,9 +486,14 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
         if (shared)
             m_keyRoom.prepare(m_text.size());
         QTextCursor cursor = m_textView->textCursor();
-        cursor.setPosition(int(caret));
+        if (anchor >= 0 && anchor != caret) {
+            cursor.setPosition(int(anchor));
+            cursor.setPosition(int(caret), QTextCursor::KeepAnchor);
+        } else {
+            cursor.setPosition(int(caret));
+        }
         m_textView->setTextCursor(cursor);
-        m_highlighter->setSelection({caret, 0});
+        m_highlighter->setSelection(currentSelection());
     });
     // The caret is found on the page once the lines up to it are laid out again.
     if (source == TextSource::undoOrRedo)

@@ -5,6 +5,7 @@
 #include "app/kit/counted.h"
 #include "app/write/find_bar.h"
 #include "app/write/match_count.h"
+#include "app/write/script_line_break.h"
 #include "app/document/text_edits.h"
 #include "app/write/text_search.h"
 #include "core/fountain_line_classifier.h"
@@ -19,6 +20,27 @@
 #include <utility>
 
 namespace tolvex {
+
+namespace {
+/// What `replacement` becomes in place of `match` of `script`: in the letter case of what it
+/// replaces (as TextSearch says), its lines ending as the line it goes in ends, as a paste's do.
+QString replacementAt(const QString &script, const TextRange &match, const QString &replacement, FindOptions options)
+{
+    QString made = TextSearch::replacementFor(QStringView(script).sliced(match.location, match.length), replacement, options);
+    if (!ScriptLineBreak::holdsLineEnd(made))
+        return made;
+    return ScriptLineBreak::withLineEnds(made, ScriptLineBreak::at(script, match.location, match.end()));
+}
+} // namespace
+
+QString FountainTextEditor::searchedQuery() const
+{
+    const QString query = m_findBar->query();
+    if (!ScriptLineBreak::holdsLineEnd(query))
+        return query;
+    // The line end of the script's first line stands for all of them.
+    return ScriptLineBreak::withLineEnds(query, ScriptLineBreak::at(m_text, 0, 0));
+}
 
 void FountainTextEditor::openFindBar()
 {
@@ -54,14 +76,14 @@ void FountainTextEditor::findNext()
 {
     if (m_findBar->isHidden())
         m_findBar->open();
-    showMatch(TextSearch::next(m_text, m_findBar->query(), m_findBar->options(), m_textView->textCursor().selectionEnd()));
+    showMatch(TextSearch::next(m_text, searchedQuery(), m_findBar->options(), m_textView->textCursor().selectionEnd()));
 }
 
 void FountainTextEditor::findPrevious()
 {
     if (m_findBar->isHidden())
         m_findBar->open();
-    showMatch(TextSearch::previous(m_text, m_findBar->query(), m_findBar->options(),
+    showMatch(TextSearch::previous(m_text, searchedQuery(), m_findBar->options(),
                                    m_textView->textCursor().selectionStart()));
 }
 
@@ -80,7 +102,7 @@ void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
 void FountainTextEditor::countMatches(qsizetype location)
 {
     m_findBar->showCounting();
-    m_matchCount->start(m_text, m_findBar->query(), m_findBar->options(), location);
+    m_matchCount->start(m_text, searchedQuery(), m_findBar->options(), location);
 }
 
 void FountainTextEditor::replaceCurrent()
@@ -88,15 +110,13 @@ void FountainTextEditor::replaceCurrent()
     if (m_textView->isReadOnly())
         return;
     const TextRange selection = currentSelection();
-    const QString query = m_findBar->query();
+    const QString query = searchedQuery();
     const FindOptions options = m_findBar->options();
     if (!TextSearch::isMatch(m_text, query, options, selection)) {
         findNext();
         return;
     }
-    const QString replacement =
-        TextSearch::replacementFor(QStringView(m_text).sliced(selection.location, selection.length),
-                                   m_findBar->replacement(), options);
+    const QString replacement = replacementAt(m_text, selection, m_findBar->replacement(), options);
     const qsizetype after = selection.location + replacement.size();
     // The step that leaves no cue of a name renames the character as Replace All would.
     if (!replacing({TextEdit{selection.location, selection.length, replacement}}, {after, 0}, tr("Replace")))
@@ -123,7 +143,7 @@ int FountainTextEditor::replaceAll()
     // A count still under way would say its number over the report of what was replaced.
     m_matchCount->drop();
     const FindOptions options = m_findBar->options();
-    const std::vector<TextRange> found = TextSearch::matches(m_text, m_findBar->query(), options);
+    const std::vector<TextRange> found = TextSearch::matches(m_text, searchedQuery(), options);
     if (found.empty() || m_textView->isReadOnly()) {
         m_findBar->showReplaced(0, {});
         return 0;
@@ -136,8 +156,7 @@ int FountainTextEditor::replaceAll()
     const qsizetype caret = m_textView->textCursor().selectionStart();
     qsizetype newCaret = caret;
     for (const TextRange &match : found) {
-        const QString replacement = TextSearch::replacementFor(QStringView(m_text).sliced(match.location, match.length),
-                                                               m_findBar->replacement(), options);
+        const QString replacement = replacementAt(m_text, match, m_findBar->replacement(), options);
         edits.push_back({match.location, match.length, replacement});
         if (match.end() <= caret)
             newCaret += replacement.size() - match.length;

@@ -50,27 +50,6 @@ RefusedChange::Kind changeOfKey(const QKeyEvent &key)
     return RefusedChange::Kind::insertion;
 }
 
-/// `text` with each of its line ends, of whatever kind, spelled `lineBreak`. Lines brought in
-/// from another program end as the script's own do, so the file keeps one kind of line end. A
-/// word processor's soft line break breaks the line as the page breaks it, so it starts a line of
-/// its own here too rather than one drawn inside another; an old Mac line end ("\r" alone) breaks
-/// the line too.
-QString withLineEnds(const QString &text, const QString &lineBreak)
-{
-    QString lines;
-    lines.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            continue;   // the "\n" after it is the line end
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            lines += lineBreak;
-        else
-            lines += c;
-    }
-    return lines;
-}
-
 /// Whether `at` falls between the "\r" and the "\n" of one of `script`'s Windows line ends.
 bool splitsWindowsLineEnd(const QString &script, qsizetype at)
 {
@@ -422,7 +401,7 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
     QString after = scriptText();
     const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
     const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
-    text = withLineEnds(text, ScriptLineBreak::at(after, start, end));
+    text = ScriptLineBreak::withLineEnds(text, ScriptLineBreak::at(after, start, end));
     if (!m_dropping) {
         // The script as the paste would leave it, the selection replaced by the text.
         after.replace(start, end - start, text);

@@ -9,6 +9,11 @@ bool endsInCarriageReturn(QStringView script, qsizetype newline)
 {
     return newline > 0 && script.at(newline - 1) == u'\r';
 }
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
 } // namespace
 
 QString at(QStringView script, qsizetype from, qsizetype to)
@@ -20,6 +25,27 @@ QString at(QStringView script, qsizetype from, qsizetype to)
         return endsInCarriageReturn(script, after) ? u"\r\n"_qs : u"\n"_qs;
     const qsizetype before = from == 0 ? -1 : script.lastIndexOf(u'\n', from - 1);
     return before >= 0 && endsInCarriageReturn(script, before) ? u"\r\n"_qs : u"\n"_qs;
+}
+
+QString withLineEnds(QStringView text, const QString &lineBreak)
+{
+    QString lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;   // the "\n" after it is the line end
+        if (isLineEnd(c))
+            lines += lineBreak;
+        else
+            lines += c;
+    }
+    return lines;
+}
+
+bool holdsLineEnd(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isLineEnd);
 }
 
 qsizetype lengthAt(QStringView script, qsizetype at)

@@ -13,6 +13,7 @@
 #include "app/window/rebuild_wait.h"
 #include "app/workspace/derived_data.h"
 #include "app/workspace/window_context.h"
+#include "core/line_break.h"
 #include "core/page_geometry.h"
 #include "core/title_page_hidden_text.h"
 #include "document/fountain_export_text.h"
@@ -61,10 +62,13 @@ bool madeElsewhere(const TolvexDocument &document)
     return document.text.size() >= RebuildWait::costlyScriptChars;
 }
 
+/// Where the words of the line at `from` end: before its break, whichever break the script uses.
+/// A number put in before the "\n" of a Windows line end would cut the "\r" from it and stand on
+/// a line of its own; one taken out with the "\r" would change the script's line end.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
-    const qsizetype feed = text.indexOf(u'\n', from);
-    return feed < 0 ? text.size() : feed;
+    const auto begin = text.cbegin() + from;
+    return from + (std::find_if(begin, text.cend(), [](QChar c) { return isLineBreak(c); }) - begin);
 }
 
 } // namespace
