@@ -82,9 +82,11 @@ QFont scheduleFont(const QFont &base, qreal scale, QFont::Weight weight, bool mo
     return font;
 }
 
-ScheduleDayCard::ScheduleDayCard(const Content &content, const QFont &font,
+ScheduleDayCard::ScheduleDayCard(const QUuid &dayId, const Content &content, const QFont &font,
                                  std::function<QColor(const QPalette &)> cardFill, QWidget *parent)
     : QWidget(parent)
+    , m_dayId(dayId)
+    , m_content(content)
 {
     const bool unscheduled = content.unscheduled;
     auto *column = new QVBoxLayout(this);

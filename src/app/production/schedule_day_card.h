@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
         bool inScript = true;
         QString cast;      ///< names joined, elided to the cast column
         QString length;    ///< in eighths; empty when unknown
+
+        friend bool operator==(const Scene &, const Scene &) = default;
     };
 
     struct Content
@@ -44,12 +47,19 @@ public:
         QString totals;
         QString count;
         std::vector<Scene> scenes;
+
+        friend bool operator==(const Content &, const Content &) = default;
     };
 
     /// `font` is the tab's font, which the card's texts scale; `cardFill` gives the badge's
     /// colour (and the Unscheduled list's) from the palette at each paint.
-    ScheduleDayCard(const Content &content, const QFont &font, std::function<QColor(const QPalette &)> cardFill,
-                    QWidget *parent);
+    ScheduleDayCard(const QUuid &dayId, const Content &content, const QFont &font,
+                    std::function<QColor(const QPalette &)> cardFill, QWidget *parent);
+
+    /// The day the card stands for, and what it reads: a card that would read the same for the
+    /// same day is kept as it is when the schedule or the script changes elsewhere.
+    [[nodiscard]] const QUuid &dayId() const { return m_dayId; }
+    [[nodiscard]] const Content &content() const { return m_content; }
 
     /// The day's menu, empty until the tab fills it; none for the Unscheduled day.
     [[nodiscard]] QMenu *dayMenu() const { return m_dayMenu; }
@@ -59,6 +69,8 @@ public:
     static constexpr int castColumnWidth = 180;
 
 private:
+    QUuid m_dayId;
+    Content m_content;
     QMenu *m_dayMenu = nullptr;
     QList<QMenu *> m_sceneMenus;
 };

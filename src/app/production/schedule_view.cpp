@@ -530,7 +530,10 @@ void ScheduleView::rebuild()
     }
     m_summary->setText(summaryLine(m_days, hasScenes, [this](const SceneKey &ref) { return isInScript(ref); }));
 
-    m_column->dropCards();
+    // A card is made again only where it would read otherwise: a change of one scene (its
+    // length, its cast, its heading) remakes the day holding it, not the whole column, which
+    // held the window for every card in view of a long schedule.
+    m_column->dropCards([this](int index) { return !readsAsMade(index); });
     for (QMenu *menu : std::as_const(m_detachedMenus))
         menu->deleteLater();
     m_detachedMenus.clear();
@@ -680,10 +683,17 @@ ScheduleDayCard::Content ScheduleView::dayContent(int index, QStringList *headin
     return content;
 }
 
+bool ScheduleView::readsAsMade(int index) const
+{
+    const auto *card = static_cast<const ScheduleDayCard *>(madeCard(index));
+    // Its menus act on the day it was made for, by the places of its rows.
+    return card && index < m_days.size() && card->dayId() == m_days[index].id && card->content() == dayContent(index);
+}
+
 QWidget *ScheduleView::dayCard(int index)
 {
     const QUuid dayId = m_days[index].id;
-    auto *card = new ScheduleDayCard(dayContent(index), font(),
+    auto *card = new ScheduleDayCard(dayId, dayContent(index), font(),
                                      [this](const QPalette &palette) { return themeCardColor(palette); }, m_column);
     // Menus are filled when opened: the days they offer are those of that moment, and a long
     // schedule does not build every menu of every card up front.

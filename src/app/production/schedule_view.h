@@ -146,6 +146,8 @@ private:
     [[nodiscard]] QWidget *dayCard(int index);
     [[nodiscard]] QMenu *detachedMenu(int dayIndex, int position) const;
     [[nodiscard]] QWidget *madeCard(int dayIndex) const;
+    /// Whether the card made for that index reads as the day there would be made now.
+    [[nodiscard]] bool readsAsMade(int dayIndex) const;
     void fillDayMenu(QMenu *menu, const QUuid &dayId);
     void fillSceneMenu(QMenu *menu, const QUuid &dayId, int position);
     [[nodiscard]] int dayIndex(const QUuid &dayId) const;
