@@ -433,29 +433,27 @@ QColor ScheduleView::themeCardColor(const QPalette &palette) const
 
 void ScheduleView::setParsed(const ParsedFountain &parsed)
 {
-    setParsed(std::make_shared<const ParsedFountain>(parsed), PageEighthsCalculator(parsed));
+    setParsed(std::make_shared<const ParsedFountain>(parsed), std::make_shared<const PageEighthsCalculator>(parsed));
 }
 
-void ScheduleView::setParsed(std::shared_ptr<const ParsedFountain> parsed, const PageEighthsCalculator &calculator)
+void ScheduleView::setParsed(std::shared_ptr<const ParsedFountain> parsed,
+                             std::shared_ptr<const PageEighthsCalculator> lengths)
 {
     m_unmarkedSpeakers->setScript(std::move(parsed));
-    QHash<SceneKey, int> lengths;
-    for (const SceneKey &key : SceneKey::keysForScenes(m_breakdowns)) {
-        if (const auto eighths = calculator.eighthsFor(key))
-            lengths.insert(key, *eighths);
-    }
+    // Each keystroke brings a new parse: only the lengths of the scenes on the cards made are
+    // read, so a schedule of thousands of scenes is not measured over again at every one.
     if (lengths == m_lengths)
         return;
-    m_lengths = lengths;
-    rebuild();
+    m_lengths = std::move(lengths);
+    refreshCards();
 }
 
 std::optional<int> ScheduleView::sceneEighths(const SceneKey &ref) const
 {
-    const auto found = m_lengths.constFind(ref);
-    if (found == m_lengths.constEnd())
+    // A slot whose scene left the script has no length, whatever the parse says of its heading.
+    if (!m_lengths || !isInScript(ref))
         return std::nullopt;
-    return *found;
+    return m_lengths->eighthsFor(ref);
 }
 
 void ScheduleView::setCanonicalNames(const QHash<QString, QString> &canonicalNames)
@@ -463,7 +461,7 @@ void ScheduleView::setCanonicalNames(const QHash<QString, QString> &canonicalNam
     if (canonicalNames == m_canonicalNames)
         return;
     m_canonicalNames = canonicalNames;
-    rebuild();
+    refreshCards();
 }
 
 QStringList ScheduleView::sceneCast(const SceneKey &ref) const
@@ -546,6 +544,13 @@ void ScheduleView::rebuild()
     if (m_shown)
         placeCardsInView();
     m_stack->setCurrentIndex(m_days.isEmpty() ? 0 : 1);
+}
+
+void ScheduleView::refreshCards()
+{
+    m_column->dropCards([this](int index) { return !readsAsMade(index); });
+    if (m_shown)
+        placeCardsInView();
 }
 
 void ScheduleView::placeCardsInView()
