@@ -46,6 +46,7 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     : QWidget(parent)
     , m_days(days)
     , m_breakdowns(std::move(breakdowns))
+    , m_keys(SceneKey::keysForScenes(m_breakdowns))
     , m_theme(theme)
 {
     auto *column = new QVBoxLayout(this);
@@ -172,23 +173,25 @@ void ScheduleView::setDays(const QList<ShootDay> &days)
 
 void ScheduleView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
 {
-    const bool countChanged = breakdowns.size() != m_breakdowns.size();
-    const QStringList oldHeadings = headings();
+    QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
     m_breakdowns = std::move(breakdowns);
-    const bool headingsChanged = headings() != oldHeadings;
+    // The same scenes under the same names (a word typed in one of them): the days, the slots'
+    // scenes and the summary stay as they are; only what a scene says, its cast, can change a
+    // card. A script of thousands of scenes is not indexed again at every keystroke.
+    if (keys == m_keys) {
+        refreshCards();
+        return;
+    }
+    const bool countChanged = keys.size() != m_keys.size();
+    const bool headingsChanged =
+        countChanged || !std::equal(keys.cbegin(), keys.cend(), m_keys.cbegin(),
+                                    [](const SceneKey &a, const SceneKey &b) { return a.heading == b.heading; });
+    m_keys = std::move(keys);
     if (countChanged)
         generateDefaultIfNeeded();
     if (headingsChanged)
         refreshReferences();
     rebuild();
-}
-
-QStringList ScheduleView::headings() const
-{
-    QStringList list;
-    for (const SceneBreakdown &scene : m_breakdowns)
-        list << scene.heading;
-    return list;
 }
 
 void ScheduleView::write(const QList<ShootDay> &days)
@@ -520,11 +523,11 @@ void ScheduleView::rebuild()
 
     m_sceneIndex.clear();
     m_sameHeading.clear();
-    const QList<SceneKey> keys = SceneKey::keysForScenes(m_breakdowns);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        m_sceneIndex.insert(keys[i], i);
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        const SceneKey &key = m_keys[i];
+        m_sceneIndex.insert(key, i);
         // Occurrences count up from 0, so the last one seen gives the number of scenes.
-        m_sameHeading[SceneKey{keys[i].heading, keys[i].sceneNumber, 0}] = keys[i].occurrence + 1;
+        m_sameHeading[SceneKey{key.heading, key.sceneNumber, 0}] = key.occurrence + 1;
     }
     m_summary->setText(summaryLine(m_days, hasScenes, [this](const SceneKey &ref) { return isInScript(ref); }));
 

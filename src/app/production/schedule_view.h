@@ -156,13 +156,13 @@ private:
     void fillSceneMenu(QMenu *menu, const QUuid &dayId, int position);
     [[nodiscard]] int dayIndex(const QUuid &dayId) const;
     [[nodiscard]] QColor themeCardColor(const QPalette &palette) const;
-    [[nodiscard]] QStringList headings() const;
     [[nodiscard]] std::optional<int> sceneEighths(const SceneKey &ref) const;
     [[nodiscard]] QStringList sceneCast(const SceneKey &ref) const;
     [[nodiscard]] QString dayTotals(const ShootDay &day) const;
 
     QList<ShootDay> m_days;
     std::vector<SceneBreakdown> m_breakdowns;
+    QList<SceneKey> m_keys;                     ///< of m_breakdowns, in script order
     QHash<SceneKey, qsizetype> m_sceneIndex;   ///< current scene key -> its breakdown
     std::shared_ptr<const PageEighthsCalculator> m_lengths;   ///< of the current parse
     QHash<SceneKey, qint64> m_sameHeading;     ///< heading and number (occurrence 0) -> scenes
