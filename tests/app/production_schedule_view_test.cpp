@@ -741,8 +741,8 @@ TEST_F(ScheduleViewTest, CastFoldsAliasesAsTheCallSheetsDo)
     EXPECT_TRUE(view->cardTotalsText(0).endsWith(u"2 cast"_qs)) << view->cardTotalsText(0).toStdString();
 }
 
-/// What the schedule and its script became after one change, and the days (by index) whose
-/// cards that change reaches.
+/// What the schedule and its script became after one change, and the days (by their index
+/// after it) whose rows that change reaches.
 struct OneChange
 {
     const char *name;
@@ -782,7 +782,8 @@ const QString fourScenes = u"INT. HALL - DAY\n\nANNA\nOne.\n\n"
 
 // A change of one scene made every day card again, with a row and a menu per scene: the window
 // was held for every card in view of a long schedule at each keystroke's rebuild. The days the
-// change reaches are made again, reading as a tab built afresh reads; the others stay as made.
+// change reaches are made again, reading as a tab built afresh reads; the others stay as made,
+// a day that only moved up under its new number.
 TEST_F(ScheduleViewTest, AChangeOfOneSceneMakesAgainOnlyTheDaysItReaches)
 {
     const auto same = [](const QList<ShootDay> &days, const QList<SceneKey> &) { return days; };
@@ -806,6 +807,14 @@ TEST_F(ScheduleViewTest, AChangeOfOneSceneMakesAgainOnlyTheDaysItReaches)
              return days;
          },
          {0, 1}},
+        // The attic's day goes with its only scene: the cellar's day is numbered anew.
+        {"the attic scene moved to the first day", fourScenes,
+         [](QList<ShootDay> days, const QList<SceneKey> &keys) {
+             days[0].sceneRefs << keys[2];
+             days.removeAt(1);
+             return days;
+         },
+         {0}},
     };
     for (const OneChange &change : changes) {
         SCOPED_TRACE(change.name);
@@ -816,10 +825,10 @@ TEST_F(ScheduleViewTest, AChangeOfOneSceneMakesAgainOnlyTheDaysItReaches)
                                    day(u"Cellar"_qs, {keys[3]})};
         open(days, BreakdownEngine::build(parsed));
         view->setParsed(parsed);
-        QList<QPointer<const QWidget>> before;
+        QHash<QUuid, QPointer<const QWidget>> before;
         for (int index = 0; index < days.size(); ++index) {
-            before << cardOf(*view, index);
-            ASSERT_NE(before.last(), nullptr);
+            before.insert(days[index].id, cardOf(*view, index));
+            ASSERT_NE(before.value(days[index].id), nullptr);
         }
 
         // As the window hands a change in: the days, then the scenes, then the parse.
@@ -835,16 +844,17 @@ TEST_F(ScheduleViewTest, AChangeOfOneSceneMakesAgainOnlyTheDaysItReaches)
         afresh.resize(800, 600);
         afresh.show();
         ASSERT_EQ(view->days(), afresh.days()) << "nothing to fill in: the test's days are the script's";
-        for (int index = 0; index < days.size(); ++index) {
+        for (int index = 0; index < daysAfter.size(); ++index) {
             SCOPED_TRACE(index);
             const QWidget *card = cardOf(*view, index);
             ASSERT_NE(card, nullptr);
             ASSERT_NE(cardOf(afresh, index), nullptr);
             EXPECT_EQ(cardTexts(card), cardTexts(cardOf(afresh, index)));
+            const QWidget *made = before.value(daysAfter[index].id).data();
             if (change.touched.contains(index))
-                EXPECT_NE(card, before[index].data()) << "made again";
+                EXPECT_NE(card, made) << "made again";
             else
-                EXPECT_EQ(card, before[index].data()) << "kept as made";
+                EXPECT_EQ(card, made) << "kept as made";
         }
         EXPECT_NE(cardTexts(cardOf(*view, change.touched[0])), [&] {
             ScheduleView unchanged(days, BreakdownEngine::build(parsed));

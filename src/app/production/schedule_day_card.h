@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QMenu;
 
 namespace tolvex {
@@ -60,6 +61,10 @@ public:
     /// same day is kept as it is when the schedule or the script changes elsewhere.
     [[nodiscard]] const QUuid &dayId() const { return m_dayId; }
     [[nodiscard]] const Content &content() const { return m_content; }
+    /// Reads `content` when it differs from what the card reads only in its header (the day
+    /// renumbered, renamed, its totals): the rows and their menus stay. False, and nothing
+    /// changed, when the rows differ.
+    bool takeHeader(const Content &content);
 
     /// The day's menu, empty until the tab fills it; none for the Unscheduled day.
     [[nodiscard]] QMenu *dayMenu() const { return m_dayMenu; }
@@ -71,6 +76,10 @@ public:
 private:
     QUuid m_dayId;
     Content m_content;
+    QLabel *m_badge = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_totals = nullptr;
+    QLabel *m_count = nullptr;
     QMenu *m_dayMenu = nullptr;
     QList<QMenu *> m_sceneMenus;
 };

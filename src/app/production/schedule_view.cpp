@@ -531,10 +531,7 @@ void ScheduleView::rebuild()
     }
     m_summary->setText(summaryLine(m_days, hasScenes, [this](const SceneKey &ref) { return isInScript(ref); }));
 
-    // A card is made again only where it would read otherwise: a change of one scene (its
-    // length, its cast, its heading) remakes the day holding it, not the whole column, which
-    // held the window for every card in view of a long schedule.
-    m_column->dropCards([this](int index) { return !readsAsMade(index); });
+    keepCardsThatStillRead();
     for (QMenu *menu : std::as_const(m_detachedMenus))
         menu->deleteLater();
     m_detachedMenus.clear();
@@ -551,7 +548,7 @@ void ScheduleView::rebuild()
 
 void ScheduleView::refreshCards()
 {
-    m_column->dropCards([this](int index) { return !readsAsMade(index); });
+    keepCardsThatStillRead();
     if (m_shown)
         placeCardsInView();
 }
@@ -691,11 +688,25 @@ ScheduleDayCard::Content ScheduleView::dayContent(int index, QStringList *headin
     return content;
 }
 
-bool ScheduleView::readsAsMade(int index) const
+void ScheduleView::keepCardsThatStillRead()
 {
-    const auto *card = static_cast<const ScheduleDayCard *>(madeCard(index));
-    // Its menus act on the day it was made for, by the places of its rows.
-    return card && index < m_days.size() && card->dayId() == m_days[index].id && card->content() == dayContent(index);
+    // A card is made again only where its rows would read otherwise: a change of one scene (its
+    // length, its cast, its heading) remakes the day holding it, not the whole column, which
+    // held the window for every card in view of a long schedule. A day that only moved (one
+    // before it gone) or was renamed keeps its card under its new header; its menus act on
+    // the day they were made for, whatever its place.
+    QHash<QUuid, int> places;
+    // Days read from a file may share an id: the first one is the day the id names.
+    for (int index = m_days.size() - 1; index >= 0; --index)
+        places.insert(m_days[index].id, index);
+    m_column->moveCards([this, &places](int, QWidget *made) {
+        auto *card = static_cast<ScheduleDayCard *>(made);
+        const int index = places.value(card->dayId(), -1);
+        if (index < 0)
+            return -1;
+        const ScheduleDayCard::Content content = dayContent(index);
+        return card->content() == content || card->takeHeader(content) ? index : -1;
+    });
 }
 
 QWidget *ScheduleView::dayCard(int index)

@@ -150,8 +150,9 @@ private:
     [[nodiscard]] QWidget *dayCard(int index);
     [[nodiscard]] QMenu *detachedMenu(int dayIndex, int position) const;
     [[nodiscard]] QWidget *madeCard(int dayIndex) const;
-    /// Whether the card made for that index reads as the day there would be made now.
-    [[nodiscard]] bool readsAsMade(int dayIndex) const;
+    /// Keeps each card made that reads, or needs only a new header to read, as its day would be
+    /// made now, at its day's place; deletes the others, to be made again in view.
+    void keepCardsThatStillRead();
     void fillDayMenu(QMenu *menu, const QUuid &dayId);
     void fillSceneMenu(QMenu *menu, const QUuid &dayId, int position);
     [[nodiscard]] int dayIndex(const QUuid &dayId) const;
