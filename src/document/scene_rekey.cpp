@@ -839,14 +839,24 @@ TolvexDocument moved(TolvexDocument document, const Moves &moves)
         document.breakdownOverrides = withMovedKeys(document.breakdownOverrides, keys);
         document.shotList.entriesByScene = withMovedKeys(document.shotList.entriesByScene, keys);
         for (ShootDay &day : document.schedule.days) {
+            // A day called by one of its scenes' headings, as a generated schedule calls it,
+            // goes on reading as that heading does: a place renamed renames its day. While the
+            // day still shoots a scene there, though, the name stays that scene's.
+            std::optional<QString> renamed;
+            bool stillThere = false;
             for (SceneKey &ref : day.sceneRefs) {
                 const SceneKey now = keys.value(ref, ref);
-                // A day called by one of its scenes' headings, as a generated schedule calls it,
-                // goes on reading as that heading does: a place renamed renames its day.
-                if (day.label && *day.label == ref.heading.trimmed() && !now.isOfDeletedScene())
-                    day.label = now.heading.trimmed();
+                if (day.label && !now.isOfDeletedScene()) {
+                    const QString heading = now.heading.trimmed();
+                    if (heading == *day.label)
+                        stillThere = true;
+                    else if (!renamed && *day.label == ref.heading.trimmed())
+                        renamed = heading;
+                }
                 ref = now;
             }
+            if (renamed && !stillThere)
+                day.label = *renamed;
         }
         for (ReviewComment &comment : document.comments.items) {
             if (comment.sceneKey)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -738,6 +739,131 @@ TEST_F(ScheduleViewTest, CastFoldsAliasesAsTheCallSheetsDo)
     ASSERT_EQ(cast.size(), 1);
     EXPECT_EQ(cast[0]->toolTip(), u"ANNA, BOB"_qs);
     EXPECT_TRUE(view->cardTotalsText(0).endsWith(u"2 cast"_qs)) << view->cardTotalsText(0).toStdString();
+}
+
+/// What the schedule and its script became after one change, and the days (by their index
+/// after it) whose rows that change reaches.
+struct OneChange
+{
+    const char *name;
+    QString script;
+    /// The days as they stand after the change, from the keys of the scenes before it.
+    std::function<QList<ShootDay>(const QList<ShootDay> &, const QList<SceneKey> &)> days;
+    QList<int> touched;
+};
+
+/// Every text a made day card shows, tooltips of elided cast included, in the card's order.
+QStringList cardTexts(const QWidget *card)
+{
+    QStringList texts;
+    for (const QLabel *label : card->findChildren<QLabel *>())
+        texts << label->text() << label->toolTip();
+    return texts;
+}
+
+const QWidget *cardOf(const ScheduleView &view, int dayIndex)
+{
+    const QMenu *menu = view.dayMenu(dayIndex);
+    return menu ? qobject_cast<const ScheduleDayCard *>(menu->parentWidget()) : nullptr;
+}
+
+QString paragraphs(int count)
+{
+    QString text;
+    for (int n = 0; n < count; ++n)
+        text += u"She waits by the door and counts the minutes that go by.\n\n"_qs;
+    return text;
+}
+
+const QString fourScenes = u"INT. HALL - DAY\n\nANNA\nOne.\n\n"
+                           "EXT. YARD - NIGHT\n\nBOB\nTwo.\n\n"
+                           "INT. ATTIC - DAY\n\nCLEO\nThree.\n\n"
+                           "INT. CELLAR - NIGHT\n\nDAN\nFour.\n"_qs;
+
+// A change of one scene made every day card again, with a row and a menu per scene: the window
+// was held for every card in view of a long schedule at each keystroke's rebuild. The days the
+// change reaches are made again, reading as a tab built afresh reads; the others stay as made,
+// a day that only moved up under its new number.
+TEST_F(ScheduleViewTest, AChangeOfOneSceneMakesAgainOnlyTheDaysItReaches)
+{
+    const auto same = [](const QList<ShootDay> &days, const QList<SceneKey> &) { return days; };
+    const std::vector<OneChange> changes = {
+        {"the attic scene grows by pages", QString(fourScenes).replace(u"Three.\n"_qs, u"Three.\n\n"_qs + paragraphs(60)),
+         same, {1}},
+        {"another speaker in the yard", QString(fourScenes).replace(u"Two.\n"_qs, u"Two.\n\nERIN\nTwo more.\n"_qs),
+         same, {0}},
+        {"the hall scene cut from the script", QString(fourScenes).remove(u"INT. HALL - DAY\n\nANNA\nOne.\n\n"_qs), same,
+         {0}},
+        {"the cellar renamed, its slot following it", QString(fourScenes).replace(u"CELLAR"_qs, u"VAULT"_qs),
+         [](QList<ShootDay> days, const QList<SceneKey> &) {
+             days[2].sceneRefs[0].heading = u"INT. VAULT - NIGHT"_qs;
+             return days;
+         },
+         {2}},
+        {"the yard scene moved to the attic's day", fourScenes,
+         [](QList<ShootDay> days, const QList<SceneKey> &keys) {
+             days[0].sceneRefs.removeAll(keys[1]);
+             days[1].sceneRefs << keys[1];
+             return days;
+         },
+         {0, 1}},
+        // The attic's day goes with its only scene: the cellar's day is numbered anew.
+        {"the attic scene moved to the first day", fourScenes,
+         [](QList<ShootDay> days, const QList<SceneKey> &keys) {
+             days[0].sceneRefs << keys[2];
+             days.removeAt(1);
+             return days;
+         },
+         {0}},
+    };
+    for (const OneChange &change : changes) {
+        SCOPED_TRACE(change.name);
+        const ParsedFountain parsed = FountainParser::parse(fourScenes);
+        const QList<SceneKey> keys = SceneKey::keysForScenes(BreakdownEngine::build(parsed));
+        ASSERT_EQ(keys.size(), 4);
+        const QList<ShootDay> days{day(u"Hall and yard"_qs, {keys[0], keys[1]}), day(u"Attic"_qs, {keys[2]}),
+                                   day(u"Cellar"_qs, {keys[3]})};
+        open(days, BreakdownEngine::build(parsed));
+        view->setParsed(parsed);
+        QHash<QUuid, QPointer<const QWidget>> before;
+        for (int index = 0; index < days.size(); ++index) {
+            before.insert(days[index].id, cardOf(*view, index));
+            ASSERT_NE(before.value(days[index].id), nullptr);
+        }
+
+        // As the window hands a change in: the days, then the scenes, then the parse.
+        const ParsedFountain changed = FountainParser::parse(change.script);
+        const QList<ShootDay> daysAfter = change.days(days, keys);
+        view->setDays(daysAfter);
+        view->setBreakdowns(BreakdownEngine::build(changed));
+        view->setParsed(changed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the cards replaced
+
+        ScheduleView afresh(daysAfter, BreakdownEngine::build(changed));
+        afresh.setParsed(changed);
+        afresh.resize(800, 600);
+        afresh.show();
+        ASSERT_EQ(view->days(), afresh.days()) << "nothing to fill in: the test's days are the script's";
+        for (int index = 0; index < daysAfter.size(); ++index) {
+            SCOPED_TRACE(index);
+            const QWidget *card = cardOf(*view, index);
+            ASSERT_NE(card, nullptr);
+            ASSERT_NE(cardOf(afresh, index), nullptr);
+            EXPECT_EQ(cardTexts(card), cardTexts(cardOf(afresh, index)));
+            const QWidget *made = before.value(daysAfter[index].id).data();
+            if (change.touched.contains(index))
+                EXPECT_NE(card, made) << "made again";
+            else
+                EXPECT_EQ(card, made) << "kept as made";
+        }
+        EXPECT_NE(cardTexts(cardOf(*view, change.touched[0])), [&] {
+            ScheduleView unchanged(days, BreakdownEngine::build(parsed));
+            unchanged.setParsed(parsed);
+            unchanged.resize(800, 600);
+            unchanged.show();
+            return cardTexts(cardOf(unchanged, change.touched[0]));
+        }()) << "the change shows on the day it reaches";
+    }
 }
 
 // The tab is built before it joins the window, whose palette may be dark; the scene lists took

@@ -113,6 +113,46 @@ TEST(SceneRekey, ADayCalledByItsScenesHeadingFollowsThatHeading)
     }
 }
 
+// A generated day "INT. KITCHEN - DAY" holds both kitchen scenes. Renaming the second one to
+// the pantry renamed the day "INT. PANTRY - DAY", over the kitchen scene it still shoots first,
+// on the Schedule tab and the call sheet. The day follows its place only once none of the
+// scenes it shoots is there any more.
+TEST(SceneRekey, ADayKeepsItsPlacesNameWhileItStillShootsThere)
+{
+    const QString first = QStringLiteral("INT. KITCHEN - DAY\n\nANNA\nTea?\n\n");
+    const QString second = QStringLiteral("INT. KITCHEN - DAY\n\nBOB\nMilk.\n\n");
+    struct Case
+    {
+        const char *what;
+        QString after;
+        QString labelAfter;
+    };
+    const Case cases[] = {
+        {"the second kitchen scene renamed", first + QStringLiteral("INT. PANTRY - DAY\n\nBOB\nMilk.\n\n"),
+         QStringLiteral("INT. KITCHEN - DAY")},
+        {"the first kitchen scene renamed", QStringLiteral("INT. PANTRY - DAY\n\nANNA\nTea?\n\n") + second,
+         QStringLiteral("INT. KITCHEN - DAY")},
+        {"both renamed, as Replace All does",
+         QStringLiteral("INT. GALLEY - DAY\n\nANNA\nTea?\n\nINT. GALLEY - DAY\n\nBOB\nMilk.\n\n"),
+         QStringLiteral("INT. GALLEY - DAY")},
+        {"one cut, the other renamed", QStringLiteral("INT. GALLEY - DAY\n\nBOB\nMilk.\n\n"),
+         QStringLiteral("INT. GALLEY - DAY")},
+        {"one cut, the other left", second, QStringLiteral("INT. KITCHEN - DAY")},
+    };
+    for (const Case &c : cases) {
+        TolvexDocument document;
+        document.text = first + second;
+        ShootDay day;
+        day.label = QStringLiteral("INT. KITCHEN - DAY");
+        day.sceneRefs = {key("INT. KITCHEN - DAY"), key("INT. KITCHEN - DAY", std::nullopt, 1)};
+        document.schedule.days = {day};
+        TolvexDocument after = document;
+        after.text = c.after;
+        after = SceneRekey::following(document.text, after);
+        EXPECT_EQ(after.schedule.days[0].label, c.labelAfter) << c.what;
+    }
+}
+
 QList<SceneKey> keysOf(const QList<SceneRekey::SceneText> &scenes)
 {
     QList<SceneKey> keys;

@@ -72,6 +72,26 @@ void CardColumn::dropCards(const std::function<bool(int entry)> &which)
         layOut();
 }
 
+void CardColumn::moveCards(const std::function<int(int entry, QWidget *card)> &to)
+{
+    QMap<int, QWidget *> moved;
+    bool changed = false;
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+        const int entry = to(it.key(), it.value());
+        if (entry >= 0 && !moved.contains(entry)) {
+            moved.insert(entry, it.value());
+            changed = changed || entry != it.key();
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        changed = true;
+    }
+    m_cards = std::move(moved);
+    if (changed)
+        layOut();
+}
+
 int CardColumn::cardHeight(int entry) const
 {
     const QWidget *card = m_cards.value(entry);

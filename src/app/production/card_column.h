@@ -59,6 +59,9 @@ public:
     void dropCards();
     /// Deletes the cards made of the entries `which` picks; the others are kept as they are.
     void dropCards(const std::function<bool(int entry)> &which);
+    /// Gives each card made the entry `to` names for it, when the entries moved: -1, or an
+    /// entry another card took already, deletes it.
+    void moveCards(const std::function<int(int entry, QWidget *card)> &to);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;

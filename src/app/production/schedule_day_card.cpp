@@ -82,9 +82,23 @@ QFont scheduleFont(const QFont &base, qreal scale, QFont::Weight weight, bool mo
     return font;
 }
 
-ScheduleDayCard::ScheduleDayCard(const Content &content, const QFont &font,
+bool ScheduleDayCard::takeHeader(const Content &content)
+{
+    if (content.unscheduled != m_content.unscheduled || content.scenes != m_content.scenes)
+        return false;
+    m_badge->setText(content.badge);
+    m_title->setText(content.title);
+    m_totals->setText(content.totals);
+    m_count->setText(content.count);
+    m_content = content;
+    return true;
+}
+
+ScheduleDayCard::ScheduleDayCard(const QUuid &dayId, const Content &content, const QFont &font,
                                  std::function<QColor(const QPalette &)> cardFill, QWidget *parent)
     : QWidget(parent)
+    , m_dayId(dayId)
+    , m_content(content)
 {
     const bool unscheduled = content.unscheduled;
     auto *column = new QVBoxLayout(this);
@@ -97,13 +111,13 @@ ScheduleDayCard::ScheduleDayCard(const Content &content, const QFont &font,
     auto *badgeSurface = new OutlinedSurface(cardFill, {}, 4, this);
     auto *badgeLayout = new QHBoxLayout(badgeSurface);
     badgeLayout->setContentsMargins(8, 4, 8, 4);
-    auto *badge = new QLabel(content.badge, badgeSurface);
+    auto *badge = m_badge = new QLabel(content.badge, badgeSurface);
     badge->setFont(scheduleFont(font, 0.85, QFont::DemiBold, true));
     if (unscheduled)
         badge->setForegroundRole(QPalette::PlaceholderText);
     badgeLayout->addWidget(badge);
     headerRow->addWidget(badgeSurface);
-    auto *title = new QLabel(content.title, this);
+    auto *title = m_title = new QLabel(content.title, this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(scheduleFont(font, 0.95, QFont::Medium));
     if (unscheduled)
@@ -111,12 +125,12 @@ ScheduleDayCard::ScheduleDayCard(const Content &content, const QFont &font,
     headerRow->addWidget(title);
     headerRow->addStretch(1);
     // What a day asks of the unit, to balance the days against each other.
-    auto *totals = new QLabel(content.totals, this);
+    auto *totals = m_totals = new QLabel(content.totals, this);
     totals->setObjectName(u"dayTotals"_qs);
     totals->setFont(scheduleFont(font, 0.75, QFont::Normal, true));
     totals->setForegroundRole(QPalette::PlaceholderText);
     headerRow->addWidget(totals);
-    auto *count = new QLabel(content.count, this);
+    auto *count = m_count = new QLabel(content.count, this);
     count->setFont(scheduleFont(font, 0.75, QFont::Normal, true));
     count->setForegroundRole(QPalette::PlaceholderText);
     headerRow->addWidget(count);

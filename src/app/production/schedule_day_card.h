@@ -7,11 +7,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QMenu;
 
 namespace tolvex {
@@ -34,6 +36,8 @@ public:
         bool inScript = true;
         QString cast;      ///< names joined, elided to the cast column
         QString length;    ///< in eighths; empty when unknown
+
+        friend bool operator==(const Scene &, const Scene &) = default;
     };
 
     struct Content
@@ -44,12 +48,23 @@ public:
         QString totals;
         QString count;
         std::vector<Scene> scenes;
+
+        friend bool operator==(const Content &, const Content &) = default;
     };
 
     /// `font` is the tab's font, which the card's texts scale; `cardFill` gives the badge's
     /// colour (and the Unscheduled list's) from the palette at each paint.
-    ScheduleDayCard(const Content &content, const QFont &font, std::function<QColor(const QPalette &)> cardFill,
-                    QWidget *parent);
+    ScheduleDayCard(const QUuid &dayId, const Content &content, const QFont &font,
+                    std::function<QColor(const QPalette &)> cardFill, QWidget *parent);
+
+    /// The day the card stands for, and what it reads: a card that would read the same for the
+    /// same day is kept as it is when the schedule or the script changes elsewhere.
+    [[nodiscard]] const QUuid &dayId() const { return m_dayId; }
+    [[nodiscard]] const Content &content() const { return m_content; }
+    /// Reads `content` when it differs from what the card reads only in its header (the day
+    /// renumbered, renamed, its totals): the rows and their menus stay. False, and nothing
+    /// changed, when the rows differ.
+    bool takeHeader(const Content &content);
 
     /// The day's menu, empty until the tab fills it; none for the Unscheduled day.
     [[nodiscard]] QMenu *dayMenu() const { return m_dayMenu; }
@@ -59,6 +74,12 @@ public:
     static constexpr int castColumnWidth = 180;
 
 private:
+    QUuid m_dayId;
+    Content m_content;
+    QLabel *m_badge = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_totals = nullptr;
+    QLabel *m_count = nullptr;
     QMenu *m_dayMenu = nullptr;
     QList<QMenu *> m_sceneMenus;
 };

@@ -46,6 +46,7 @@ ScheduleView::ScheduleView(const QList<ShootDay> &days, std::vector<SceneBreakdo
     : QWidget(parent)
     , m_days(days)
     , m_breakdowns(std::move(breakdowns))
+    , m_keys(SceneKey::keysForScenes(m_breakdowns))
     , m_theme(theme)
 {
     auto *column = new QVBoxLayout(this);
@@ -172,23 +173,25 @@ void ScheduleView::setDays(const QList<ShootDay> &days)
 
 void ScheduleView::setBreakdowns(std::vector<SceneBreakdown> breakdowns)
 {
-    const bool countChanged = breakdowns.size() != m_breakdowns.size();
-    const QStringList oldHeadings = headings();
+    QList<SceneKey> keys = SceneKey::keysForScenes(breakdowns);
     m_breakdowns = std::move(breakdowns);
-    const bool headingsChanged = headings() != oldHeadings;
+    // The same scenes under the same names (a word typed in one of them): the days, the slots'
+    // scenes and the summary stay as they are; only what a scene says, its cast, can change a
+    // card. A script of thousands of scenes is not indexed again at every keystroke.
+    if (keys == m_keys) {
+        refreshCards();
+        return;
+    }
+    const bool countChanged = keys.size() != m_keys.size();
+    const bool headingsChanged =
+        countChanged || !std::equal(keys.cbegin(), keys.cend(), m_keys.cbegin(),
+                                    [](const SceneKey &a, const SceneKey &b) { return a.heading == b.heading; });
+    m_keys = std::move(keys);
     if (countChanged)
         generateDefaultIfNeeded();
     if (headingsChanged)
         refreshReferences();
     rebuild();
-}
-
-QStringList ScheduleView::headings() const
-{
-    QStringList list;
-    for (const SceneBreakdown &scene : m_breakdowns)
-        list << scene.heading;
-    return list;
 }
 
 void ScheduleView::write(const QList<ShootDay> &days)
@@ -433,29 +436,27 @@ QColor ScheduleView::themeCardColor(const QPalette &palette) const
 
 void ScheduleView::setParsed(const ParsedFountain &parsed)
 {
-    setParsed(std::make_shared<const ParsedFountain>(parsed), PageEighthsCalculator(parsed));
+    setParsed(std::make_shared<const ParsedFountain>(parsed), std::make_shared<const PageEighthsCalculator>(parsed));
 }
 
-void ScheduleView::setParsed(std::shared_ptr<const ParsedFountain> parsed, const PageEighthsCalculator &calculator)
+void ScheduleView::setParsed(std::shared_ptr<const ParsedFountain> parsed,
+                             std::shared_ptr<const PageEighthsCalculator> lengths)
 {
     m_unmarkedSpeakers->setScript(std::move(parsed));
-    QHash<SceneKey, int> lengths;
-    for (const SceneKey &key : SceneKey::keysForScenes(m_breakdowns)) {
-        if (const auto eighths = calculator.eighthsFor(key))
-            lengths.insert(key, *eighths);
-    }
+    // Each keystroke brings a new parse: only the lengths of the scenes on the cards made are
+    // read, so a schedule of thousands of scenes is not measured over again at every one.
     if (lengths == m_lengths)
         return;
-    m_lengths = lengths;
-    rebuild();
+    m_lengths = std::move(lengths);
+    refreshCards();
 }
 
 std::optional<int> ScheduleView::sceneEighths(const SceneKey &ref) const
 {
-    const auto found = m_lengths.constFind(ref);
-    if (found == m_lengths.constEnd())
+    // A slot whose scene left the script has no length, whatever the parse says of its heading.
+    if (!m_lengths || !isInScript(ref))
         return std::nullopt;
-    return *found;
+    return m_lengths->eighthsFor(ref);
 }
 
 void ScheduleView::setCanonicalNames(const QHash<QString, QString> &canonicalNames)
@@ -463,7 +464,7 @@ void ScheduleView::setCanonicalNames(const QHash<QString, QString> &canonicalNam
     if (canonicalNames == m_canonicalNames)
         return;
     m_canonicalNames = canonicalNames;
-    rebuild();
+    refreshCards();
 }
 
 QStringList ScheduleView::sceneCast(const SceneKey &ref) const
@@ -522,15 +523,15 @@ void ScheduleView::rebuild()
 
     m_sceneIndex.clear();
     m_sameHeading.clear();
-    const QList<SceneKey> keys = SceneKey::keysForScenes(m_breakdowns);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        m_sceneIndex.insert(keys[i], i);
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        const SceneKey &key = m_keys[i];
+        m_sceneIndex.insert(key, i);
         // Occurrences count up from 0, so the last one seen gives the number of scenes.
-        m_sameHeading[SceneKey{keys[i].heading, keys[i].sceneNumber, 0}] = keys[i].occurrence + 1;
+        m_sameHeading[SceneKey{key.heading, key.sceneNumber, 0}] = key.occurrence + 1;
     }
     m_summary->setText(summaryLine(m_days, hasScenes, [this](const SceneKey &ref) { return isInScript(ref); }));
 
-    m_column->dropCards();
+    keepCardsThatStillRead();
     for (QMenu *menu : std::as_const(m_detachedMenus))
         menu->deleteLater();
     m_detachedMenus.clear();
@@ -543,6 +544,13 @@ void ScheduleView::rebuild()
     if (m_shown)
         placeCardsInView();
     m_stack->setCurrentIndex(m_days.isEmpty() ? 0 : 1);
+}
+
+void ScheduleView::refreshCards()
+{
+    keepCardsThatStillRead();
+    if (m_shown)
+        placeCardsInView();
 }
 
 void ScheduleView::placeCardsInView()
@@ -680,10 +688,31 @@ ScheduleDayCard::Content ScheduleView::dayContent(int index, QStringList *headin
     return content;
 }
 
+void ScheduleView::keepCardsThatStillRead()
+{
+    // A card is made again only where its rows would read otherwise: a change of one scene (its
+    // length, its cast, its heading) remakes the day holding it, not the whole column, which
+    // held the window for every card in view of a long schedule. A day that only moved (one
+    // before it gone) or was renamed keeps its card under its new header; its menus act on
+    // the day they were made for, whatever its place.
+    QHash<QUuid, int> places;
+    // Days read from a file may share an id: the first one is the day the id names.
+    for (int index = m_days.size() - 1; index >= 0; --index)
+        places.insert(m_days[index].id, index);
+    m_column->moveCards([this, &places](int, QWidget *made) {
+        auto *card = static_cast<ScheduleDayCard *>(made);
+        const int index = places.value(card->dayId(), -1);
+        if (index < 0)
+            return -1;
+        const ScheduleDayCard::Content content = dayContent(index);
+        return card->content() == content || card->takeHeader(content) ? index : -1;
+    });
+}
+
 QWidget *ScheduleView::dayCard(int index)
 {
     const QUuid dayId = m_days[index].id;
-    auto *card = new ScheduleDayCard(dayContent(index), font(),
+    auto *card = new ScheduleDayCard(dayId, dayContent(index), font(),
                                      [this](const QPalette &palette) { return themeCardColor(palette); }, m_column);
     // Menus are filled when opened: the days they offer are those of that moment, and a long
     // schedule does not build every menu of every card up front.

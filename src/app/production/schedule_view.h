@@ -64,8 +64,9 @@ public:
     /// The current parse, from which each scene's length in eighths is measured.
     void setParsed(const ParsedFountain &parsed);
     /// The current parse with its scenes' lengths measured already (on the pages at hand). Shared
-    /// with the window's caches: the note over unmarked speakers reads a long one on the pool.
-    void setParsed(std::shared_ptr<const ParsedFountain> parsed, const PageEighthsCalculator &lengths);
+    /// with the window's caches: the note over unmarked speakers reads a long one on the pool,
+    /// and the cards read the lengths of the scenes they show, never every scene's.
+    void setParsed(std::shared_ptr<const ParsedFountain> parsed, std::shared_ptr<const PageEighthsCalculator> lengths);
     /// Cast name -> the character it is an alias of, as the call sheets fold the cast; a name
     /// without an entry stands for itself.
     void setCanonicalNames(const QHash<QString, QString> &canonicalNames);
@@ -139,6 +140,9 @@ private:
     void generateDefaultOnceEmptied();
     void refreshReferences();
     void rebuild();
+    /// Makes again the cards that would read otherwise now (lengths or cast changed); the days
+    /// and their scenes are as they were.
+    void refreshCards();
     /// Makes the cards of the days in view (a window's height of them while the tab is hidden).
     void placeCardsInView();
     void fitContentToCards();
@@ -146,19 +150,22 @@ private:
     [[nodiscard]] QWidget *dayCard(int index);
     [[nodiscard]] QMenu *detachedMenu(int dayIndex, int position) const;
     [[nodiscard]] QWidget *madeCard(int dayIndex) const;
+    /// Keeps each card made that reads, or needs only a new header to read, as its day would be
+    /// made now, at its day's place; deletes the others, to be made again in view.
+    void keepCardsThatStillRead();
     void fillDayMenu(QMenu *menu, const QUuid &dayId);
     void fillSceneMenu(QMenu *menu, const QUuid &dayId, int position);
     [[nodiscard]] int dayIndex(const QUuid &dayId) const;
     [[nodiscard]] QColor themeCardColor(const QPalette &palette) const;
-    [[nodiscard]] QStringList headings() const;
     [[nodiscard]] std::optional<int> sceneEighths(const SceneKey &ref) const;
     [[nodiscard]] QStringList sceneCast(const SceneKey &ref) const;
     [[nodiscard]] QString dayTotals(const ShootDay &day) const;
 
     QList<ShootDay> m_days;
     std::vector<SceneBreakdown> m_breakdowns;
+    QList<SceneKey> m_keys;                     ///< of m_breakdowns, in script order
     QHash<SceneKey, qsizetype> m_sceneIndex;   ///< current scene key -> its breakdown
-    QHash<SceneKey, int> m_lengths;            ///< current scene key -> eighths
+    std::shared_ptr<const PageEighthsCalculator> m_lengths;   ///< of the current parse
     QHash<SceneKey, qint64> m_sameHeading;     ///< heading and number (occurrence 0) -> scenes
     QHash<QString, QString> m_canonicalNames;
     AppTheme m_theme;

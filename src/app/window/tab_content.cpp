@@ -236,7 +236,7 @@ QWidget *TabContent::makeSchedule()
                                   m_window->derived().breakdownsWithOverrides, ThemeManager::instance().currentTheme());
     view->setObjectName(QStringLiteral("scheduleView"));
     m_shown.days = m_window->document()->value().schedule.days;
-    view->setParsed(m_shown.parse, *m_window->derived().eighths);
+    view->setParsed(m_shown.parse, m_window->derived().eighths);
     m_shown.canonicalNames = scheduleCanonicalNames(m_window->derived(), m_window->document()->value());
     view->setCanonicalNames(m_shown.canonicalNames);
     connect(view, &ScheduleView::daysEdited, this, [this](const QList<ShootDay> &days) {
@@ -318,7 +318,7 @@ void TabContent::refresh()
         }
         if (m_shown.parse != derived.parse) {
             m_shown.takeScriptOf(derived);
-            view->setParsed(derived.parse, *derived.eighths);
+            view->setParsed(derived.parse, derived.eighths);
         }
         // The cast folds by the cast profiles' alias links, which change without the script.
         QHash<QString, QString> canonicalNames = scheduleCanonicalNames(derived, value);
