@@ -4,6 +4,8 @@
 // included. `undo-8mb-stall` takes back a word typed mid-script, `redo-8mb-stall` puts it in
 // again, `replace-all-8mb-stall` renames a character throughout and back again by turns,
 // `replace-all-undo-8mb-stall` and `replace-all-redo-8mb-stall` take such a rename back and put it in again,
+// `replace-all-first-8mb-stall` makes the rename the first change of a window just opened (one
+// each run), when nothing has read the script's lines for the limits yet,
 // `replace-all-then-key-8mb-stall` types two letters right after such a rename (both taken back after
 // the timing), `shaped-letter-8mb-stall` types an emoji and then an Arabic letter into a script
 // that held neither (in a window of its own each run, since the page keeps shaping from then on),
@@ -126,6 +128,28 @@ const bench::Registration replaceAllRedoStall =
         pauseFor(pauseMs);
         return stall;
     });
+
+// The first change after an open: the limits know nothing yet of the script that stands but what
+// the pause after the open read of it. A window of its own each run.
+const bench::Registration replaceAllFirstStall{
+    {QStringLiteral("replace-all-first-8mb-stall"), 241, nullptr, [](const QString &script) {
+         return std::function<double()>([script] {
+             const QString opened = bench::largestLegalScript(script);
+             auto document = std::make_unique<Document>(TolvexDocument::fromText(opened));
+             auto window = std::make_unique<DocumentWindow>(document.get(), nullptr);
+             bench::showSettled(*window);
+             pauseFor(pauseMs);
+             FountainTextEditor *editor = window->writeView()->editor();
+             bench::setReplaceBar(editor, spokenName, unspokenName);
+             const double stall = bench::timeStalls([&] {
+                                      if (editor->replaceAll() == 0)
+                                          qFatal("the rename replaced nothing");
+                                      pauseFor(pauseMs);
+                                  }).longestStall;
+             window.reset();
+             return stall;
+         });
+     }}};
 
 // Keys typed while the page is still being laid out again after a Replace All.
 const bench::Registration replaceAllThenKeyStall =

@@ -862,9 +862,18 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts,
     // A change of many stretches (Replace All) puts the script together anew: in the memory of
     // the copy a pause made, rather than in fresh memory. One stretch is changed in place.
     QString room;
-    if (change.remakesScript())
+    if (change.remakesScript()) {
         room = m_preparation->takeSpare(m_scriptWrites).value_or(QString());
-    else if (!change.scriptChanges().empty())
+        // No copy made yet (the pause's work for an earlier script still under way on a busy
+        // machine): the room made for keys, rather than fresh memory, which took a tenth of a
+        // second to touch at the longest scripts.
+        if (room.isNull()) {
+            qsizetype length = m_value.text.size();
+            for (const ScriptChange &part : change.scriptChanges())
+                length += (part.inserted.size() - part.removed.size()) * (forward ? 1 : -1);
+            room = m_scriptRoom.take(length);
+        }
+    } else if (!change.scriptChanges().empty())
         ownScriptForEdit();
     if (forward)
         change.redo(m_value, std::move(room));
