@@ -32,6 +32,8 @@ public:
     [[nodiscard]] bool isHeld() const { return m_folder.isFollowed(); }
     /// Where the package was when listed or written.
     [[nodiscard]] const QString &path() const { return m_path; }
+    /// The package's folder, known wherever it goes; nothing when no package is followed.
+    [[nodiscard]] std::optional<FolderIdentity> identity() const { return m_folder.identity(); }
 
     /// Where the package is now: path() while it stands there, else the place it was renamed or
     /// moved to on its disk; nothing when it was removed or its disk unmounted. It may walk the

@@ -779,5 +779,82 @@ TEST_F(PackageFilesTest, ADraftRestoredAfterASavedRemovalLeavesTheMaterialToTheU
     delete window;
 }
 
+// Regression: a package renamed or moved in a file manager while open, and the session ended
+// before a save, came back from its recovery copy without its large materials, said to be removed
+// by another program, under the name the package no longer had: the copy named their files where
+// the package was. The restore finds the package where it went, whether it moved before the copy
+// was taken or after, and the restored document saves there with every material.
+TEST_F(PackageFilesTest, TheRecoveryCopyOfARenamedPackageRestoresItsMaterials)
+{
+    const QByteArray clip(qint64(1400) * 1024, 'c');
+    enum class Moved { beforeTheCopy, afterTheCopy };
+    const struct
+    {
+        const char *label;
+        const char *movedTo;
+        Moved moved;
+        bool followed;   ///< restored where it went, under its new name
+    } cases[] = {
+        {"renamed, then copied", "Film-renamed.qndl", Moved::beforeTheCopy, true},
+        {"moved into another folder, then copied", "Archive/Film.qndl", Moved::beforeTheCopy, true},
+        {"copied, then renamed", "Film-renamed.qndl", Moved::afterTheCopy, true},
+        {"copied, then put in the trash", "home/.local/share/Trash/files/Film.qndl", Moved::afterTheCopy, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString recovery = folder.filePath(QStringLiteral("Recovery"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
+        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
+        value.save(path);
+        const QString moved = folder.filePath(QString::fromUtf8(c.movedTo));
+        const auto move = [&] {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+            ASSERT_TRUE(QDir().rename(path, moved));
+        };
+        {
+            DocumentController ended(prompts);
+            ended.recoveryStore().setFolder(recovery);
+            DocumentWindow *window = openWindow(path, &ended);
+            ASSERT_NE(window, nullptr);
+            DiskFile::waitForFingerprints();
+            if (c.moved == Moved::beforeTheCopy)
+                move();
+            typeAtTheEnd(window, QStringLiteral("Rain."));
+            ended.flushAutosaves();
+            if (c.moved == Moved::afterTheCopy)
+                move();
+            delete window;
+        }
+
+        DocumentController next(prompts);
+        next.recoveryStore().setFolder(recovery);
+        const QList<RecoverableDocument> waiting = next.recoverableDocuments();
+        ASSERT_EQ(waiting.size(), 1);
+        Document *restored = next.restoreRecoveredDocument(waiting[0]);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_TRUE(restored->value().text.contains(QStringLiteral("Rain.")));
+        ASSERT_EQ(restored->value().attachments.items.size(), 1u);
+        EXPECT_EQ(MaterialEdits::assetData(restored->value(), QStringLiteral("clip.mov")), clip);
+        const QString saved = c.followed ? moved : path;
+        EXPECT_EQ(restored->filePath(), saved);
+        EXPECT_TRUE(next.save(restored));
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_TRUE(TolvexDocument::open(saved).text.contains(QStringLiteral("Rain.")));
+        EXPECT_EQ(reopenedMaterial(saved, QStringLiteral("clip.mov")), clip);
+        EXPECT_EQ(QFileInfo::exists(path), !c.followed);
+        if (!c.followed) {
+            // The copy in the trash is left as it was put there.
+            EXPECT_FALSE(TolvexDocument::open(moved).text.contains(QStringLiteral("Rain.")));
+            EXPECT_EQ(reopenedMaterial(moved, QStringLiteral("clip.mov")), clip);
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvex

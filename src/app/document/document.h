@@ -160,6 +160,9 @@ public:
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
     void setFilePath(const QString &path);
     [[nodiscard]] bool isUntitled() const { return m_filePath.isEmpty(); }
+    /// The folder of the package last opened or saved, by which it is found again wherever
+    /// another program renamed or moved it; nothing while untitled.
+    [[nodiscard]] std::optional<FolderIdentity> packageIdentity() const { return m_place.identity(); }
     /// The name windows show: the file's name without its extension, else the name given to an
     /// untitled document ("Untitled" by default).
     [[nodiscard]] QString displayName() const;

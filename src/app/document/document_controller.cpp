@@ -423,6 +423,9 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
     bool originalOpen = false;
     try {
         copy = RecoveryCopy::readFrom(recovered.copyPath);
+        // A package another program renamed or moved since its copy was taken is restored where
+        // it went, its files with it: where it was, they are missing.
+        copy.followOriginal();
         originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
         // Files the document left on disk come back from there; the package they are looked for
         // in is the one a save of the restored document replaces.
