@@ -3,9 +3,11 @@
 // from what another program puts in it meanwhile.
 #pragma once
 
+#include "document/disk_file.h"
 #include "document/file_node.h"
 #include "document/followed_folder.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,11 @@ public:
     /// program that is no longer there: that program removed it.
     void keepAmongPreserved(FileNode &preservedEntries, const std::vector<Entry> &found) const;
 
+    /// The materials whose file in the package standing at `where` is no longer the one listed or
+    /// written (another program rewrote, replaced or touched it), by file name. One gone is not
+    /// among them.
+    [[nodiscard]] QStringList materialsRewritten(const QString &where) const;
+
     /// Whether `path` lies in a trash folder of the desktop (a package "moved to the Trash").
     [[nodiscard]] static bool isInTrash(const QString &path);
 
@@ -71,6 +78,8 @@ private:
     FollowedFolder m_folder;        ///< the package's folder, wherever it goes
     QSet<QString> m_own;            ///< paths in the package of the document's own entries
     QStringList m_others;
+    /// What each regular file of the assets folder was when listed or written, by file name.
+    QHash<QString, DiskFileIdentity> m_materials;
 };
 
 } // namespace tolvex

@@ -856,5 +856,72 @@ TEST_F(PackageFilesTest, TheRecoveryCopyOfARenamedPackageRestoresItsMaterials)
     }
 }
 
+// Regression: a small material, which a document holds in memory, rewritten by another program
+// while the document was open (a note edited in a text editor, a picture touched up) was written
+// back over by the next save with the bytes read at the open, without a word, where a large one
+// is saved as it now stands and said so. Small ones are taken as they now stand too, unless the
+// writer changed the material in Tolvex since, whose change is what is saved.
+TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsItNowStands)
+{
+    const QString name = QStringLiteral("notes.md");
+    const QByteArray opened("notes as the writer left them");
+    const struct
+    {
+        const char *label;
+        QByteArray rewritten;        ///< what another program leaves in the file
+        const char *typedInTolvex;   ///< the note's text changed in Tolvex as well, when given
+        bool told;
+    } cases[] = {
+        {"rewritten at another size", "notes another program rewrote, longer", nullptr, true},
+        {"rewritten at its size", "NOTES AS THE WRITER LEFT THEM", nullptr, true},
+        {"grown past what is held in memory", QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'n'), nullptr,
+         true},
+        {"touched, its bytes as they were", opened, nullptr, false},
+        {"rewritten, and changed in Tolvex too", "notes another program rewrote", "notes the writer typed in Tolvex",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString inPackage = path + QStringLiteral("/Document.textbundle/assets/") + name;
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] = FileNode::file(opened, name);
+        value.attachments.items.push_back(testing::materialRecord(name));
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+
+        writeBytes(inPackage, c.rewritten);
+        testing::touchAnHourOn(inPackage);
+        QByteArray saved = c.rewritten;
+        if (c.typedInTolvex) {
+            TolvexDocument edited = document->value();
+            MaterialEdits::syncNoteSource(edited, edited.attachments.items[0].id, QString::fromUtf8(c.typedInTolvex));
+            document->setValue(edited, QStringLiteral("Edit Note"));
+            saved = c.typedInTolvex;
+        }
+        typeAtTheEnd(window, QStringLiteral("Rain."));
+        save();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_EQ(fileBytes(inPackage), saved);
+        EXPECT_EQ(MaterialEdits::assetData(document->value(), name), saved);
+        EXPECT_EQ(said().contains(name), c.told) << said().toStdString();
+        EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
+
+        // Said once: the next save finds the file as the last one left it.
+        prompts.errors.clear();
+        typeAtTheEnd(window, QStringLiteral(" Wind."));
+        save();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_EQ(reopenedMaterial(path, name), saved);
+        EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+        delete window;
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -9,6 +9,7 @@
 #include "document/document_limits.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
+#include "document/package_format.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
 #include "document/written_records.h"
@@ -911,8 +912,10 @@ void Document::setFilePath(const QString &path)
     if (path == m_filePath)
         return;
     // Listed as it stands, unless a save just wrote it: what is there now is the document's own.
-    if (!path.isEmpty() && m_place.path() != QFileInfo(path).absoluteFilePath())
+    if (!path.isEmpty() && m_place.path() != QFileInfo(path).absoluteFilePath()) {
         m_place = PackagePlace::listed(path);
+        rememberMaterialsAsLooked(m_value);
+    }
     m_filePath = path;
     emit filePathChanged(path);
     emit displayNameChanged();
@@ -944,9 +947,11 @@ bool Document::isLinkedReadOnly() const
         || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
 }
 
-QString Document::followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway)
+QString Document::followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway,
+                                QString &standing)
 {
     m_othersCarried.clear();
+    standing.clear();
     if (!m_place.isHeld())
         return requestedPath;
     const QString was = m_place.path();
@@ -954,9 +959,10 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     std::optional<QString> now;
     offThisThread([&] { now = m_place.whereNow(); });
     // A package replaced under its name by another program's copy is taken as it stands there.
-    const QString standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
+    standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
     QString path = requestedPath;
     if (standing.isEmpty() && m_place.standsOnItsDisk()) {
+        standing.clear();
         // Moved beyond where the search reaches: not removed, whatever its absence looks like. The
         // writer's edits are saved where it was; what it left on disk stays in the moved package.
         movedAway = was;
@@ -993,6 +999,51 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     return path;
 }
 
+void Document::takeMaterialsRewritten(const QString &standing, QStringList &notes)
+{
+    if (standing.isEmpty())
+        return;
+    const QString assets = standing + u'/' + package::bundleName + u'/' + package::assetsFolderName;
+    bool taken = false;
+    for (const QString &name : m_place.materialsRewritten(standing)) {
+        const auto held = m_materialsAsLooked.constFind(name);
+        const auto file = m_value.assetFiles.find(name);
+        if (held == m_materialsAsLooked.cend() || file == m_value.assetFiles.end() || !file->second.isFile()
+            || file->second.isOnDisk() || file->second.contents() != *held)
+            continue;
+        const QString path = assets + u'/' + name;
+        FileNode now;
+        try {
+            now = FileNode::readFrom(path, [&name](const QString &, qint64 size) {
+                return FileLimits::staysOnDisk(package::bundleName + u'/' + package::assetsFolderName + u'/' + name, size);
+            });
+        } catch (const FileError &) {
+            continue;   // unreadable now: the bytes held are saved, as before
+        }
+        if (!now.isFile() || (!now.isOnDisk() && now.contents() == *held))
+            continue;   // only touched
+        const qint64 wasSize = held->size();
+        const qint64 size = QFileInfo(path).size();
+        const QString since = m_filesLookedAtBySave ? tr("after the document was last saved")
+                                                    : tr("after the document was opened");
+        notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
+                     .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
+        file->second = now;
+        taken = true;
+    }
+    if (taken)
+        announce(Other);
+}
+
+void Document::rememberMaterialsAsLooked(const TolvexDocument &value)
+{
+    m_materialsAsLooked.clear();
+    for (const auto &[name, node] : value.assetFiles) {
+        if (node.isFile() && !node.isOnDisk())
+            m_materialsAsLooked.insert(name, node.contents());
+    }
+}
+
 QStringList Document::saveTo(const QString &requestedPath)
 {
     // Whatever another program did to a file the document left on disk, the writer's edits are
@@ -1007,7 +1058,9 @@ QStringList Document::saveTo(const QString &requestedPath)
     const auto saved = qScopeGuard([this] { m_saving = false; });
     QStringList placeNotes;
     QString movedAway;
-    const QString path = followPackage(requestedPath, placeNotes, movedAway);
+    QString standing;
+    const QString path = followPackage(requestedPath, placeNotes, movedAway, standing);
+    takeMaterialsRewritten(standing, placeNotes);
     FilesOnDisk::Outcome files =
         FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway,
                                      m_filesLookedAtBySave ? FilesOnDisk::LastLook::save : FilesOnDisk::LastLook::open);
@@ -1035,6 +1088,7 @@ QStringList Document::saveTo(const QString &requestedPath)
     // is said at the next save instead of being written over with the bytes held before.
     FilesOnDisk::leaveSavedFilesOnDisk(m_value, value, path);
     m_place = PackagePlace::written(path, package, m_othersCarried);
+    rememberMaterialsAsLooked(value);
     setFilePath(path);
     // A step that came meanwhile without the writer (a report finished, a linked source read
     // again) is not in what was saved: the document stays edited for it.

@@ -14,6 +14,7 @@
 #include "document/shown_scenes.h"
 #include "document/tolvex_document.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -290,7 +291,13 @@ private:
     /// Where a save asked to write at `requestedPath` writes, the package followed where another
     /// program moved it; takes in what another program put in it. `notes` gets what to tell;
     /// `movedAway` gets where the package was when it was moved where it could not be followed.
-    QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway);
+    QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway, QString &standing);
+    /// Takes each material held in memory that another program rewrote in the package standing
+    /// at `standing` since the open or the last save, as it now stands, and says so in `notes`:
+    /// unless the writer changed it since too, whose change is what is saved.
+    void takeMaterialsRewritten(const QString &standing, QStringList &notes);
+    /// Remembers the bytes of each material held in memory as the package on disk now holds them.
+    void rememberMaterialsAsLooked(const TolvexDocument &value);
 
     /// The value and scenes at the start of the typing step in progress: the records are
     /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
@@ -353,6 +360,10 @@ private:
     PackagePlace m_place;
     /// The paths in the package of what another program put there, carried by the save under way.
     QStringList m_othersCarried;
+    /// The bytes of the materials held in memory as the package held them at the open or the
+    /// last save, by file name: a material another program rewrote since is told from one the
+    /// writer changed.
+    QHash<QString, QByteArray> m_materialsAsLooked;
 };
 
 /// The parts that differ between two values.
