@@ -444,13 +444,17 @@ void RecoveryCopy::followOriginal()
     if (originalPath.isEmpty() || !originalFolder)
         return;
     const QString was = QFileInfo(originalPath).absoluteFilePath();
+    // A package standing under its name, even one another program put in its place, is the one
+    // the copy belongs to: only a name left empty is looked for elsewhere.
+    if (QFileInfo::exists(was))
+        return;
     const std::optional<QString> now = FollowedFolder::find(was, *originalFolder);
     if (!now || *now == was)
         return;
     renameFilesBelow(package, was, *now);
-    // Put in the trash with its name left free: a save writes it again where it was, as a save
-    // made while it was open does, its files carried from the trash.
-    if (PackagePlace::isInTrash(*now) && !QFileInfo::exists(was))
+    // Put in the trash: a save writes it again where it was, as a save made while it was open
+    // does, its files carried from the trash.
+    if (PackagePlace::isInTrash(*now))
         return;
     originalPath = *now;
 }

@@ -54,10 +54,10 @@ struct RecoveryCopy
     /// outside `bytes` and never building a tree with a name that could leave its folder.
     [[nodiscard]] static RecoveryCopy decode(QByteArrayView bytes);
 
-    /// When the package at originalPath was renamed or moved on its disk (found by originalFolder),
-    /// takes it where it now stands: the files the copy names in it are looked for there, and
-    /// originalPath becomes its new place, unless it went to the desktop's trash and nothing took
-    /// its name, where a save puts it back. Call before reattachFilesOnDisk. Reads folders.
+    /// When nothing stands at originalPath any longer and the package was renamed or moved on its
+    /// disk (found by originalFolder), takes it where it now stands: the files the copy names in
+    /// it are looked for there, and originalPath becomes its new place, unless it went to the
+    /// desktop's trash, where a save puts it back. Call before reattachFilesOnDisk. Reads folders.
     void followOriginal();
 
     /// Looks up the files the copy names on disk instead of holding them (files the document had
