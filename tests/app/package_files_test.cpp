@@ -889,7 +889,9 @@ TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsIt
         const QString inPackage = path + QStringLiteral("/Document.textbundle/assets/") + name;
         TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
         value.assetFiles[name] = FileNode::file(opened, name);
-        value.attachments.items.push_back(testing::materialRecord(name));
+        Attachment note = testing::materialRecord(name);
+        note.renditionMarkdown = QString::fromUtf8(opened);
+        value.attachments.items.push_back(note);
         value.save(path);
         DocumentWindow *window = openWindow(path);
         ASSERT_NE(window, nullptr);
@@ -900,6 +902,7 @@ TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsIt
         QByteArray saved = c.rewritten;
         if (c.typedInTolvex) {
             TolvexDocument edited = document->value();
+            MaterialEdits::setRendition(edited, edited.attachments.items[0].id, QString::fromUtf8(c.typedInTolvex));
             MaterialEdits::syncNoteSource(edited, edited.attachments.items[0].id, QString::fromUtf8(c.typedInTolvex));
             document->setValue(edited, QStringLiteral("Edit Note"));
             saved = c.typedInTolvex;
@@ -909,6 +912,10 @@ TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsIt
         EXPECT_FALSE(document->isModified());
         EXPECT_EQ(fileBytes(inPackage), saved);
         EXPECT_EQ(MaterialEdits::assetData(document->value(), name), saved);
+        if (saved.size() < 100) {
+            // The note's text, shown and edited from its record, is the file's.
+            EXPECT_EQ(document->value().attachments.items[0].renditionMarkdown, QString::fromUtf8(saved));
+        }
         EXPECT_EQ(said().contains(name), c.told) << said().toStdString();
         EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
 

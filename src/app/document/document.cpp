@@ -9,6 +9,7 @@
 #include "document/document_limits.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
+#include "document/material_text_rendition.h"
 #include "document/package_format.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
@@ -1029,6 +1030,15 @@ void Document::takeMaterialsRewritten(const QString &standing, QStringList &note
         notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
                      .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
         file->second = now;
+        // A note's text shows and is edited from its record: it follows the file, or the next
+        // edit in Tolvex would write the text from before over the other program's change.
+        const QString extension = QFileInfo(name).suffix();
+        if (!now.isOnDisk() && MaterialTextRendition::isEditableExtension(extension)) {
+            for (Attachment &record : m_value.attachments.items) {
+                if (record.filename == name && record.renditionMarkdown)
+                    record.renditionMarkdown = MaterialTextRendition::render(now.contents(), extension).markdown;
+            }
+        }
         taken = true;
     }
     if (taken)
