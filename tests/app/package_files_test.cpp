@@ -930,5 +930,63 @@ TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsIt
     }
 }
 
+// Regression: a file another program put in the package's assets under the name of a material
+// the writer added meanwhile was kept, by the first save, beside it as "still.png.corrupt", then
+// lost at the next save, which took the writer's material for the other program's file and wrote
+// it in its place. Such a file is kept under a free name beside the material, said once, and
+// every save after keeps both.
+TEST_F(PackageFilesTest, AFileAnotherProgramPutInTheAssetsUnderAMaterialsNameIsKeptBesideIt)
+{
+    const struct
+    {
+        const char *label;
+        QByteArray others;   ///< the other program's file
+        bool addedFirst;     ///< the writer adds the material before the other program's file comes
+    } cases[] = {
+        {"a file put there, then a material of its name added", "another program's still", false},
+        {"a material added, then a file of its name put there", "another program's still", true},
+        {"a large file put there, then a material of its name added",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'o'), false},
+    };
+    QTemporaryDir pictures;
+    const QString source = pictures.filePath(QStringLiteral("still.png"));
+    writeBytes(source, "the writer's still");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+        TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        if (c.addedFirst)
+            ASSERT_EQ(materials(window)->addFiles({source}), 1);
+        writeBytes(assets + QStringLiteral("still.png"), c.others);
+        if (!c.addedFirst)
+            ASSERT_EQ(materials(window)->addFiles({source}), 1);
+        ASSERT_EQ(document->value().attachments.items[0].filename, QStringLiteral("still.png"));
+
+        save();
+        EXPECT_TRUE(said().contains(QStringLiteral("still-2.png"))) << said().toStdString();
+        prompts.errors.clear();
+        for (const char *words : {"Rain.", " Wind."}) {
+            SCOPED_TRACE(words);
+            EXPECT_EQ(fileBytes(assets + QStringLiteral("still.png")), "the writer's still");
+            EXPECT_EQ(fileBytes(assets + QStringLiteral("still-2.png")), c.others);
+            EXPECT_EQ(listing(assets), (QStringList{QStringLiteral("still-2.png"), QStringLiteral("still.png")}));
+            typeAtTheEnd(window, QString::fromUtf8(words));
+            save();
+            EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        }
+        EXPECT_EQ(reopenedMaterial(path, QStringLiteral("still.png")), "the writer's still");
+        EXPECT_EQ(fileBytes(assets + QStringLiteral("still-2.png")), c.others);
+        EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+        delete window;
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -994,10 +994,37 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     // What another program put in the package meanwhile goes along with the document's files.
     std::vector<PackagePlace::Entry> others;
     offThisThread([&] { others = m_place.othersEntries(standing, notes); });
+    keepApartFromMaterials(others, standing, notes);
     m_place.keepAmongPreserved(m_value.preservedEntries, others);
     for (const PackagePlace::Entry &entry : others)
         m_othersCarried << entry.path;
     return path;
+}
+
+void Document::keepApartFromMaterials(std::vector<PackagePlace::Entry> &others, const QString &standing,
+                                      QStringList &notes) const
+{
+    const QString assets = package::bundleName + u'/' + package::assetsFolderName + u'/';
+    const auto taken = [&](const QString &name) {
+        return m_value.assetFiles.contains(name) || QFileInfo::exists(standing + u'/' + assets + name)
+            || std::any_of(others.begin(), others.end(),
+                           [&](const PackagePlace::Entry &other) { return other.path == assets + name; });
+    };
+    for (PackagePlace::Entry &entry : others) {
+        const QString name = entry.path.mid(assets.size());
+        if (!entry.path.startsWith(assets) || name.contains(u'/') || !m_value.assetFiles.contains(name))
+            continue;
+        const QFileInfo parts(name);
+        const QString stem = parts.suffix().isEmpty() ? name : name.chopped(parts.suffix().size() + 1);
+        const QString extension = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
+        QString kept;
+        for (int n = 2; kept.isEmpty() || taken(kept); ++n)
+            kept = stem + u'-' + QString::number(n) + extension;
+        notes << tr("“%1”, which another program put in the package, has the name of a material of the "
+                    "document; it is kept beside that material as “%2”.")
+                     .arg(standing + u'/' + entry.path, kept);
+        entry.path = assets + kept;
+    }
 }
 
 void Document::takeMaterialsRewritten(const QString &standing, QStringList &notes)

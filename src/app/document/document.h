@@ -292,6 +292,11 @@ private:
     /// program moved it; takes in what another program put in it. `notes` gets what to tell;
     /// `movedAway` gets where the package was when it was moved where it could not be followed.
     QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway, QString &standing);
+    /// Gives each of `others`, what another program put in the package standing at `standing`,
+    /// that has the name of a material of the document in its assets folder a free name beside
+    /// it, and says so in `notes`: under that name the save would write one over the other.
+    void keepApartFromMaterials(std::vector<PackagePlace::Entry> &others, const QString &standing,
+                                QStringList &notes) const;
     /// Takes each material held in memory that another program rewrote in the package standing
     /// at `standing` since the open or the last save, as it now stands, and says so in `notes`:
     /// unless the writer changed it since too, whose change is what is saved.
