@@ -439,15 +439,18 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
 
 } // namespace
 
-void RecoveryCopy::followOriginal()
+bool RecoveryCopy::originalMayHaveMoved() const
 {
-    if (originalPath.isEmpty() || !originalFolder)
-        return;
-    const QString was = QFileInfo(originalPath).absoluteFilePath();
     // A package standing under its name, even one another program put in its place, is the one
     // the copy belongs to: only a name left empty is looked for elsewhere.
-    if (QFileInfo::exists(was))
+    return !originalPath.isEmpty() && originalFolder && !QFileInfo::exists(originalPath);
+}
+
+void RecoveryCopy::followOriginal()
+{
+    if (!originalMayHaveMoved())
         return;
+    const QString was = QFileInfo(originalPath).absoluteFilePath();
     const std::optional<QString> now = FollowedFolder::find(was, *originalFolder);
     if (!now || *now == was)
         return;

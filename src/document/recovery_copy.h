@@ -59,6 +59,9 @@ struct RecoveryCopy
     /// it are looked for there, and originalPath becomes its new place, unless it went to the
     /// desktop's trash, where a save puts it back. Call before reattachFilesOnDisk. Reads folders.
     void followOriginal();
+    /// Whether followOriginal has a package to look for: nothing stands under originalPath any
+    /// longer. Looks at that one name only.
+    [[nodiscard]] bool originalMayHaveMoved() const;
 
     /// Looks up the files the copy names on disk instead of holding them (files the document had
     /// left on disk), before the copy is restored. One there and unchanged stays named, so the
