@@ -164,6 +164,35 @@ private:
     int m_mostFolders = mostFoldersSearched;
 };
 
+/// Where the folder of `inode` on `device`, which stood at `path`, went on its disk. A rename keeps
+/// a folder on its disk: it is looked for where a file manager most often puts it (beside where it
+/// was, in the trash), then ever further from where it was, up to the top of its disk.
+std::optional<QString> searchFor(const QString &path, dev_t device, ino_t inode)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    QString top = parent;
+    while (top != u"/" && deviceOf(QFileInfo(top).absolutePath()) == device)
+        top = QFileInfo(top).absolutePath();
+    const QString user = QString::number(::getuid());
+    const QStringList trashes{
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files"),
+        top + QStringLiteral("/.Trash-") + user + QStringLiteral("/files"),
+        top + QStringLiteral("/.Trash/") + user + QStringLiteral("/files"),
+    };
+    Search search(device, inode);
+    std::optional<QString> found = search.below(parent, false);
+    for (const QString &trash : trashes) {
+        if (!found && deviceOf(trash) == device)
+            found = search.below(trash, false);
+    }
+    for (QString from = parent; !found; from = QFileInfo(from).absolutePath()) {
+        found = search.below(from, true);
+        if (from == top || from == u"/")
+            break;
+    }
+    return found;
+}
+
 } // namespace
 
 FollowedFolder::FollowedFolder(const QString &path) : m_path(path)
@@ -207,6 +236,13 @@ FollowedFolder::~FollowedFolder()
         Watches::instance().remove(m_watch);
 }
 
+std::optional<FolderIdentity> FollowedFolder::identity() const
+{
+    if (!isFollowed())
+        return std::nullopt;
+    return FolderIdentity{quint64(m_device), quint64(m_inode)};
+}
+
 std::optional<QString> FollowedFolder::whereNow() const
 {
     if (!isFollowed() || (m_watch >= 0 && Watches::instance().hasEnded(m_watch)))
@@ -215,34 +251,21 @@ std::optional<QString> FollowedFolder::whereNow() const
         return m_path;
     if (!m_lastFound.isEmpty() && isFolder(m_lastFound, m_device, m_inode))
         return m_lastFound;
-
-    // A rename keeps the folder on its disk: it is looked for where a file manager most often
-    // puts it (beside where it was, in the trash), then ever further from where it was, up to
-    // the top of its disk.
-    const QString parent = QFileInfo(m_path).absolutePath();
-    QString top = parent;
-    while (top != u"/" && deviceOf(QFileInfo(top).absolutePath()) == m_device)
-        top = QFileInfo(top).absolutePath();
-    const QString user = QString::number(::getuid());
-    const QStringList trashes{
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files"),
-        top + QStringLiteral("/.Trash-") + user + QStringLiteral("/files"),
-        top + QStringLiteral("/.Trash/") + user + QStringLiteral("/files"),
-    };
-    Search search(m_device, m_inode);
-    std::optional<QString> found = search.below(parent, false);
-    for (const QString &trash : trashes) {
-        if (!found && deviceOf(trash) == m_device)
-            found = search.below(trash, false);
-    }
-    for (QString from = parent; !found; from = QFileInfo(from).absolutePath()) {
-        found = search.below(from, true);
-        if (from == top || from == u"/")
-            break;
-    }
+    std::optional<QString> found = searchFor(m_path, m_device, m_inode);
     if (found)
         m_lastFound = *found;
     return found;
+}
+
+std::optional<QString> FollowedFolder::find(const QString &wasAt, const FolderIdentity &identity)
+{
+    const auto device = dev_t(identity.device);
+    const auto inode = ino_t(identity.inode);
+    if (inode == 0 || wasAt.isEmpty())
+        return std::nullopt;
+    if (isFolder(wasAt, device, inode))
+        return wasAt;
+    return searchFor(QFileInfo(wasAt).absoluteFilePath(), device, inode);
 }
 
 bool FollowedFolder::standsOnItsDisk() const

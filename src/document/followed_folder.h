@@ -4,11 +4,21 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <sys/types.h>
 
 namespace tolvex {
+
+/// Which folder on which disk: what a folder keeps whatever name or place it is given there.
+struct FolderIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    friend bool operator==(const FolderIdentity &, const FolderIdentity &) = default;
+};
 
 class FollowedFolder
 {
@@ -24,6 +34,8 @@ public:
     ~FollowedFolder();
 
     [[nodiscard]] bool isFollowed() const { return m_inode != 0; }
+    /// The folder followed; nothing when none is.
+    [[nodiscard]] std::optional<FolderIdentity> identity() const;
 
     /// The path the folder had while it stands there; else where it was renamed or moved to on
     /// its disk, looked for beside where it was, in the desktop's trash, below where it was and
@@ -34,6 +46,11 @@ public:
     /// whereNow() gave nothing, it was then moved beyond where the search reaches. False when
     /// that cannot be told (no inotify to be had).
     [[nodiscard]] bool standsOnItsDisk() const;
+
+    /// Where the folder `identity`, which stood at the absolute `wasAt`, stands now: there, else
+    /// looked for as whereNow() looks. For a folder no longer followed (by an earlier session).
+    /// Reads folders: called off the interface thread where it can be.
+    [[nodiscard]] static std::optional<QString> find(const QString &wasAt, const FolderIdentity &identity);
 
     /// For tests: the folders a search reads before it gives up; 0 puts back the default, which
     /// spares a disk of millions of folders being walked whole.

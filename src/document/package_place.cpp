@@ -2,6 +2,7 @@
 #include "document/package_place.h"
 
 #include "document/file_limits.h"
+#include "document/package_format.h"
 #include "document/save_scratch_folder.h"
 
 #include <QDir>
@@ -69,6 +70,24 @@ FileNode readEntry(const QString &absolute, const QString &inPackage, const stru
     });
 }
 
+QString assetsFolderOf(const QString &package)
+{
+    return package + u'/' + package::bundleName + u'/' + package::assetsFolderName;
+}
+
+/// What each regular file in the assets folder of the package at `package` is now.
+QHash<QString, DiskFileIdentity> materialFiles(const QString &package)
+{
+    QHash<QString, DiskFileIdentity> files;
+    const QString assets = assetsFolderOf(package);
+    for (const QString &name : entriesOf(assets)) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(assets + u'/' + name).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            files.insert(name, DiskFileIdentity::of(info));
+    }
+    return files;
+}
+
 } // namespace
 
 PackagePlace::PackagePlace(const QString &path, QSet<QString> own, QStringList others)
@@ -81,7 +100,9 @@ PackagePlace PackagePlace::listed(const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QSet<QString> own;
     addListed(absolute, QString(), own);
-    return PackagePlace(absolute, std::move(own), {});
+    PackagePlace place(absolute, std::move(own), {});
+    place.m_materials = materialFiles(absolute);
+    return place;
 }
 
 PackagePlace PackagePlace::written(const QString &path, const FileNode &written, const QStringList &others)
@@ -94,7 +115,23 @@ PackagePlace PackagePlace::written(const QString &path, const FileNode &written,
         const QString below = other + u'/';
         own.removeIf([&below](const QString &entry) { return entry.startsWith(below); });
     }
-    return PackagePlace(QFileInfo(path).absoluteFilePath(), std::move(own), others);
+    PackagePlace place(QFileInfo(path).absoluteFilePath(), std::move(own), others);
+    place.m_materials = materialFiles(place.m_path);
+    return place;
+}
+
+QStringList PackagePlace::materialsRewritten(const QString &where) const
+{
+    QStringList rewritten;
+    const QString assets = assetsFolderOf(where);
+    for (auto material = m_materials.cbegin(); material != m_materials.cend(); ++material) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(assets + u'/' + material.key()).constData(), &info) == 0
+            && S_ISREG(info.st_mode) && DiskFileIdentity::of(info) != material.value())
+            rewritten << material.key();
+    }
+    rewritten.sort();
+    return rewritten;
 }
 
 std::optional<QString> PackagePlace::whereNow() const

@@ -3,9 +3,11 @@
 // from what another program puts in it meanwhile.
 #pragma once
 
+#include "document/disk_file.h"
 #include "document/file_node.h"
 #include "document/followed_folder.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,8 @@ public:
     [[nodiscard]] bool isHeld() const { return m_folder.isFollowed(); }
     /// Where the package was when listed or written.
     [[nodiscard]] const QString &path() const { return m_path; }
+    /// The package's folder, known wherever it goes; nothing when no package is followed.
+    [[nodiscard]] std::optional<FolderIdentity> identity() const { return m_folder.identity(); }
 
     /// Where the package is now: path() while it stands there, else the place it was renamed or
     /// moved to on its disk; nothing when it was removed or its disk unmounted. It may walk the
@@ -59,6 +63,11 @@ public:
     /// program that is no longer there: that program removed it.
     void keepAmongPreserved(FileNode &preservedEntries, const std::vector<Entry> &found) const;
 
+    /// The materials whose file in the package standing at `where` is no longer the one listed or
+    /// written (another program rewrote, replaced or touched it), by file name. One gone is not
+    /// among them.
+    [[nodiscard]] QStringList materialsRewritten(const QString &where) const;
+
     /// Whether `path` lies in a trash folder of the desktop (a package "moved to the Trash").
     [[nodiscard]] static bool isInTrash(const QString &path);
 
@@ -69,6 +78,8 @@ private:
     FollowedFolder m_folder;        ///< the package's folder, wherever it goes
     QSet<QString> m_own;            ///< paths in the package of the document's own entries
     QStringList m_others;
+    /// What each regular file of the assets folder was when listed or written, by file name.
+    QHash<QString, DiskFileIdentity> m_materials;
 };
 
 } // namespace tolvex

@@ -3,6 +3,7 @@
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 #include "document/package_format.h"
+#include "document/package_place.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -94,11 +95,16 @@ void encodeInto(const RecoveryCopy &copy, Encoder &encoder)
     collectNodes(copy.package, QString(), nodes);
     const bool references = std::any_of(nodes.begin(), nodes.end(), [](const auto &node) { return node.second->isOnDisk(); });
 
-    const QJsonObject header{
+    QJsonObject header{
         {QStringLiteral("originalPath"), copy.originalPath},
         {QStringLiteral("displayName"), copy.displayName},
         {QStringLiteral("savedAt"), copy.savedAt.toUTC().toString(Qt::ISODateWithMs)},
     };
+    // As text: JSON numbers do not hold every 64-bit device and inode number.
+    if (copy.originalFolder) {
+        header.insert(QStringLiteral("originalDevice"), QString::number(copy.originalFolder->device));
+        header.insert(QStringLiteral("originalInode"), QString::number(copy.originalFolder->inode));
+    }
     const QByteArray headerBytes = QJsonDocument(header).toJson(QJsonDocument::Compact);
 
     encoder.bytes(QByteArrayView(references ? kMagicWithReferences : kMagic, kMagicSize));
@@ -274,6 +280,13 @@ RecoveryCopy decodeChecked(Decoder &decoder)
     copy.savedAt = QDateTime::fromString(savedAt.toString(), Qt::ISODateWithMs);
     if (!copy.savedAt.isValid())
         throw Decoder::damaged();
+    // Copies of earlier builds do not know the package's folder: they follow it nowhere.
+    bool deviceRead = false;
+    bool inodeRead = false;
+    const quint64 device = fields.value(QStringLiteral("originalDevice")).toString().toULongLong(&deviceRead);
+    const quint64 inode = fields.value(QStringLiteral("originalInode")).toString().toULongLong(&inodeRead);
+    if (deviceRead && inodeRead && inode != 0)
+        copy.originalFolder = FolderIdentity{device, inode};
 
     const quint32 count = decoder.u32();
     // Every node takes at least 13 bytes, so a count beyond what is left is a lie, not a reason to
@@ -360,6 +373,27 @@ bool liesInside(const QString &path, const QString &package)
     return !folder.isEmpty() && file.startsWith(folder + u'/');
 }
 
+/// Names every file of `directory` left on disk below the folder `was` at the same place below
+/// `now`, as the file it was: its package was renamed or moved there.
+void renameFilesBelow(FileNode &directory, const QString &was, const QString &now)
+{
+    std::vector<QString> names;
+    for (const auto &[name, child] : directory.entries()) {
+        if (child.isDirectory() || child.isOnDisk())
+            names.push_back(name);
+    }
+    for (const QString &name : names) {
+        FileNode &child = *directory.mutableEntry(name);
+        if (child.isDirectory()) {
+            renameFilesBelow(child, was, now);
+            continue;
+        }
+        const DiskFile::Place place = child.diskFile()->place();
+        if (place.path.startsWith(was + u'/'))
+            child = FileNode::fileOnDisk(now + place.path.mid(was.size()), place.identity, name);
+    }
+}
+
 void reattach(FileNode &directory, const QString &prefix, const QString &packagePath, QStringList &notes,
               QStringList *droppedMaterials)
 {
@@ -404,6 +438,29 @@ void reattach(FileNode &directory, const QString &prefix, const QString &package
 }
 
 } // namespace
+
+bool RecoveryCopy::originalMayHaveMoved() const
+{
+    // A package standing under its name, even one another program put in its place, is the one
+    // the copy belongs to: only a name left empty is looked for elsewhere.
+    return !originalPath.isEmpty() && originalFolder && !QFileInfo::exists(originalPath);
+}
+
+void RecoveryCopy::followOriginal()
+{
+    if (!originalMayHaveMoved())
+        return;
+    const QString was = QFileInfo(originalPath).absoluteFilePath();
+    const std::optional<QString> now = FollowedFolder::find(was, *originalFolder);
+    if (!now || *now == was)
+        return;
+    renameFilesBelow(package, was, *now);
+    // Put in the trash: a save writes it again where it was, as a save made while it was open
+    // does, its files carried from the trash.
+    if (PackagePlace::isInTrash(*now))
+        return;
+    originalPath = *now;
+}
 
 QStringList RecoveryCopy::reattachFilesOnDisk(const QString &packagePath, QStringList *droppedMaterials)
 {

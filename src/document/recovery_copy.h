@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/file_node.h"
+#include "document/followed_folder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 namespace tolvex {
@@ -32,6 +34,9 @@ struct RecoveryCopy
 {
     /// The package the edits belong to; empty for a document that was never saved.
     QString originalPath;
+    /// That package's folder, by which it is found again should another program rename or move
+    /// it (before or after the copy was taken); nothing when not known.
+    std::optional<FolderIdentity> originalFolder;
     /// The name the document's window showed.
     QString displayName;
     /// When the copy was taken (UTC, whole milliseconds).
@@ -48,6 +53,15 @@ struct RecoveryCopy
     /// Reads bytes made by encode(). Throws RecoveryCopyError for anything else, never reading
     /// outside `bytes` and never building a tree with a name that could leave its folder.
     [[nodiscard]] static RecoveryCopy decode(QByteArrayView bytes);
+
+    /// When nothing stands at originalPath any longer and the package was renamed or moved on its
+    /// disk (found by originalFolder), takes it where it now stands: the files the copy names in
+    /// it are looked for there, and originalPath becomes its new place, unless it went to the
+    /// desktop's trash, where a save puts it back. Call before reattachFilesOnDisk. Reads folders.
+    void followOriginal();
+    /// Whether followOriginal has a package to look for: nothing stands under originalPath any
+    /// longer. Looks at that one name only.
+    [[nodiscard]] bool originalMayHaveMoved() const;
 
     /// Looks up the files the copy names on disk instead of holding them (files the document had
     /// left on disk), before the copy is restored. One there and unchanged stays named, so the

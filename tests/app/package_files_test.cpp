@@ -4,6 +4,8 @@
 // one save and one reopen further, and every file is found where the writer left it.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/drafts/draft_actions.h"
+#include "app/drafts/drafts_view.h"
 #include "app/kit/toast.h"
 #include "app/materials/material_tile.h"
 #include "app/materials/materials_grid.h"
@@ -33,10 +35,14 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace tolvex {
 namespace {
@@ -476,6 +482,510 @@ TEST_F(PackageFilesTest, FilesAnotherProgramPutInThePackageWhileItWasOpenAreKept
     save();
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("/notes.txt")));
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/Document.textbundle/other-tool/plan/board.json")));
+}
+
+
+/// The materials of a document, by file name, with their bytes: what its package must hold.
+using MaterialBytes = std::map<QString, QByteArray>;
+
+MaterialBytes materialBytes(const TolvexDocument &value)
+{
+    MaterialBytes bytes;
+    for (const Attachment &item : value.attachments.items)
+        bytes[item.filename] = MaterialEdits::assetData(value, item.filename).value_or("<no file>");
+    for (const auto &[name, node] : value.assetFiles)
+        bytes.try_emplace(name, "<no record>");
+    return bytes;
+}
+
+std::string described(const MaterialBytes &materials)
+{
+    std::string text;
+    for (const auto &[name, bytes] : materials)
+        text += name.toStdString() + " (" + std::to_string(bytes.size()) + " bytes) ";
+    return text;
+}
+
+/// The package at `path`, reopened, holds exactly `materials`, each with its bytes.
+void expectPackageHolds(const QString &path, const MaterialBytes &materials)
+{
+    const MaterialBytes reopened = materialBytes(TolvexDocument::open(path));
+    EXPECT_TRUE(reopened == materials) << "the package holds " << described(reopened) << "where the document holds "
+                                       << described(materials);
+}
+
+// A removal taken back and made again across saves, the window closed without saving and the
+// package opened again: after every save, and at the reopen, the package holds exactly what the
+// document said, each file with its bytes, and nothing is left beside it.
+TEST_F(PackageFilesTest, ARemovalUndoneAndRedoneAcrossSavesLeavesThePackageAsTheDocumentSays)
+{
+    const QByteArray picture = largePicture();
+    enum class Step { remove, save, undo, redo };
+    const struct
+    {
+        const char *label;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"removed, saved, undone, redone, saved, undone, saved",
+         {Step::remove, Step::save, Step::undo, Step::redo, Step::save, Step::undo, Step::save}},
+        {"removed, saved, undone, saved, redone, saved, undone, saved",
+         {Step::remove, Step::save, Step::undo, Step::save, Step::redo, Step::save, Step::undo, Step::save}},
+        {"removed, saved, undone, saved, redone, unsaved",
+         {Step::remove, Step::save, Step::undo, Step::save, Step::redo}},
+        {"removed, saved, undone, unsaved", {Step::remove, Step::save, Step::undo}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("still.png")] = FileNode::file(picture, QStringLiteral("still.png"));
+        Attachment record = testing::materialRecord(QStringLiteral("still.png"));
+        record.kind = Attachment::Kind::image;
+        value.attachments.items.push_back(record);
+        value.assetFiles[QStringLiteral("note.md")] = FileNode::file("small", QStringLiteral("note.md"));
+        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("note.md")));
+        value.save(path);
+        MaterialBytes lastSaved = materialBytes(TolvexDocument::open(path));
+
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Step::remove:
+                removeConfirmed(window, document->value().attachments.items[0].id);
+                break;
+            case Step::save:
+                save();
+                ASSERT_FALSE(document->isModified());
+                lastSaved = materialBytes(document->value());
+                expectPackageHolds(path, lastSaved);
+                break;
+            case Step::undo:
+                CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+                break;
+            case Step::redo:
+                CommandBus::instance().post(QLatin1String(StandardCommands::redo));
+                break;
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        // Closed without saving.
+        prompts.saveChoices = {UserPrompts::SaveChoice::discard};
+        const bool edited = document->isModified();
+        window->close();
+        WAIT_FOR_TRUE(!controller.documents().contains(document), 10000);
+        EXPECT_EQ(prompts.saveQuestions > 0, edited);
+        prompts.saveQuestions = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expectPackageHolds(path, lastSaved);
+        EXPECT_EQ(listing(folder.path()), QStringList{QStringLiteral("Film.qndl")});
+
+        DocumentWindow *again = openWindow(path);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        expectPackageHolds(path, materialBytes(again->document()->value()));
+        delete again;
+    }
+}
+
+// A package renamed while open, then a material added and another removed, the document saved
+// as a package elsewhere, the removal undone and the copy saved again: the copy holds both
+// materials with their bytes, and the renamed package is left exactly as the writer last saved it.
+TEST_F(PackageFilesTest, ARenamedPackageSavedElsewhereThenARemovalUndoneKeepsEveryMaterial)
+{
+    const QByteArray clip(qint64(1400) * 1024, 'c');
+    const QByteArray picture = largePicture();
+    QTemporaryDir pictures;
+    const QString source = pictures.filePath(QStringLiteral("still.png"));
+    writeBytes(source, picture);
+    enum class SaveAs { beforeTheUndo, afterTheUndo };
+    const struct
+    {
+        const char *label;
+        const char *movedTo;
+        SaveAs saveAs;
+    } cases[] = {
+        {"renamed, saved elsewhere, undone", "Film-renamed.qndl", SaveAs::beforeTheUndo},
+        {"moved into another folder, saved elsewhere, undone", "Archive/Film.qndl", SaveAs::beforeTheUndo},
+        {"renamed, undone, saved elsewhere", "Film-renamed.qndl", SaveAs::afterTheUndo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
+        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        DiskFile::waitForFingerprints();
+
+        const QString moved = folder.filePath(QString::fromUtf8(c.movedTo));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+        ASSERT_TRUE(QDir().rename(path, moved));
+        ASSERT_EQ(materials(window)->addFiles({source}), 1);
+        removeConfirmed(window, document->value().attachments.items[0].id);
+        ASSERT_EQ(document->value().attachments.items.size(), 1u);
+
+        const QString copy = folder.filePath(QStringLiteral("Elsewhere/Copy.qndl"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        const auto saveElsewhere = [&] {
+            prompts.saveLocations.push_back(copy);
+            ASSERT_TRUE(controller.saveAs(document)) << said().toStdString();
+        };
+        if (c.saveAs == SaveAs::beforeTheUndo)
+            saveElsewhere();
+        CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(document->value().attachments.items.size(), 2u);
+        if (c.saveAs == SaveAs::afterTheUndo)
+            saveElsewhere();
+        else
+            save();
+
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_EQ(document->filePath(), copy);
+        expectPackageHolds(copy, materialBytes(document->value()));
+        EXPECT_EQ(reopenedMaterial(copy, QStringLiteral("clip.mov")), clip);
+        EXPECT_EQ(reopenedMaterial(copy, QStringLiteral("still.png")), picture);
+        // The renamed package was never saved: it holds what the open found.
+        EXPECT_EQ(materialBytes(TolvexDocument::open(moved)),
+                  (MaterialBytes{{QStringLiteral("clip.mov"), clip}}));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        delete window;
+    }
+}
+
+// Links and folders another program put in the package while it was open, in its assets or
+// beside the script, are saved as they stand: a link stays a link to where it led, and what it
+// leads to is neither copied into the package nor written.
+TEST_F(PackageFilesTest, LinksAndFoldersAnotherProgramPutInThePackageAreKeptAsTheyStand)
+{
+    QTemporaryDir outside;
+    const QString outsideFile = outside.filePath(QStringLiteral("poster.png"));
+    writeBytes(outsideFile, QByteArray("the poster as another program keeps it"));
+    const QString outsideFolder = outside.filePath(QStringLiteral("Renders"));
+    writeBytes(outsideFolder + QStringLiteral("/take1.mov"), QByteArray(2000, 't'));
+    const struct
+    {
+        const char *label;
+        const char *inPackage;
+        QString target;   ///< empty: a file of its own, "render" written in it
+    } entries[] = {
+        {"a link to a file in the assets", "Document.textbundle/assets/poster.png", outsideFile},
+        {"a link to a folder in the assets", "Document.textbundle/assets/Renders", outsideFolder},
+        {"a link that leads nowhere beside the script", "Document.textbundle/old-draft.fdx",
+         outside.filePath(QStringLiteral("gone.fdx"))},
+        {"a relative link in the package", "Document.textbundle/assets/latest.md", QStringLiteral("../text.md")},
+        {"a file in a folder of the assets", "Document.textbundle/assets/boards/scene1.png", {}},
+    };
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("Film.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+    DocumentWindow *window = openWindow(path);
+    ASSERT_NE(window, nullptr);
+    Document *document = window->document();
+    for (const auto &entry : entries) {
+        const QString at = path + u'/' + QString::fromUtf8(entry.inPackage);
+        if (entry.target.isEmpty())
+            writeBytes(at, QByteArray("render"));
+        else
+            ASSERT_TRUE(QFile::link(entry.target, at)) << at.toStdString();
+    }
+    typeAtTheEnd(window, QStringLiteral("Rain."));
+    save();
+    typeAtTheEnd(window, QStringLiteral(" Wind."));
+    save();
+
+    EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+    EXPECT_FALSE(document->isModified());
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.label);
+        const QFileInfo saved(path + u'/' + QString::fromUtf8(entry.inPackage));
+        if (entry.target.isEmpty()) {
+            EXPECT_EQ(fileBytes(saved.filePath()), "render");
+            continue;
+        }
+        EXPECT_TRUE(saved.isSymLink());
+        char target[4096] = {};
+        const ssize_t length =
+            ::readlink(QFile::encodeName(saved.filePath()).constData(), target, sizeof target - 1);
+        EXPECT_EQ(QString::fromUtf8(target, length > 0 ? length : 0), entry.target);
+    }
+    EXPECT_EQ(fileBytes(outsideFile), "the poster as another program keeps it");
+    EXPECT_EQ(listing(outsideFolder), QStringList{QStringLiteral("take1.mov")});
+    EXPECT_EQ(fileBytes(outsideFolder + QStringLiteral("/take1.mov")), QByteArray(2000, 't'));
+    EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+}
+
+// A draft taken, the material removed and saved, the draft restored: the script is the draft's
+// and the material stays removed until the Edit menu takes the steps back, when it comes back
+// with its bytes and saves whole.
+TEST_F(PackageFilesTest, ADraftRestoredAfterASavedRemovalLeavesTheMaterialToTheUndoHistory)
+{
+    const QByteArray picture = largePicture();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+    TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+    value.assetFiles[QStringLiteral("still.png")] = FileNode::file(picture, QStringLiteral("still.png"));
+    Attachment record = testing::materialRecord(QStringLiteral("still.png"));
+    record.kind = Attachment::Kind::image;
+    value.attachments.items.push_back(record);
+    value.save(path);
+    DocumentWindow *window = openWindow(path);
+    ASSERT_NE(window, nullptr);
+    Document *document = window->document();
+    auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
+    ASSERT_NE(drafts, nullptr);
+    typeAtTheEnd(window, QStringLiteral("Gulls."));
+    window->ensureDerivedCurrent();
+    const QString drafted = document->value().text;
+    drafts->takeSnapshot();
+    WAIT_FOR_TRUE(!drafts->isMakingSnapshot(), 10000);
+    ASSERT_EQ(document->value().draftHistory.entries.size(), 1u);
+
+    typeAtTheEnd(window, QStringLiteral("Rain."));
+    removeConfirmed(window, document->value().attachments.items[0].id);
+    save();
+    drafts->openTimeline();
+    WAIT_FOR_TRUE(drafts->timeline() != nullptr, 10000);
+    drafts->timeline()->restore(document->value().draftHistory.entries.front().id);
+    EXPECT_EQ(document->value().text, drafted);
+    EXPECT_TRUE(document->value().attachments.items.empty());
+    drafts->timeline()->close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
+    save();
+    expectPackageHolds(path, {});
+
+    while (document->value().attachments.items.empty() && document->undoStack()->canUndo()) {
+        CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(document->value().attachments.items.size(), 1u);
+    EXPECT_EQ(MaterialEdits::assetData(document->value(), QStringLiteral("still.png")), picture);
+    save();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+    expectPackageHolds(path, MaterialBytes{{QStringLiteral("still.png"), picture}});
+    delete window;
+}
+
+// Regression: a package renamed or moved in a file manager while open, and the session ended
+// before a save, came back from its recovery copy without its large materials, said to be removed
+// by another program, under the name the package no longer had: the copy named their files where
+// the package was. The restore finds the package where it went, whether it moved before the copy
+// was taken or after, and the restored document saves there with every material.
+TEST_F(PackageFilesTest, TheRecoveryCopyOfARenamedPackageRestoresItsMaterials)
+{
+    const QByteArray clip(qint64(1400) * 1024, 'c');
+    enum class Moved { beforeTheCopy, afterTheCopy };
+    const struct
+    {
+        const char *label;
+        const char *movedTo;
+        Moved moved;
+        bool followed;   ///< restored where it went, under its new name
+    } cases[] = {
+        {"renamed, then copied", "Film-renamed.qndl", Moved::beforeTheCopy, true},
+        {"moved into another folder, then copied", "Archive/Film.qndl", Moved::beforeTheCopy, true},
+        {"copied, then renamed", "Film-renamed.qndl", Moved::afterTheCopy, true},
+        {"copied, then put in the trash", "home/.local/share/Trash/files/Film.qndl", Moved::afterTheCopy, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString recovery = folder.filePath(QStringLiteral("Recovery"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
+        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
+        value.save(path);
+        const QString moved = folder.filePath(QString::fromUtf8(c.movedTo));
+        const auto move = [&] {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+            ASSERT_TRUE(QDir().rename(path, moved));
+        };
+        {
+            DocumentController ended(prompts);
+            ended.recoveryStore().setFolder(recovery);
+            DocumentWindow *window = openWindow(path, &ended);
+            ASSERT_NE(window, nullptr);
+            DiskFile::waitForFingerprints();
+            if (c.moved == Moved::beforeTheCopy)
+                move();
+            typeAtTheEnd(window, QStringLiteral("Rain."));
+            ended.flushAutosaves();
+            if (c.moved == Moved::afterTheCopy)
+                move();
+            delete window;
+        }
+
+        DocumentController next(prompts);
+        next.recoveryStore().setFolder(recovery);
+        const QList<RecoverableDocument> waiting = next.recoverableDocuments();
+        ASSERT_EQ(waiting.size(), 1);
+        Document *restored = next.restoreRecoveredDocument(waiting[0]);
+        ASSERT_NE(restored, nullptr);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_TRUE(restored->value().text.contains(QStringLiteral("Rain.")));
+        ASSERT_EQ(restored->value().attachments.items.size(), 1u);
+        EXPECT_EQ(MaterialEdits::assetData(restored->value(), QStringLiteral("clip.mov")), clip);
+        const QString saved = c.followed ? moved : path;
+        EXPECT_EQ(restored->filePath(), saved);
+        EXPECT_TRUE(next.save(restored));
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_TRUE(TolvexDocument::open(saved).text.contains(QStringLiteral("Rain.")));
+        EXPECT_EQ(reopenedMaterial(saved, QStringLiteral("clip.mov")), clip);
+        EXPECT_EQ(QFileInfo::exists(path), !c.followed);
+        if (!c.followed) {
+            // The copy in the trash is left as it was put there.
+            EXPECT_FALSE(TolvexDocument::open(moved).text.contains(QStringLiteral("Rain.")));
+            EXPECT_EQ(reopenedMaterial(moved, QStringLiteral("clip.mov")), clip);
+        }
+    }
+}
+
+// Regression: a small material, which a document holds in memory, rewritten by another program
+// while the document was open (a note edited in a text editor, a picture touched up) was written
+// back over by the next save with the bytes read at the open, without a word, where a large one
+// is saved as it now stands and said so. Small ones are taken as they now stand too, unless the
+// writer changed the material in Tolvex since, whose change is what is saved.
+TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsItNowStands)
+{
+    const QString name = QStringLiteral("notes.md");
+    const QByteArray opened("notes as the writer left them");
+    const struct
+    {
+        const char *label;
+        QByteArray rewritten;        ///< what another program leaves in the file
+        const char *typedInTolvex;   ///< the note's text changed in Tolvex as well, when given
+        bool told;
+    } cases[] = {
+        {"rewritten at another size", "notes another program rewrote, longer", nullptr, true},
+        {"rewritten at its size", "NOTES AS THE WRITER LEFT THEM", nullptr, true},
+        {"grown past what is held in memory", QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'n'), nullptr,
+         true},
+        {"touched, its bytes as they were", opened, nullptr, false},
+        {"rewritten, and changed in Tolvex too", "notes another program rewrote", "notes the writer typed in Tolvex",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString inPackage = path + QStringLiteral("/Document.textbundle/assets/") + name;
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] = FileNode::file(opened, name);
+        Attachment note = testing::materialRecord(name);
+        note.renditionMarkdown = QString::fromUtf8(opened);
+        value.attachments.items.push_back(note);
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+
+        writeBytes(inPackage, c.rewritten);
+        testing::touchAnHourOn(inPackage);
+        QByteArray saved = c.rewritten;
+        if (c.typedInTolvex) {
+            TolvexDocument edited = document->value();
+            MaterialEdits::setRendition(edited, edited.attachments.items[0].id, QString::fromUtf8(c.typedInTolvex));
+            MaterialEdits::syncNoteSource(edited, edited.attachments.items[0].id, QString::fromUtf8(c.typedInTolvex));
+            document->setValue(edited, QStringLiteral("Edit Note"));
+            saved = c.typedInTolvex;
+        }
+        typeAtTheEnd(window, QStringLiteral("Rain."));
+        save();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_EQ(fileBytes(inPackage), saved);
+        EXPECT_EQ(MaterialEdits::assetData(document->value(), name), saved);
+        if (saved.size() < 100) {
+            // The note's text, shown and edited from its record, is the file's.
+            EXPECT_EQ(document->value().attachments.items[0].renditionMarkdown, QString::fromUtf8(saved));
+        }
+        EXPECT_EQ(said().contains(name), c.told) << said().toStdString();
+        EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
+
+        // Said once: the next save finds the file as the last one left it.
+        prompts.errors.clear();
+        typeAtTheEnd(window, QStringLiteral(" Wind."));
+        save();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_EQ(reopenedMaterial(path, name), saved);
+        EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+        delete window;
+    }
+}
+
+// Regression: a file another program put in the package's assets under the name of a material
+// the writer added meanwhile was kept, by the first save, beside it as "still.png.corrupt", then
+// lost at the next save, which took the writer's material for the other program's file and wrote
+// it in its place. Such a file is kept under a free name beside the material, said once, and
+// every save after keeps both.
+TEST_F(PackageFilesTest, AFileAnotherProgramPutInTheAssetsUnderAMaterialsNameIsKeptBesideIt)
+{
+    const struct
+    {
+        const char *label;
+        QByteArray others;   ///< the other program's file
+        bool addedFirst;     ///< the writer adds the material before the other program's file comes
+    } cases[] = {
+        {"a file put there, then a material of its name added", "another program's still", false},
+        {"a material added, then a file of its name put there", "another program's still", true},
+        {"a large file put there, then a material of its name added",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'o'), false},
+    };
+    QTemporaryDir pictures;
+    const QString source = pictures.filePath(QStringLiteral("still.png"));
+    writeBytes(source, "the writer's still");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+        TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        if (c.addedFirst)
+            ASSERT_EQ(materials(window)->addFiles({source}), 1);
+        writeBytes(assets + QStringLiteral("still.png"), c.others);
+        if (!c.addedFirst)
+            ASSERT_EQ(materials(window)->addFiles({source}), 1);
+        ASSERT_EQ(document->value().attachments.items[0].filename, QStringLiteral("still.png"));
+
+        save();
+        EXPECT_TRUE(said().contains(QStringLiteral("still-2.png"))) << said().toStdString();
+        prompts.errors.clear();
+        for (const char *words : {"Rain.", " Wind."}) {
+            SCOPED_TRACE(words);
+            EXPECT_EQ(fileBytes(assets + QStringLiteral("still.png")), "the writer's still");
+            EXPECT_EQ(fileBytes(assets + QStringLiteral("still-2.png")), c.others);
+            EXPECT_EQ(listing(assets), (QStringList{QStringLiteral("still-2.png"), QStringLiteral("still.png")}));
+            typeAtTheEnd(window, QString::fromUtf8(words));
+            save();
+            EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        }
+        EXPECT_EQ(reopenedMaterial(path, QStringLiteral("still.png")), "the writer's still");
+        EXPECT_EQ(fileBytes(assets + QStringLiteral("still-2.png")), c.others);
+        EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+        delete window;
+    }
 }
 
 } // namespace

@@ -80,6 +80,8 @@ Autosaver::Taken Autosaver::takeCopy() const
 {
     Taken taken;
     taken.copy.originalPath = m_document->isUntitled() ? QString() : m_document->filePath();
+    if (!m_document->isUntitled())
+        taken.copy.originalFolder = m_document->packageIdentity();
     taken.copy.displayName = m_document->displayName();
     taken.copy.savedAt = QDateTime::currentDateTimeUtc();
     m_document->followAwaitedScenes();

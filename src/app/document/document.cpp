@@ -9,6 +9,8 @@
 #include "document/document_limits.h"
 #include "document/document_save.h"
 #include "document/file_limits.h"
+#include "document/material_text_rendition.h"
+#include "document/package_format.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
 #include "document/written_records.h"
@@ -920,8 +922,10 @@ void Document::setFilePath(const QString &path)
     if (path == m_filePath)
         return;
     // Listed as it stands, unless a save just wrote it: what is there now is the document's own.
-    if (!path.isEmpty() && m_place.path() != QFileInfo(path).absoluteFilePath())
+    if (!path.isEmpty() && m_place.path() != QFileInfo(path).absoluteFilePath()) {
         m_place = PackagePlace::listed(path);
+        rememberMaterialsAsLooked(m_value);
+    }
     m_filePath = path;
     emit filePathChanged(path);
     emit displayNameChanged();
@@ -953,9 +957,11 @@ bool Document::isLinkedReadOnly() const
         || m_value.importedResources.count(QStringLiteral("fdx")) > 0;
 }
 
-QString Document::followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway)
+QString Document::followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway,
+                                QString &standing)
 {
     m_othersCarried.clear();
+    standing.clear();
     if (!m_place.isHeld())
         return requestedPath;
     const QString was = m_place.path();
@@ -963,9 +969,10 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     std::optional<QString> now;
     offThisThread([&] { now = m_place.whereNow(); });
     // A package replaced under its name by another program's copy is taken as it stands there.
-    const QString standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
+    standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
     QString path = requestedPath;
     if (standing.isEmpty() && m_place.standsOnItsDisk()) {
+        standing.clear();
         // Moved beyond where the search reaches: not removed, whatever its absence looks like. The
         // writer's edits are saved where it was; what it left on disk stays in the moved package.
         movedAway = was;
@@ -996,10 +1003,91 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     // What another program put in the package meanwhile goes along with the document's files.
     std::vector<PackagePlace::Entry> others;
     offThisThread([&] { others = m_place.othersEntries(standing, notes); });
+    keepApartFromMaterials(others, standing, notes);
     m_place.keepAmongPreserved(m_value.preservedEntries, others);
     for (const PackagePlace::Entry &entry : others)
         m_othersCarried << entry.path;
     return path;
+}
+
+void Document::keepApartFromMaterials(std::vector<PackagePlace::Entry> &others, const QString &standing,
+                                      QStringList &notes) const
+{
+    const QString assets = package::bundleName + u'/' + package::assetsFolderName + u'/';
+    const auto taken = [&](const QString &name) {
+        return m_value.assetFiles.contains(name) || QFileInfo::exists(standing + u'/' + assets + name)
+            || std::any_of(others.begin(), others.end(),
+                           [&](const PackagePlace::Entry &other) { return other.path == assets + name; });
+    };
+    for (PackagePlace::Entry &entry : others) {
+        const QString name = entry.path.mid(assets.size());
+        if (!entry.path.startsWith(assets) || name.contains(u'/') || !m_value.assetFiles.contains(name))
+            continue;
+        const QFileInfo parts(name);
+        const QString stem = parts.suffix().isEmpty() ? name : name.chopped(parts.suffix().size() + 1);
+        const QString extension = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
+        QString kept;
+        for (int n = 2; kept.isEmpty() || taken(kept); ++n)
+            kept = stem + u'-' + QString::number(n) + extension;
+        notes << tr("“%1”, which another program put in the package, has the name of a material of the "
+                    "document; it is kept beside that material as “%2”.")
+                     .arg(standing + u'/' + entry.path, kept);
+        entry.path = assets + kept;
+    }
+}
+
+void Document::takeMaterialsRewritten(const QString &standing, QStringList &notes)
+{
+    if (standing.isEmpty())
+        return;
+    const QString assets = standing + u'/' + package::bundleName + u'/' + package::assetsFolderName;
+    bool taken = false;
+    for (const QString &name : m_place.materialsRewritten(standing)) {
+        const auto held = m_materialsAsLooked.constFind(name);
+        const auto file = m_value.assetFiles.find(name);
+        if (held == m_materialsAsLooked.cend() || file == m_value.assetFiles.end() || !file->second.isFile()
+            || file->second.isOnDisk() || file->second.contents() != *held)
+            continue;
+        const QString path = assets + u'/' + name;
+        FileNode now;
+        try {
+            now = FileNode::readFrom(path, [&name](const QString &, qint64 size) {
+                return FileLimits::staysOnDisk(package::bundleName + u'/' + package::assetsFolderName + u'/' + name, size);
+            });
+        } catch (const FileError &) {
+            continue;   // unreadable now: the bytes held are saved, as before
+        }
+        if (!now.isFile() || (!now.isOnDisk() && now.contents() == *held))
+            continue;   // only touched
+        const qint64 wasSize = held->size();
+        const qint64 size = QFileInfo(path).size();
+        const QString since = m_filesLookedAtBySave ? tr("after the document was last saved")
+                                                    : tr("after the document was opened");
+        notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
+                     .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
+        file->second = now;
+        // A note's text shows and is edited from its record: it follows the file, or the next
+        // edit in Tolvex would write the text from before over the other program's change.
+        const QString extension = QFileInfo(name).suffix();
+        if (!now.isOnDisk() && MaterialTextRendition::isEditableExtension(extension)) {
+            for (Attachment &record : m_value.attachments.items) {
+                if (record.filename == name && record.renditionMarkdown)
+                    record.renditionMarkdown = MaterialTextRendition::render(now.contents(), extension).markdown;
+            }
+        }
+        taken = true;
+    }
+    if (taken)
+        announce(Other);
+}
+
+void Document::rememberMaterialsAsLooked(const TolvexDocument &value)
+{
+    m_materialsAsLooked.clear();
+    for (const auto &[name, node] : value.assetFiles) {
+        if (node.isFile() && !node.isOnDisk())
+            m_materialsAsLooked.insert(name, node.contents());
+    }
 }
 
 QStringList Document::saveTo(const QString &requestedPath)
@@ -1016,7 +1104,9 @@ QStringList Document::saveTo(const QString &requestedPath)
     const auto saved = qScopeGuard([this] { m_saving = false; });
     QStringList placeNotes;
     QString movedAway;
-    const QString path = followPackage(requestedPath, placeNotes, movedAway);
+    QString standing;
+    const QString path = followPackage(requestedPath, placeNotes, movedAway, standing);
+    takeMaterialsRewritten(standing, placeNotes);
     FilesOnDisk::Outcome files =
         FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway,
                                      m_filesLookedAtBySave ? FilesOnDisk::LastLook::save : FilesOnDisk::LastLook::open);
@@ -1044,6 +1134,7 @@ QStringList Document::saveTo(const QString &requestedPath)
     // is said at the next save instead of being written over with the bytes held before.
     FilesOnDisk::leaveSavedFilesOnDisk(m_value, value, path);
     m_place = PackagePlace::written(path, package, m_othersCarried);
+    rememberMaterialsAsLooked(value);
     setFilePath(path);
     // A step that came meanwhile without the writer (a report finished, a linked source read
     // again) is not in what was saved: the document stays edited for it.

@@ -14,6 +14,7 @@
 #include "document/shown_scenes.h"
 #include "document/tolvex_document.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -160,6 +161,9 @@ public:
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
     void setFilePath(const QString &path);
     [[nodiscard]] bool isUntitled() const { return m_filePath.isEmpty(); }
+    /// The folder of the package last opened or saved, by which it is found again wherever
+    /// another program renamed or moved it; nothing while untitled.
+    [[nodiscard]] std::optional<FolderIdentity> packageIdentity() const { return m_place.identity(); }
     /// The name windows show: the file's name without its extension, else the name given to an
     /// untitled document ("Untitled" by default).
     [[nodiscard]] QString displayName() const;
@@ -287,7 +291,18 @@ private:
     /// Where a save asked to write at `requestedPath` writes, the package followed where another
     /// program moved it; takes in what another program put in it. `notes` gets what to tell;
     /// `movedAway` gets where the package was when it was moved where it could not be followed.
-    QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway);
+    QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway, QString &standing);
+    /// Gives each of `others`, what another program put in the package standing at `standing`,
+    /// that has the name of a material of the document in its assets folder a free name beside
+    /// it, and says so in `notes`: under that name the save would write one over the other.
+    void keepApartFromMaterials(std::vector<PackagePlace::Entry> &others, const QString &standing,
+                                QStringList &notes) const;
+    /// Takes each material held in memory that another program rewrote in the package standing
+    /// at `standing` since the open or the last save, as it now stands, and says so in `notes`:
+    /// unless the writer changed it since too, whose change is what is saved.
+    void takeMaterialsRewritten(const QString &standing, QStringList &notes);
+    /// Remembers the bytes of each material held in memory as the package on disk now holds them.
+    void rememberMaterialsAsLooked(const TolvexDocument &value);
 
     /// The value and scenes at the start of the typing step in progress: the records are
     /// re-keyed from there on every keystroke, so a heading typed over within one step keeps
@@ -350,6 +365,10 @@ private:
     PackagePlace m_place;
     /// The paths in the package of what another program put there, carried by the save under way.
     QStringList m_othersCarried;
+    /// The bytes of the materials held in memory as the package held them at the open or the
+    /// last save, by file name: a material another program rewrote since is told from one the
+    /// writer changed.
+    QHash<QString, QByteArray> m_materialsAsLooked;
 };
 
 /// The parts that differ between two values.

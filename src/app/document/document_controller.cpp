@@ -2,6 +2,7 @@
 
 #include "app/document/autosaver.h"
 #include "app/document/document.h"
+#include "app/document/events_running.h"
 #include "app/document/user_prompts.h"
 #include "core/decoding_error.h"
 #include "document/content_type.h"
@@ -16,6 +17,8 @@
 #include "document/tolvex_document.h"
 
 #include <QDateTime>
+#include <QFuture>
+#include <QPromise>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <thread>
 
 namespace tolvex {
 
@@ -433,6 +437,24 @@ Document *DocumentController::restoreRecoveredDocument(const RecoverableDocument
     bool originalOpen = false;
     try {
         copy = RecoveryCopy::readFrom(recovered.copyPath);
+        // A package another program renamed or moved since its copy was taken is restored where
+        // it went, its files with it: where it was, they are missing. Looking for it may walk its
+        // disk: off the window's thread, whose events run meanwhile.
+        if (copy.originalMayHaveMoved()) {
+            QPromise<void> followed;
+            const QFuture<void> done = followed.future();
+            followed.start();
+            std::thread looking([&copy, &followed] {
+                try {
+                    copy.followOriginal();
+                } catch (...) {
+                    // Not found after all: its files are looked for where it was, as before.
+                }
+                followed.finish();
+            });
+            waitWithEventsRunning(done);
+            looking.join();   // also when the application was told to exit meanwhile
+        }
         originalOpen = !copy.originalPath.isEmpty() && documentForPath(copy.originalPath);
         // Files the document left on disk come back from there; the package they are looked for
         // in is the one a save of the restored document replaces.
