@@ -103,6 +103,21 @@ class PackageFilesTest : public AppTest
 protected:
     void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
+    /// Saves at `path` a package of a short script and the material "clip.mov" holding `clip`.
+    static void saveFilmWithClip(const QString &path, const QByteArray &clip)
+    {
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
+        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
+        value.save(path);
+    }
+
+    /// Moves the package at `from` to `to`, as a file manager does, making the folders it goes in.
+    [[nodiscard]] static bool moveFolder(const QString &from, const QString &to)
+    {
+        return QDir().mkpath(QFileInfo(to).path()) && QDir().rename(from, to);
+    }
+
     /// A window on the package at `path`, in front, its materials panel shown; opened by `by`,
     /// or by the test's controller.
     DocumentWindow *openWindow(const QString &path, DocumentController *by = nullptr)
@@ -352,18 +367,14 @@ TEST_F(PackageFilesTest, APackageRenamedOrMovedWhileOpenIsSavedWithEverythingItH
         prompts.errorDetails.clear();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Film.qndl"));
-        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
-        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
-        value.save(path);
+        saveFilmWithClip(path, clip);
         DocumentWindow *window = openWindow(path);
         ASSERT_NE(window, nullptr);
         Document *document = window->document();
         DiskFile::waitForFingerprints();
 
         const QString moved = folder.filePath(QString::fromUtf8(c.movedTo));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
-        ASSERT_TRUE(QDir().rename(path, moved));
+        ASSERT_TRUE(moveFolder(path, moved));
         typeAtTheEnd(window, QStringLiteral("Rain."));
         save();
 
@@ -399,10 +410,7 @@ TEST_F(PackageFilesTest, APackageMovedBeyondTheSearchIsNotTakenForRemoved)
     const QByteArray clip(qint64(1400) * 1024, 'c');
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.qndl"));
-    TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-    value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
-    value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
-    value.save(path);
+    saveFilmWithClip(path, clip);
     DocumentWindow *window = openWindow(path);
     ASSERT_NE(window, nullptr);
     Document *document = window->document();
@@ -413,8 +421,7 @@ TEST_F(PackageFilesTest, APackageMovedBeyondTheSearchIsNotTakenForRemoved)
     FollowedFolder::setMostFoldersSearched(1);
     const auto searchAsBefore = qScopeGuard([] { FollowedFolder::setMostFoldersSearched(0); });
     const QString moved = folder.filePath(QStringLiteral("Archive/Film.qndl"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
-    ASSERT_TRUE(QDir().rename(path, moved));
+    ASSERT_TRUE(moveFolder(path, moved));
     typeAtTheEnd(window, QStringLiteral("Rain."));
     save();
 
@@ -620,18 +627,14 @@ TEST_F(PackageFilesTest, ARenamedPackageSavedElsewhereThenARemovalUndoneKeepsEve
         prompts.errorDetails.clear();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Film.qndl"));
-        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
-        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
-        value.save(path);
+        saveFilmWithClip(path, clip);
         DocumentWindow *window = openWindow(path);
         ASSERT_NE(window, nullptr);
         Document *document = window->document();
         DiskFile::waitForFingerprints();
 
         const QString moved = folder.filePath(QString::fromUtf8(c.movedTo));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
-        ASSERT_TRUE(QDir().rename(path, moved));
+        ASSERT_TRUE(moveFolder(path, moved));
         ASSERT_EQ(materials(window)->addFiles({source}), 1);
         removeConfirmed(window, document->value().attachments.items[0].id);
         ASSERT_EQ(document->value().attachments.items.size(), 1u);
@@ -807,14 +810,10 @@ TEST_F(PackageFilesTest, TheRecoveryCopyOfARenamedPackageRestoresItsMaterials)
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Film.qndl"));
         const QString recovery = folder.filePath(QStringLiteral("Recovery"));
-        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
-        value.assetFiles[QStringLiteral("clip.mov")] = FileNode::file(clip, QStringLiteral("clip.mov"));
-        value.attachments.items.push_back(testing::materialRecord(QStringLiteral("clip.mov")));
-        value.save(path);
+        saveFilmWithClip(path, clip);
         const QString moved = folder.filePath(QString::fromUtf8(c.movedTo));
         const auto move = [&] {
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
-            ASSERT_TRUE(QDir().rename(path, moved));
+            ASSERT_TRUE(moveFolder(path, moved));
         };
         {
             DocumentController ended(prompts);
