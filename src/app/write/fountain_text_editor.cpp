@@ -754,10 +754,11 @@ void FountainTextEditor::keepCaretsLineInPlace(qreal caretInLine)
     // Shown again by the bar's place, the page would show other lines there once those above
     // the writer's grew or shrank with the change (and the caret's line far out of sight): the
     // lines around the caret are laid out ahead where the writer saw them, and kept there as the
-    // lines above catch up. In the next turn, so that the change's own turn does no more.
+    // lines above catch up. In a turn of its own, so that neither the change's turn nor the
+    // catch-up's first pass does more.
     const qsizetype caret = m_textView->textCursor().position();
     const int scrolled = m_scrollArea->verticalScrollBar()->value();
-    QTimer::singleShot(0, this, [this, caret, scrolled, caretInLine] {
+    m_layoutCatchUp->runInATurnOfItsOwn([this, caret, scrolled, caretInLine] {
         if (!m_layoutCatchUp->isCatchingUp() || m_textView->textCursor().position() != caret
             || m_scrollArea->verticalScrollBar()->value() != scrolled || m_layoutCatchUp->isAhead(caret)
             || !showAhead(caret))

@@ -221,6 +221,15 @@ void LayoutCatchUp::step()
         QTimer::singleShot(0, this, &LayoutCatchUp::step);
         return;
     }
+    if (m_turnTask) {
+        const std::function<void()> task = std::exchange(m_turnTask, {});
+        task();
+        if (m_catchingUp && !m_stepQueued) {
+            m_stepQueued = true;
+            QTimer::singleShot(0, this, &LayoutCatchUp::step);
+        }
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
     const qsizetype from = m_laidOutTo;
@@ -485,8 +494,20 @@ void LayoutCatchUp::runReached()
         waiting.then();
 }
 
+void LayoutCatchUp::runInATurnOfItsOwn(std::function<void()> task)
+{
+    if (!m_catchingUp)
+        return;
+    m_turnTask = std::move(task);
+    if (!m_stepQueued) {
+        m_stepQueued = true;
+        QTimer::singleShot(0, this, &LayoutCatchUp::step);
+    }
+}
+
 void LayoutCatchUp::done()
 {
+    m_turnTask = {};
     m_catchingUp = false;
     holdInPlaceEdits(false);
     followAhead();

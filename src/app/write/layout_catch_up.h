@@ -38,6 +38,10 @@ public:
     [[nodiscard]] bool isCatchingUp() const { return m_catchingUp; }
     /// Runs `then` once every line up to `position` is laid out again: at once when none waits.
     void whenLaidOutTo(qsizetype position, std::function<void()> then);
+    /// Runs `task` in a turn of the catch-up of its own, after the turn under way (the pass that
+    /// follows a change): queued beside that pass, the two held the window as one. Dropped when
+    /// the catch-up ends first; a later task takes the place of one still waiting.
+    void runInATurnOfItsOwn(std::function<void()> task);
     /// Lays out every line that waits, now.
     void finish();
     /// Lays out the lines that wait until those laid out reach `y` on the page.
@@ -112,6 +116,8 @@ private:
     /// Set while `change` edits the document with its layout stopped.
     bool m_changing = false;
     bool m_stepQueued = false;
+    /// Waits for a turn of its own (runInATurnOfItsOwn).
+    std::function<void()> m_turnTask;
     bool m_hidden = false;
     /// Whether the layout counts itself done since the change (see settle).
     bool m_settled = true;
