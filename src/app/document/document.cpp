@@ -972,7 +972,6 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     standing = now ? *now : (QFileInfo::exists(was) ? was : QString());
     QString path = requestedPath;
     if (standing.isEmpty() && m_place.standsOnItsDisk()) {
-        standing.clear();
         // Moved beyond where the search reaches: not removed, whatever its absence looks like. The
         // writer's edits are saved where it was; what it left on disk stays in the moved package.
         movedAway = was;
