@@ -99,10 +99,14 @@ ExportScopeResult PDFExportScope::resolve(const ExportSelection &selection, cons
     const int sceneCount = int(sceneElementRanges(elements).size());
     ExportScopeResult result;
     result.sceneIndices = sceneIndices(selection, sceneCount, breakdowns, aliases);
-    if (result.sceneIndices.empty())
+    // The whole script prints every element, the lines before its first heading too, and a
+    // script without headings is printed all the same: its count is of what goes on paper.
+    const bool wholeScript = std::holds_alternative<ExportSelection::WholeScript>(selection.value);
+    if (wholeScript ? elements.empty() && !includeTitlePage : result.sceneIndices.empty())
         return result;
-    const std::vector<PaginatedPage> pages = PaginationEngine::paginate(
-        selectedElements(result.sceneIndices, elements), std::nullopt, PageGeometry::standard(), false);
+    const std::vector<PaginatedPage> pages =
+        PaginationEngine::paginate(wholeScript ? elements : selectedElements(result.sceneIndices, elements),
+                                   std::nullopt, PageGeometry::standard(), false);
     result.pageCount = int(pages.size()) + (includeTitlePage ? 1 : 0);
     return result;
 }

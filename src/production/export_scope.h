@@ -74,7 +74,8 @@ namespace PDFExportScope {
                                             const CastAliasResolver &aliases);
 
 /// The selected scenes and the pages they make laid out alone on standard pages from a fresh
-/// first page (no notes), plus one for a title page when asked. No scene gives no pages at all.
+/// first page (no notes), plus one for a title page when asked. No scene gives no pages at all,
+/// except for the whole script, which counts every page it prints, headings or not.
 [[nodiscard]] ExportScopeResult resolve(const ExportSelection &selection, const std::vector<FountainElement> &elements,
                                         const std::vector<SceneBreakdown> &breakdowns,
                                         const CastAliasResolver &aliases, bool includeTitlePage);

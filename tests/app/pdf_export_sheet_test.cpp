@@ -80,6 +80,12 @@ TEST_F(PdfExportSheetTest, SummaryCountsPagesAndScenesOfTheChoice)
 {
     const Script s = script(threeScenes);
     const Script titled = script((std::string("Title: Pilot\nAuthor: Ann\n\n") + threeScenes).c_str());
+    // What the whole script prints counts whether or not it stands under a heading.
+    std::string opening;
+    for (int i = 0; i < 60; ++i)
+        opening += "Opening line " + std::to_string(i) + ".\n\n";
+    const Script openingFirst = script((opening + threeScenes).c_str());
+    const Script noHeadings = script(opening.c_str());
     struct Case
     {
         const char *name;
@@ -99,6 +105,14 @@ TEST_F(PdfExportSheetTest, SummaryCountsPagesAndScenesOfTheChoice)
         {"a character's sides", scoped({ExportMode::byCharacter, 0, 0, {}}, false, QStringLiteral("BEN")),
          "Exports <b>~1 page</b> · 1 scene"},
         {"no character", scoped({ExportMode::byCharacter, 0, 0, {}}), none},
+        {"the whole script with pages before its first heading", scoped({ExportMode::wholeScript, 0, 2, {}}),
+         "Exports <b>~3 pages</b> · 3 scenes", &openingFirst},
+        {"the same scenes alone", scoped({ExportMode::sceneRange, 0, 2, {}}), "Exports <b>~1 page</b> · 3 scenes",
+         &openingFirst},
+        {"a whole script without headings", scoped({ExportMode::wholeScript, 0, 0, {}}),
+         "Exports <b>~3 pages</b> · 0 scenes", &noHeadings},
+        {"a scene range of a script without headings", scoped({ExportMode::sceneRange, 0, 0, {}}), none,
+         &noHeadings},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 
 #include "core/cast_alias_resolver.h"
 #include "core/fountain_parser.h"
+#include "core/page_geometry.h"
+#include "core/pagination_engine.h"
 #include "production/breakdown_engine.h"
 
 #include <gtest/gtest.h>
@@ -128,19 +130,24 @@ TEST(ExportScope, ResolveCountsPagesOfTheSelectedScenesAlone)
     }
 }
 
-TEST(ExportScope, ScriptWithoutHeadingsHasNoScope)
+TEST(ExportScope, ScriptWithoutHeadingsHasNoScenesButPrintsWhole)
 {
     const ParsedFountain parsed = FountainParser::parse(QStringLiteral("Just action.\n\nMore action.\n"));
     const CastAliasResolver noAliases;
-    for (const ExportSelection &selection : {ExportSelection::wholeScript(), ExportSelection::sceneRange(0, 3),
-                                             ExportSelection::individual({0})}) {
+    for (const ExportSelection &selection : {ExportSelection::sceneRange(0, 3), ExportSelection::individual({0}),
+                                             ExportSelection::byCharacter(QStringLiteral("ANN"))}) {
         EXPECT_EQ(PDFExportScope::resolve(selection, parsed.elements, {}, noAliases, true), ExportScopeResult{});
     }
+    // The whole script is printed all the same: one page and its title page.
+    EXPECT_EQ(PDFExportScope::resolve(ExportSelection::wholeScript(), parsed.elements, {}, noAliases, true),
+              (ExportScopeResult{{}, 2}));
+    EXPECT_EQ(PDFExportScope::resolve(ExportSelection::wholeScript(), {}, {}, noAliases, false), ExportScopeResult{});
 }
 
-TEST(ExportScope, TextBeforeTheFirstHeadingIsNeverExported)
+TEST(ExportScope, TextBeforeTheFirstHeadingIsExportedOnlyWithTheWholeScript)
 {
-    // Forty pages of action before the only scene: the whole script still counts one page.
+    // Forty pages of action before the only scene: the whole script prints them, the scene alone
+    // makes one page that opens on its heading.
     QString text;
     for (int i = 0; i < 40 * 54; ++i)
         text += QStringLiteral("Opening line %1.\n").arg(i);
@@ -149,7 +156,12 @@ TEST(ExportScope, TextBeforeTheFirstHeadingIsNeverExported)
     const CastAliasResolver noAliases;
     const ExportScopeResult whole =
         PDFExportScope::resolve(ExportSelection::wholeScript(), parsed.elements, {}, noAliases, false);
-    EXPECT_EQ(whole, (ExportScopeResult{{0}, 1}));
+    EXPECT_EQ(whole.sceneIndices, std::vector<int>{0});
+    EXPECT_EQ(whole.pageCount,
+              int(PaginationEngine::paginate(parsed.elements, std::nullopt, PageGeometry::standard(), false).size()));
+    EXPECT_GT(whole.pageCount, 40);
+    EXPECT_EQ(PDFExportScope::resolve(ExportSelection::individual({0}), parsed.elements, {}, noAliases, false),
+              (ExportScopeResult{{0}, 1}));
     const std::vector<FountainElement> selected = PDFExportScope::selectedElements({0}, parsed.elements);
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(selected.front().type, FountainElementType::sceneHeading);

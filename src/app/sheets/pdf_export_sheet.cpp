@@ -204,9 +204,7 @@ std::optional<ExportSelection> PdfExportSheet::selection() const
 bool PdfExportSheet::canExport() const
 {
     const auto chosen = selection();
-    return chosen
-           && !PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage())
-                   .sceneIndices.empty();
+    return chosen && PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage()).pageCount > 0;
 }
 
 bool PdfExportSheet::printsTitlePage() const
@@ -221,7 +219,7 @@ QString PdfExportSheet::summaryText() const
         return QStringLiteral("No scenes selected.");
     const ExportScopeResult result =
         PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage());
-    if (result.sceneIndices.empty())
+    if (result.pageCount == 0)
         return QStringLiteral("No scenes selected.");
     return QStringLiteral("Exports <b>~%1</b> · %2")
         .arg(counted(result.pageCount, QStringLiteral("page")), counted(int(result.sceneIndices.size()), QStringLiteral("scene")));
