@@ -1151,6 +1151,10 @@ void Document::takeMaterialsRewritten(const QString &standing, std::vector<Packa
                 notes << tr("“%1” was replaced by a link to “%2” by another program %3; the link is kept as it "
                             "stands.")
                              .arg(path, now.linkTarget(), since);
+            } else if (file->second.isSymbolicLink()) {
+                notes << tr("“%1”, a link to “%2”, was replaced by a file by another program %3 (%4); it is saved "
+                            "as it now stands.")
+                             .arg(path, file->second.linkTarget(), since, FileLimits::sizeText(now.size()));
             } else {
                 const qint64 wasSize = file->second.size();
                 const qint64 size = now.size();
