@@ -24,12 +24,15 @@
 #include <utility>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QUndoCommand>
 #include <QUndoStack>
+
+#include <sys/stat.h>
 
 namespace tolvex {
 
@@ -1050,6 +1053,34 @@ bool sameAsLooked(const FileNode &now, const FileNode &looked)
     return !now.isOnDisk() && !looked.isOnDisk() && now.contents() == looked.contents();
 }
 
+/// Gives the text of each record of `attachments` of the note `name`, its file at `path` (of
+/// `extension`), the file's text as it now stands; true when a text changed. A note's text shows
+/// and is edited from its record: it follows the file, or the next edit in Tolvex would write the
+/// text from before over the other program's change.
+bool followNoteText(Attachments &attachments, const QString &name, const QString &path, const QString &extension)
+{
+    bool followed = false;
+    std::optional<std::optional<QString>> text;
+    for (Attachment &record : attachments.items) {
+        if (record.filename != name || !record.renditionMarkdown)
+            continue;
+        if (!text) {
+            // A large note is read and rendered off the window's thread.
+            offThisThread([&] {
+                QFile file(path);
+                text = file.open(QIODevice::ReadOnly)
+                    ? MaterialTextRendition::render(file.readAll(), extension).markdown
+                    : std::optional<QString>();
+            });
+        }
+        if (*text && *text != record.renditionMarkdown) {
+            record.renditionMarkdown = *text;
+            followed = true;
+        }
+    }
+    return followed;
+}
+
 } // namespace
 
 bool Document::writesAt(const QString &pathInPackage) const
@@ -1115,6 +1146,18 @@ void Document::takeMaterialsRewritten(const QString &standing, std::vector<Packa
         if (looked == m_materialsAsLooked.cend() || file == m_value.assetFiles.end())
             continue;
         const QString path = assets + name;
+        const QString extension = QFileInfo(name).suffix();
+        const bool note = MaterialTextRendition::isEditableExtension(extension);
+        struct stat info {};
+        const bool stillAFile = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+        if (stillAFile && file->second.isOnDisk() && sameAsLooked(file->second, *looked)) {
+            // A large file, left on disk, that is still one is taken as it stands by the look at
+            // the files left on disk, which reads it through and tells of it: only a note's text
+            // is followed here.
+            if (note)
+                taken |= followNoteText(m_value.attachments, name, path, extension);
+            continue;
+        }
         FileNode now;
         try {
             offThisThread([&] { now = PackagePlace::readAsAnOpenDoes(path, assetsInPackage + name); });
@@ -1140,50 +1183,26 @@ void Document::takeMaterialsRewritten(const QString &standing, std::vector<Packa
                          .arg(path, since, kept);
             continue;
         }
-        // A large file, left on disk, that is still one is taken as it stands by the look at the
-        // files left on disk, which tells of it: only the note's text is followed here.
-        const bool leftToTheLook = file->second.isOnDisk() && now.isFile();
-        if (!leftToTheLook) {
-            if (now.isFile() && !now.isOnDisk() && file->second.isFile() && !file->second.isOnDisk()
-                && now.contents() == file->second.contents())
-                continue;   // only touched
-            if (now.isSymbolicLink()) {
-                notes << tr("“%1” was replaced by a link to “%2” by another program %3; the link is kept as it "
-                            "stands.")
-                             .arg(path, now.linkTarget(), since);
-            } else if (file->second.isSymbolicLink()) {
-                notes << tr("“%1”, a link to “%2”, was replaced by a file by another program %3 (%4); it is saved "
-                            "as it now stands.")
-                             .arg(path, file->second.linkTarget(), since, FileLimits::sizeText(now.size()));
-            } else {
-                const qint64 wasSize = file->second.size();
-                const qint64 size = now.size();
-                notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
-                             .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
-            }
-            file->second = now;
-            taken = true;
+        if (now.isFile() && !now.isOnDisk() && file->second.isFile() && !file->second.isOnDisk()
+            && now.contents() == file->second.contents())
+            continue;   // only touched
+        if (now.isSymbolicLink()) {
+            notes << tr("“%1” was replaced by a link to “%2” by another program %3; the link is kept as it stands.")
+                         .arg(path, now.linkTarget(), since);
+        } else if (file->second.isSymbolicLink()) {
+            notes << tr("“%1”, a link to “%2”, was replaced by a file by another program %3 (%4); it is saved "
+                        "as it now stands.")
+                         .arg(path, file->second.linkTarget(), since, FileLimits::sizeText(now.size()));
+        } else {
+            const qint64 wasSize = file->second.size();
+            const qint64 size = now.size();
+            notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
+                         .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
         }
-        // A note's text shows and is edited from its record: it follows the file, or the next
-        // edit in Tolvex would write the text from before over the other program's change.
-        const QString extension = QFileInfo(name).suffix();
-        if (!now.isFile() || !MaterialTextRendition::isEditableExtension(extension))
-            continue;
-        for (Attachment &record : m_value.attachments.items) {
-            if (record.filename != name || !record.renditionMarkdown)
-                continue;
-            std::optional<QString> text;
-            try {
-                // A large note is read and rendered off the window's thread.
-                offThisThread([&] { text = MaterialTextRendition::render(now.readContents(), extension).markdown; });
-            } catch (const FileError &) {
-                continue;
-            }
-            if (text != record.renditionMarkdown) {
-                record.renditionMarkdown = text;
-                taken = true;
-            }
-        }
+        file->second = now;
+        taken = true;
+        if (note && now.isFile())
+            followNoteText(m_value.attachments, name, path, extension);
     }
     if (taken)
         announce(Other);
