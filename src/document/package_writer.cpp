@@ -131,6 +131,8 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
                                                applicationVersion);
 
     FileNode resources = FileNode::directory();
+    // Which side files are written is one rule, which a save also asks, before the package is
+    // made, to keep another program's file of such a name from being written over.
     const QStringList written = sideFilesWritten(payload);
     const auto put = [&resources, &written](const QString &name, const auto &encode) {
         if (!written.contains(name))

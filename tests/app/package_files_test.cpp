@@ -1,7 +1,8 @@
 // What a save finds of the writer's files wherever they went while the document was open: a
 // material taken away, saved without and put back; a package renamed, moved or put in the trash by
-// a file manager; files another program put inside the package. Each is walked as a writer does it,
-// one save and one reopen further, and every file is found where the writer left it.
+// a file manager; files another program put inside the package, rewrote in it, or replaced by a
+// link. Each is walked as a writer does it, one save and one reopen further, and every file is
+// found where the writer left it, and every file of another program's where that program left it.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/drafts/draft_actions.h"
