@@ -75,14 +75,20 @@ QString assetsFolderOf(const QString &package)
     return package + u'/' + package::bundleName + u'/' + package::assetsFolderName;
 }
 
-/// What each regular file in the assets folder of the package at `package` is now.
+/// Whether `info` is of a regular file or a link: what a material's file can be rewritten as.
+bool isFileOrLink(const struct stat &info)
+{
+    return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode);
+}
+
+/// What each regular file and link in the assets folder of the package at `package` is now.
 QHash<QString, DiskFileIdentity> materialFiles(const QString &package)
 {
     QHash<QString, DiskFileIdentity> files;
     const QString assets = assetsFolderOf(package);
     for (const QString &name : entriesOf(assets)) {
         struct stat info {};
-        if (::lstat(QFile::encodeName(assets + u'/' + name).constData(), &info) == 0 && S_ISREG(info.st_mode))
+        if (::lstat(QFile::encodeName(assets + u'/' + name).constData(), &info) == 0 && isFileOrLink(info))
             files.insert(name, DiskFileIdentity::of(info));
     }
     return files;
@@ -127,11 +133,19 @@ QStringList PackagePlace::materialsRewritten(const QString &where) const
     for (auto material = m_materials.cbegin(); material != m_materials.cend(); ++material) {
         struct stat info {};
         if (::lstat(QFile::encodeName(assets + u'/' + material.key()).constData(), &info) == 0
-            && S_ISREG(info.st_mode) && DiskFileIdentity::of(info) != material.value())
+            && isFileOrLink(info) && DiskFileIdentity::of(info) != material.value())
             rewritten << material.key();
     }
     rewritten.sort();
     return rewritten;
+}
+
+FileNode PackagePlace::readAsAnOpenDoes(const QString &absolute, const QString &inPackage)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(absolute).constData(), &info) != 0)
+        throw FileError(QStringLiteral("Could not read %1: %2").arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
+    return readEntry(absolute, inPackage, info);
 }
 
 std::optional<QString> PackagePlace::whereNow() const

@@ -64,9 +64,13 @@ public:
     void keepAmongPreserved(FileNode &preservedEntries, const std::vector<Entry> &found) const;
 
     /// The materials whose file in the package standing at `where` is no longer the one listed or
-    /// written (another program rewrote, replaced or touched it), by file name. One gone is not
-    /// among them.
+    /// written (another program rewrote, replaced or touched it, or put a link in its place, or a
+    /// file in the place of a link), by file name. One gone is not among them.
     [[nodiscard]] QStringList materialsRewritten(const QString &where) const;
+
+    /// The entry at `absolute`, `inPackage` in the package, as an open reads it: a link as a link,
+    /// never followed; a large file left on disk. Throws FileError.
+    [[nodiscard]] static FileNode readAsAnOpenDoes(const QString &absolute, const QString &inPackage);
 
     /// Whether `path` lies in a trash folder of the desktop (a package "moved to the Trash").
     [[nodiscard]] static bool isInTrash(const QString &path);
@@ -78,7 +82,7 @@ private:
     FollowedFolder m_folder;        ///< the package's folder, wherever it goes
     QSet<QString> m_own;            ///< paths in the package of the document's own entries
     QStringList m_others;
-    /// What each regular file of the assets folder was when listed or written, by file name.
+    /// What each regular file and link of the assets folder was when listed or written, by file name.
     QHash<QString, DiskFileIdentity> m_materials;
 };
 

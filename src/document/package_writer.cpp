@@ -3,6 +3,7 @@
 
 #include "core/json_coding.h"
 #include "document/package_format.h"
+#include "document/side_files_written.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,43 +131,39 @@ FileNode TextBundlePackage::write(const Payload &payload, const QString &applica
                                                applicationVersion);
 
     FileNode resources = FileNode::directory();
-    const auto put = [&resources](const QString &name, const QByteArray &bytes) {
+    // Which side files are written is one rule, which a save also asks, before the package is
+    // made, to keep another program's file of such a name from being written over.
+    const QStringList written = sideFilesWritten(payload);
+    const auto put = [&resources, &written](const QString &name, const auto &encode) {
+        if (!written.contains(name))
+            return;
+        const QByteArray bytes = encode();
         if (name.endsWith(QLatin1String(".json")))
             checkReadableBack(name, bytes);
         resources.setEntry(name, FileNode::file(bytes));
     };
-    put(titlePageFile, json::encode(payload.titlePage.toJson()));
-    put(castFile, json::encode(castProfilesToJson(payload.castProfiles)));
-    put(breakdownFile, encodeBreakdown(payload.breakdownOverrides, payload.departmentNotes, payload.markedLinks));
-    put(scheduleFile, json::encode(payload.schedule.toJson()));
-    put(shotsFile, json::encode(payload.shotList.toJson()));
-    put(consolidationFile, json::encode(payload.consolidation.toJson()));
-    put(settingsFile, json::encode(payload.documentSettings.toJson()));
-    put(backgroundFile, json::encode(payload.background.toJson()));
-    put(exportPrefsFile, encodeExportPrefs(payload.sidesHighlightColorHex));
-    if (payload.sourceLink)
-        put(sourceLinkFile, json::encode(payload.sourceLink->toJson()));
-    if (payload.storedCoverage)
-        put(coverageFile, json::encode(payload.storedCoverage->toJson()));
-    if (payload.storedDeepCoverage)
-        put(deepCoverageFile, json::encode(payload.storedDeepCoverage->toJson()));
-    if (payload.storedAskTolvex)
-        put(askTolvexFile, json::encode(payload.storedAskTolvex->toJson()));
-    if (!payload.savedReports.empty())
-        put(savedReportsFile, json::encode(savedReportsToJson(payload.savedReports)));
-    if (!payload.projectBrief.isEmpty())
-        put(projectBriefFile, payload.projectBrief.toUtf8());
-    if (!payload.draftHistory.entries.empty())
-        put(historyFile, json::encode(payload.draftHistory.toJson()));
-    if (!payload.musicCues.cues.isEmpty())
-        put(musicCuesFile, json::encode(payload.musicCues.toJson()));
-    if (!payload.productionFlags.flags.isEmpty())
-        put(productionFlagsFile, json::encode(payload.productionFlags.toJson()));
-    if (!payload.attachments.items.empty())
-        put(attachmentsFile, json::encode(payload.attachments.toJson()));
-    if (!payload.comments.items.isEmpty())
-        put(commentsFile, json::encode(payload.comments.toJson()));
-    if (!payload.importedResources.empty())
+    put(titlePageFile, [&] { return json::encode(payload.titlePage.toJson()); });
+    put(castFile, [&] { return json::encode(castProfilesToJson(payload.castProfiles)); });
+    put(breakdownFile,
+        [&] { return encodeBreakdown(payload.breakdownOverrides, payload.departmentNotes, payload.markedLinks); });
+    put(scheduleFile, [&] { return json::encode(payload.schedule.toJson()); });
+    put(shotsFile, [&] { return json::encode(payload.shotList.toJson()); });
+    put(consolidationFile, [&] { return json::encode(payload.consolidation.toJson()); });
+    put(settingsFile, [&] { return json::encode(payload.documentSettings.toJson()); });
+    put(backgroundFile, [&] { return json::encode(payload.background.toJson()); });
+    put(exportPrefsFile, [&] { return encodeExportPrefs(payload.sidesHighlightColorHex); });
+    put(sourceLinkFile, [&] { return json::encode(payload.sourceLink->toJson()); });
+    put(coverageFile, [&] { return json::encode(payload.storedCoverage->toJson()); });
+    put(deepCoverageFile, [&] { return json::encode(payload.storedDeepCoverage->toJson()); });
+    put(askTolvexFile, [&] { return json::encode(payload.storedAskTolvex->toJson()); });
+    put(savedReportsFile, [&] { return json::encode(savedReportsToJson(payload.savedReports)); });
+    put(projectBriefFile, [&] { return payload.projectBrief.toUtf8(); });
+    put(historyFile, [&] { return json::encode(payload.draftHistory.toJson()); });
+    put(musicCuesFile, [&] { return json::encode(payload.musicCues.toJson()); });
+    put(productionFlagsFile, [&] { return json::encode(payload.productionFlags.toJson()); });
+    put(attachmentsFile, [&] { return json::encode(payload.attachments.toJson()); });
+    put(commentsFile, [&] { return json::encode(payload.comments.toJson()); });
+    if (written.contains(importedFolderName))
         resources.setEntry(importedFolderName, folderOf(payload.importedResources));
     for (const auto &[name, kept] : payload.corruptResources)
         resources.setEntry(name + corruptSuffix, kept);

@@ -751,6 +751,69 @@ TEST_F(LaunchTest, ARecoveredDocumentsNameAndTimeAreShownWhole)
     }
 }
 
+// Regression: the row of a recovered package that another program renamed or moved since the
+// document was opened showed the name the package no longer had, while Restore opened it under
+// its new one. The row names the package as it is named now, found off the window's thread.
+TEST_F(LaunchTest, ARecoveredPackageRenamedSinceItWasOpenedIsListedUnderItsNewName)
+{
+    enum class Moved { beforeTheCopy, afterTheCopy };
+    const struct
+    {
+        const char *label;
+        const char *opened;
+        const char *movedTo;
+        Moved moved;
+    } cases[] = {
+        {"renamed, then copied", "Harbour.qndl", "Harbour Final.qndl", Moved::beforeTheCopy},
+        {"copied, then renamed", "Pilot.qndl", "Pilot v2.qndl", Moved::afterTheCopy},
+        {"copied, then moved into another folder and renamed", "Coda.qndl", "Archive/Coda (old).qndl",
+         Moved::afterTheCopy},
+    };
+    {
+        DocumentController crashed(prompts);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.label);
+            const QString path = savedDocument(QString::fromUtf8(c.opened));
+            const QString moved = QDir(scratch.path()).filePath(QString::fromUtf8(c.movedTo));
+            Document *document = crashed.openDocument(path);
+            ASSERT_NE(document, nullptr);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+            if (c.moved == Moved::beforeTheCopy) {
+                ASSERT_TRUE(QDir().rename(path, moved));
+            }
+            document->setTyping(QStringLiteral("INT. ROOM - DAY\n\nRain."));
+            crashed.flushAutosaves();
+            if (c.moved == Moved::afterTheCopy) {
+                ASSERT_TRUE(QDir().rename(path, moved));
+            }
+        }
+    }
+    delegate.showStartWindow();
+    QPointer<StartWindow> start = delegate.startWindow();
+    ASSERT_NE(start, nullptr);
+    const auto rowNames = [&] {
+        QStringList names;
+        for (QWidget *row : start->findChildren<QWidget *>(QStringLiteral("recoveredRow")))
+            names << row->findChild<QLabel *>(QStringLiteral("recoveredName"))->text();
+        names.sort();
+        return names;
+    };
+    QStringList expected;
+    for (const auto &c : cases)
+        expected << QFileInfo(QString::fromUtf8(c.movedTo)).completeBaseName();
+    expected.sort();
+    WAIT_FOR_TRUE(rowNames() == expected, 30000);
+    EXPECT_EQ(rowNames(), expected);
+
+    // Restore opens the package where it went, under the name the row gave.
+    const QList<QWidget *> rows = start->findChildren<QWidget *>(QStringLiteral("recoveredRow"));
+    ASSERT_FALSE(rows.isEmpty());
+    const QString shown = rows.front()->findChild<QLabel *>(QStringLiteral("recoveredName"))->text();
+    rows.front()->findChild<QPushButton *>(QStringLiteral("restoreButton"))->click();
+    WAIT_FOR_TRUE(delegate.controller().documents().size() == 1, 30000);
+    EXPECT_EQ(delegate.controller().documents().front()->displayName(), shown);
+}
+
 // Regression: twenty-two recovered untitled documents were listed as twenty-two rows of
 // "Untitled" with a time to the second: nothing told which script a row would restore. Each row
 // names its script by its first scene heading, or by its first line when it has none, and

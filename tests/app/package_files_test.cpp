@@ -1,7 +1,8 @@
 // What a save finds of the writer's files wherever they went while the document was open: a
 // material taken away, saved without and put back; a package renamed, moved or put in the trash by
-// a file manager; files another program put inside the package. Each is walked as a writer does it,
-// one save and one reopen further, and every file is found where the writer left it.
+// a file manager; files another program put inside the package, rewrote in it, or replaced by a
+// link. Each is walked as a writer does it, one save and one reopen further, and every file is
+// found where the writer left it, and every file of another program's where that program left it.
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/drafts/draft_actions.h"
@@ -14,6 +15,8 @@
 #include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
 #include "app/materials/material_edits.h"
+#include "document/material_text_rendition.h"
+#include "production/review_comments.h"
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 #include "document/followed_folder.h"
@@ -877,7 +880,7 @@ TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsIt
          true},
         {"touched, its bytes as they were", opened, nullptr, false},
         {"rewritten, and changed in Tolvex too", "notes another program rewrote", "notes the writer typed in Tolvex",
-         false},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -917,6 +920,9 @@ TEST_F(PackageFilesTest, ASmallMaterialAnotherProgramRewroteWhileOpenIsSavedAsIt
         }
         EXPECT_EQ(said().contains(name), c.told) << said().toStdString();
         EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
+        // The other program's rewrite of a note the writer changed too is kept beside it.
+        const QString besideIt = QFileInfo(inPackage).path() + QStringLiteral("/notes-2.md");
+        EXPECT_EQ(fileBytes(besideIt), c.typedInTolvex ? c.rewritten : QByteArray("<missing>"));
 
         // Said once: the next save finds the file as the last one left it.
         prompts.errors.clear();
@@ -983,6 +989,292 @@ TEST_F(PackageFilesTest, AFileAnotherProgramPutInTheAssetsUnderAMaterialsNameIsK
         EXPECT_EQ(reopenedMaterial(path, QStringLiteral("still.png")), "the writer's still");
         EXPECT_EQ(fileBytes(assets + QStringLiteral("still-2.png")), c.others);
         EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+        delete window;
+    }
+}
+
+// Regression: a file another program put among the package's side files under the name of one
+// Tolvex writes only once the document holds something for it (the draft history, review notes,
+// the brief, the list of materials) was moved by the first save that wrote that file to
+// "<name>.corrupt", read back as a damaged copy of it, and dropped by the save after. It is kept
+// beside Tolvex's file under a free name, said once, and every save after keeps both.
+TEST_F(PackageFilesTest, AFileAnotherProgramPutAmongTheSideFilesUnderANameTolvexFirstWritesIsKeptBesideIt)
+{
+    QTemporaryDir pictures;
+    const QString still = pictures.filePath(QStringLiteral("still.png"));
+    writeBytes(still, "the writer's still");
+    const auto snapshot = [](DocumentWindow *window) {
+        auto *drafts = window->findChild<DraftActions *>(QStringLiteral("draftActions"));
+        ASSERT_NE(drafts, nullptr);
+        window->ensureDerivedCurrent();
+        drafts->takeSnapshot();
+        WAIT_FOR_TRUE(!drafts->isMakingSnapshot(), 10000);
+    };
+    const auto reviewNote = [](DocumentWindow *window) {
+        TolvexDocument value = window->document()->value();
+        ReviewComment note;
+        note.body = QStringLiteral("Tighten the dock scene.");
+        note.createdAt = QDateTime::fromSecsSinceEpoch(1700000000).toUTC();
+        value.comments.items.push_back(note);
+        window->document()->setValue(value, QStringLiteral("Add Note"));
+    };
+    const auto brief = [](DocumentWindow *window) {
+        TolvexDocument value = window->document()->value();
+        value.projectBrief = QStringLiteral("A harbour story.");
+        window->document()->setValue(value, QStringLiteral("Edit Brief"));
+    };
+    const auto material = [&still](DocumentWindow *window) { ASSERT_EQ(materials(window)->addFiles({still}), 1); };
+    const struct
+    {
+        const char *label;
+        const char *name;
+        const char *kept;
+        std::function<void(DocumentWindow *)> write;
+        std::function<bool(const TolvexDocument &)> holds;
+        bool carriedFirst;   ///< a save carries the other program's file before Tolvex writes its own
+    } cases[] = {
+        {"a draft snapshot", "history.json", "history-2.json", snapshot,
+         [](const TolvexDocument &value) { return value.draftHistory.entries.size() == 1; }, false},
+        {"a draft snapshot, the file carried by a save first", "history.json", "history-2.json", snapshot,
+         [](const TolvexDocument &value) { return value.draftHistory.entries.size() == 1; }, true},
+        {"a review note", "comments.json", "comments-2.json", reviewNote,
+         [](const TolvexDocument &value) { return value.comments.items.size() == 1; }, false},
+        {"a project brief", "projectbrief.md", "projectbrief-2.md", brief,
+         [](const TolvexDocument &value) { return value.projectBrief == u"A harbour story."; }, false},
+        {"a material added", "attachments.json", "attachments-2.json", material,
+         [](const TolvexDocument &value) { return value.attachments.items.size() == 1; }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString resources = path + QStringLiteral("/Document.textbundle/resources/");
+        const QString name = QString::fromUtf8(c.name);
+        const QString kept = QString::fromUtf8(c.kept);
+        const QByteArray others = "another program's " + QByteArray(c.name);
+        TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n")).save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+
+        writeBytes(resources + name, others);
+        if (c.carriedFirst) {
+            typeAtTheEnd(window, QStringLiteral("Gulls."));
+            save();
+            EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+            EXPECT_EQ(fileBytes(resources + name), others);
+        }
+        c.write(window);
+        save();
+        EXPECT_TRUE(said().contains(kept)) << said().toStdString();
+        EXPECT_EQ(prompts.errors.size(), 1) << said().toStdString();
+        prompts.errors.clear();
+        for (const char *words : {"Rain.", " Wind."}) {
+            SCOPED_TRACE(words);
+            EXPECT_EQ(fileBytes(resources + kept), others);
+            EXPECT_NE(fileBytes(resources + name), others);
+            EXPECT_FALSE(QFileInfo::exists(resources + name + QStringLiteral(".corrupt")));
+            EXPECT_TRUE(c.holds(TolvexDocument::open(path)));
+            typeAtTheEnd(window, QString::fromUtf8(words));
+            save();
+            EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        }
+        EXPECT_EQ(fileBytes(resources + kept), others);
+        const TolvexDocument reopened = TolvexDocument::open(path);
+        EXPECT_TRUE(c.holds(reopened));
+        EXPECT_TRUE(reopened.text.contains(QStringLiteral("Rain. Wind.")));
+        EXPECT_TRUE(reopened.corruptResources.empty());
+        delete window;
+    }
+}
+
+/// A note's text past the size a document holds in memory, opening with the line `first`.
+QByteArray largeNote(const QByteArray &first)
+{
+    QByteArray note = first + "\n\n";
+    while (note.size() <= FileLimits::maximumHeldCarriedFileSize + 10)
+        note += "The harbour lights go out one by one along the quay.\n";
+    return note;
+}
+
+// Regression: a note past a megabyte, which a document leaves on disk, rewritten by another
+// program while the document was open kept showing the text read at the open, and an edit of it
+// in Tolvex wrote that text back over the other program's. The note follows its file as it now
+// stands; when the writer changed it in Tolvex too, the writer's text is saved under its name
+// and the other program's file kept beside it, said so.
+TEST_F(PackageFilesTest, ALargeNoteAnotherProgramRewroteWhileOpenFollowsItsFile)
+{
+    const QString name = QStringLiteral("treatment.md");
+    const QByteArray opened = largeNote("Treatment as the writer left it.");
+    const QByteArray rewritten = largeNote("Treatment another program rewrote.");
+    const auto rendition = [](const QByteArray &bytes) {
+        return MaterialTextRendition::render(bytes, QStringLiteral("md")).markdown.value_or(QString());
+    };
+    const struct
+    {
+        const char *label;
+        const char *typedInTolvex;   ///< the note's text changed in Tolvex before the save, when given
+    } cases[] = {
+        {"rewritten", nullptr},
+        {"rewritten, and changed in Tolvex too", "The writer's own treatment."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] = FileNode::file(opened, name);
+        Attachment note = testing::materialRecord(name);
+        note.renditionMarkdown = rendition(opened);
+        value.attachments.items.push_back(note);
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        ASSERT_TRUE(document->value().assetFiles.at(name).isOnDisk());
+        const QUuid id = document->value().attachments.items[0].id;
+        const auto editNote = [&](const QString &text) {
+            TolvexDocument edited = document->value();
+            MaterialEdits::setRendition(edited, id, text);
+            MaterialEdits::syncNoteSource(edited, id, text);
+            document->setValue(edited, QStringLiteral("Edit Note"));
+        };
+
+        writeBytes(assets + name, rewritten);
+        testing::touchAnHourOn(assets + name);
+        if (c.typedInTolvex)
+            editNote(QString::fromUtf8(c.typedInTolvex));
+        typeAtTheEnd(window, QStringLiteral("Rain."));
+        save();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(said().contains(name)) << said().toStdString();
+        if (c.typedInTolvex) {
+            EXPECT_EQ(fileBytes(assets + name), QByteArray(c.typedInTolvex));
+            EXPECT_EQ(fileBytes(assets + QStringLiteral("treatment-2.md")), rewritten);
+            EXPECT_TRUE(said().contains(QStringLiteral("treatment-2.md"))) << said().toStdString();
+        } else {
+            EXPECT_EQ(fileBytes(assets + name), rewritten);
+            // Shown as the file now stands, and edited from there.
+            EXPECT_EQ(document->value().attachments.items[0].renditionMarkdown, rendition(rewritten));
+            editNote(document->value().attachments.items[0].renditionMarkdown.value_or(QString())
+                     + QStringLiteral("\n\nA line added in Tolvex."));
+        }
+
+        prompts.errors.clear();
+        typeAtTheEnd(window, QStringLiteral(" Wind."));
+        save();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        const QByteArray saved = reopenedMaterial(path, name);
+        if (c.typedInTolvex) {
+            EXPECT_EQ(saved, QByteArray(c.typedInTolvex));
+            EXPECT_EQ(fileBytes(assets + QStringLiteral("treatment-2.md")), rewritten);
+        } else {
+            EXPECT_TRUE(saved.startsWith("Treatment another program rewrote.")) << saved.left(60).toStdString();
+            EXPECT_TRUE(saved.endsWith("A line added in Tolvex.")) << saved.right(60).toStdString();
+        }
+        EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain. Wind.")));
+        delete window;
+    }
+}
+
+// Regression: a material another program replaced by a link while the document was open was not
+// taken for a change: the next save wrote the bytes read at the open in the link's place (or,
+// for a large one, took the material out as removed), deleting the link; a link replaced by a
+// file was written back as the link, deleting the file. Each is taken as it now stands, as other
+// rewrites are; when the writer changed the material in Tolvex too, the writer's is saved and the
+// link kept beside it. A link is never written through: what it leads to outside the package stays
+// as it was.
+TEST_F(PackageFilesTest, AMaterialReplacedByALinkOrALinkByAFileWhileOpenIsTakenAsItStands)
+{
+    enum class Now { link, file };
+    const struct
+    {
+        const char *label;
+        const char *name;
+        QByteArray opened;           ///< empty: the material is a link to the outside file at the open
+        Now now;                     ///< what another program leaves under the material's name
+        const char *typedInTolvex;   ///< the note changed in Tolvex as well, when given
+    } cases[] = {
+        {"a note replaced by a link", "notes.md", "notes as the writer left them", Now::link, nullptr},
+        {"a large clip replaced by a link", "clip.mov", QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'c'),
+         Now::link, nullptr},
+        {"a note replaced by a link, and changed in Tolvex too", "notes.md", "notes as the writer left them",
+         Now::link, "notes the writer typed in Tolvex"},
+        {"a link replaced by a file", "notes.md", QByteArray(), Now::file, nullptr},
+    };
+    const QByteArray outsideBytes("a file outside the package, which a link leads to");
+    const QByteArray fileBytesNow("a file another program put in the link's place");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString outside = folder.filePath(QStringLiteral("Elsewhere/lead.md"));
+        writeBytes(outside, outsideBytes);
+        const QString name = QString::fromUtf8(c.name);
+        const QString inPackage = path + QStringLiteral("/Document.textbundle/assets/") + name;
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] =
+            c.opened.isEmpty() ? FileNode::symbolicLink(outside, name) : FileNode::file(c.opened, name);
+        value.attachments.items.push_back(testing::materialRecord(name));
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+
+        ASSERT_TRUE(QFile::remove(inPackage));
+        if (c.now == Now::link) {
+            ASSERT_TRUE(QFile::link(outside, inPackage));
+        } else {
+            writeBytes(inPackage, fileBytesNow);
+        }
+        if (c.typedInTolvex) {
+            TolvexDocument edited = document->value();
+            const QUuid id = edited.attachments.items[0].id;
+            MaterialEdits::setRendition(edited, id, QString::fromUtf8(c.typedInTolvex));
+            MaterialEdits::syncNoteSource(edited, id, QString::fromUtf8(c.typedInTolvex));
+            document->setValue(edited, QStringLiteral("Edit Note"));
+        }
+        const auto expectAsTaken = [&] {
+            EXPECT_EQ(fileBytes(outside), outsideBytes) << "written through a link";
+            ASSERT_EQ(document->value().attachments.items.size(), 1u);
+            const QFileInfo material(inPackage);
+            if (c.typedInTolvex) {
+                EXPECT_FALSE(material.isSymLink());
+                EXPECT_EQ(fileBytes(inPackage), QByteArray(c.typedInTolvex));
+                const QFileInfo beside(QFileInfo(inPackage).path() + QStringLiteral("/notes-2.md"));
+                EXPECT_TRUE(beside.isSymLink());
+                EXPECT_EQ(beside.symLinkTarget(), outside);
+            } else if (c.now == Now::link) {
+                EXPECT_TRUE(material.isSymLink());
+                EXPECT_EQ(material.symLinkTarget(), outside);
+            } else {
+                EXPECT_FALSE(material.isSymLink());
+                EXPECT_EQ(fileBytes(inPackage), fileBytesNow);
+                EXPECT_EQ(MaterialEdits::assetData(document->value(), name), fileBytesNow);
+            }
+        };
+        typeAtTheEnd(window, QStringLiteral("Rain."));
+        save();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(said().contains(name)) << said().toStdString();
+        EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
+        expectAsTaken();
+
+        // Said once; the next save leaves it as the last one did.
+        prompts.errors.clear();
+        typeAtTheEnd(window, QStringLiteral(" Wind."));
+        save();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        expectAsTaken();
+        const TolvexDocument reopened = TolvexDocument::open(path);
+        EXPECT_TRUE(reopened.text.contains(QStringLiteral("Rain. Wind.")));
+        EXPECT_EQ(reopened.attachments.items.size(), 1u);
         delete window;
     }
 }

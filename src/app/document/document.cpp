@@ -13,6 +13,7 @@
 #include "document/package_format.h"
 #include "document/files_on_disk.h"
 #include "document/scene_tracker.h"
+#include "document/side_files_written.h"
 #include "document/written_records.h"
 
 #include <algorithm>
@@ -23,12 +24,15 @@
 #include <utility>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QUndoCommand>
 #include <QUndoStack>
+
+#include <sys/stat.h>
 
 namespace tolvex {
 
@@ -1002,79 +1006,203 @@ QString Document::followPackage(const QString &requestedPath, QStringList &notes
     // What another program put in the package meanwhile goes along with the document's files.
     std::vector<PackagePlace::Entry> others;
     offThisThread([&] { others = m_place.othersEntries(standing, notes); });
-    keepApartFromMaterials(others, standing, notes);
+    takeMaterialsRewritten(standing, others, notes);
+    keepApartFromOwnFiles(others, standing, notes);
     m_place.keepAmongPreserved(m_value.preservedEntries, others);
     for (const PackagePlace::Entry &entry : others)
         m_othersCarried << entry.path;
     return path;
 }
 
-void Document::keepApartFromMaterials(std::vector<PackagePlace::Entry> &others, const QString &standing,
-                                      QStringList &notes) const
+namespace {
+
+/// "notes-2.md", "notes-3.md" … : the first name beside the entry at `pathInPackage` that its
+/// folder does not hold in the package standing at `standing`, that no entry of `others` takes and
+/// that the save does not write (`written`).
+QString freeNameBeside(const QString &pathInPackage, const QString &standing,
+                       const std::vector<PackagePlace::Entry> &others,
+                       const std::function<bool(const QString &)> &written)
+{
+    const qsizetype slash = pathInPackage.lastIndexOf(u'/');
+    const QString folder = pathInPackage.left(slash + 1);
+    const QString name = pathInPackage.mid(slash + 1);
+    const QFileInfo parts(name);
+    const QString stem = parts.suffix().isEmpty() ? name : name.chopped(parts.suffix().size() + 1);
+    const QString extension = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
+    const auto taken = [&](const QString &path) {
+        return written(path) || QFileInfo::exists(standing + u'/' + path)
+            || std::any_of(others.begin(), others.end(),
+                           [&](const PackagePlace::Entry &other) { return other.path == path; });
+    };
+    QString free;
+    for (int n = 2; free.isEmpty() || taken(folder + free); ++n)
+        free = stem + u'-' + QString::number(n) + extension;
+    return free;
+}
+
+/// Whether `now` is still the node `looked` was: the writer changed nothing of it in Tolvex.
+/// Told by what its bytes are, not by reading them: every edit makes bytes of its own.
+bool sameAsLooked(const FileNode &now, const FileNode &looked)
+{
+    if (now.isSymbolicLink() || looked.isSymbolicLink())
+        return now == looked;
+    if (!now.isFile() || !looked.isFile())
+        return false;
+    if (now.bytesIdentity() == looked.bytesIdentity() && now.size() == looked.size())
+        return true;
+    return !now.isOnDisk() && !looked.isOnDisk() && now.contents() == looked.contents();
+}
+
+/// Gives the text of each record of `attachments` of the note `name`, its file at `path` (of
+/// `extension`), the file's text as it now stands; true when a text changed. A note's text shows
+/// and is edited from its record: it follows the file, or the next edit in Tolvex would write the
+/// text from before over the other program's change.
+bool followNoteText(Attachments &attachments, const QString &name, const QString &path, const QString &extension)
+{
+    bool followed = false;
+    std::optional<std::optional<QString>> text;
+    for (Attachment &record : attachments.items) {
+        if (record.filename != name || !record.renditionMarkdown)
+            continue;
+        if (!text) {
+            // A large note is read and rendered off the window's thread.
+            offThisThread([&] {
+                QFile file(path);
+                text = file.open(QIODevice::ReadOnly)
+                    ? MaterialTextRendition::render(file.readAll(), extension).markdown
+                    : std::optional<QString>();
+            });
+        }
+        if (*text && *text != record.renditionMarkdown) {
+            record.renditionMarkdown = *text;
+            followed = true;
+        }
+    }
+    return followed;
+}
+
+} // namespace
+
+bool Document::writesAt(const QString &pathInPackage) const
+{
+    const QStringList trail = pathInPackage.split(u'/');
+    if (trail.size() < 2 || trail[0] != package::bundleName)
+        return false;
+    if (trail.size() == 2)
+        return trail[1] == package::textFileName || trail[1] == package::infoFileName
+            || trail[1] == package::assetsFolderName || trail[1] == package::resourcesFolderName;
+    // Below a folder the save writes from memory, what that folder's node holds.
+    const auto holds = [&trail](const FileNodes &folder, qsizetype from) {
+        const auto top = folder.find(trail[from]);
+        if (top == folder.end())
+            return false;
+        const FileNode *node = &top->second;
+        for (qsizetype step = from + 1; node && step < trail.size(); ++step)
+            node = node->isDirectory() ? node->entry(trail[step]) : nullptr;
+        return node != nullptr;
+    };
+    if (trail[1] == package::assetsFolderName)
+        return holds(m_value.assetFiles, 2);
+    if (trail[1] != package::resourcesFolderName || !package::sideFilesWritten(m_value).contains(trail[2]))
+        return false;
+    if (trail.size() == 3)
+        return true;
+    return trail[2] == package::importedFolderName && holds(m_value.importedResources, 3);
+}
+
+void Document::keepApartFromOwnFiles(std::vector<PackagePlace::Entry> &others, const QString &standing,
+                                     QStringList &notes) const
 {
     const QString assets = package::bundleName + u'/' + package::assetsFolderName + u'/';
-    const auto taken = [&](const QString &name) {
-        return m_value.assetFiles.contains(name) || QFileInfo::exists(standing + u'/' + assets + name)
-            || std::any_of(others.begin(), others.end(),
-                           [&](const PackagePlace::Entry &other) { return other.path == assets + name; });
-    };
+    const auto written = [this](const QString &path) { return writesAt(path); };
     for (PackagePlace::Entry &entry : others) {
-        const QString name = entry.path.mid(assets.size());
-        if (!entry.path.startsWith(assets) || name.contains(u'/') || !m_value.assetFiles.contains(name))
+        if (!writesAt(entry.path))
             continue;
-        const QFileInfo parts(name);
-        const QString stem = parts.suffix().isEmpty() ? name : name.chopped(parts.suffix().size() + 1);
-        const QString extension = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
-        QString kept;
-        for (int n = 2; kept.isEmpty() || taken(kept); ++n)
-            kept = stem + u'-' + QString::number(n) + extension;
-        notes << tr("“%1”, which another program put in the package, has the name of a material of the "
-                    "document; it is kept beside that material as “%2”.")
-                     .arg(standing + u'/' + entry.path, kept);
-        entry.path = assets + kept;
+        const QString kept = freeNameBeside(entry.path, standing, others, written);
+        if (entry.path.startsWith(assets) && !entry.path.mid(assets.size()).contains(u'/')) {
+            notes << tr("“%1”, which another program put in the package, has the name of a material of the "
+                        "document; it is kept beside that material as “%2”.")
+                         .arg(standing + u'/' + entry.path, kept);
+        } else {
+            notes << tr("“%1”, which another program put in the package, has the name of a file Tolvex keeps "
+                        "there for the document; it is kept beside it as “%2”.")
+                         .arg(standing + u'/' + entry.path, kept);
+        }
+        entry.path = entry.path.left(entry.path.lastIndexOf(u'/') + 1) + kept;
     }
 }
 
-void Document::takeMaterialsRewritten(const QString &standing, QStringList &notes)
+void Document::takeMaterialsRewritten(const QString &standing, std::vector<PackagePlace::Entry> &others,
+                                      QStringList &notes)
 {
-    if (standing.isEmpty())
-        return;
-    const QString assets = standing + u'/' + package::bundleName + u'/' + package::assetsFolderName;
+    const QString assetsInPackage = package::bundleName + u'/' + package::assetsFolderName + u'/';
+    const QString assets = standing + u'/' + assetsInPackage;
+    const QString since = m_filesLookedAtBySave ? tr("after the document was last saved")
+                                                : tr("after the document was opened");
     bool taken = false;
     for (const QString &name : m_place.materialsRewritten(standing)) {
-        const auto held = m_materialsAsLooked.constFind(name);
+        const auto looked = m_materialsAsLooked.constFind(name);
         const auto file = m_value.assetFiles.find(name);
-        if (held == m_materialsAsLooked.cend() || file == m_value.assetFiles.end() || !file->second.isFile()
-            || file->second.isOnDisk() || file->second.contents() != *held)
+        if (looked == m_materialsAsLooked.cend() || file == m_value.assetFiles.end())
             continue;
-        const QString path = assets + u'/' + name;
+        const QString path = assets + name;
+        const QString extension = QFileInfo(name).suffix();
+        const bool note = MaterialTextRendition::isEditableExtension(extension);
+        struct stat info {};
+        const bool stillAFile = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+        if (stillAFile && file->second.isOnDisk() && sameAsLooked(file->second, *looked)) {
+            // A large file, left on disk, that is still one is taken as it stands by the look at
+            // the files left on disk, which reads it through and tells of it: only a note's text
+            // is followed here.
+            if (note)
+                taken |= followNoteText(m_value.attachments, name, path, extension);
+            continue;
+        }
         FileNode now;
         try {
-            now = FileNode::readFrom(path, [&name](const QString &, qint64 size) {
-                return FileLimits::staysOnDisk(package::bundleName + u'/' + package::assetsFolderName + u'/' + name, size);
-            });
+            offThisThread([&] { now = PackagePlace::readAsAnOpenDoes(path, assetsInPackage + name); });
         } catch (const FileError &) {
-            continue;   // unreadable now: the bytes held are saved, as before
+            continue;   // unreadable now: what the document holds is saved, as before
         }
-        if (!now.isFile() || (!now.isOnDisk() && now.contents() == *held))
+        if (!now.isFile() && !now.isSymbolicLink())
+            continue;
+        if (!sameAsLooked(file->second, *looked)) {
+            // A file only touched holds what the writer changed: nothing of another program's.
+            bool touched = false;
+            offThisThread([&] { touched = now == *looked; });   // may read a large one through
+            if (touched)
+                continue;
+            // Changed in Tolvex as well: the writer's change is what is saved under the name, and
+            // the other program's file is kept beside it, as what another program puts in the
+            // package is.
+            const QString kept = freeNameBeside(assetsInPackage + name, standing, others,
+                                                [this](const QString &candidate) { return writesAt(candidate); });
+            others.push_back({assetsInPackage + kept, now});
+            notes << tr("“%1” was changed by another program %2, and in Tolvex too; Tolvex’s version is saved "
+                        "under its name, and the other program’s is kept beside it as “%3”.")
+                         .arg(path, since, kept);
+            continue;
+        }
+        if (now.isFile() && !now.isOnDisk() && file->second.isFile() && !file->second.isOnDisk()
+            && now.contents() == file->second.contents())
             continue;   // only touched
-        const qint64 wasSize = held->size();
-        const qint64 size = QFileInfo(path).size();
-        const QString since = m_filesLookedAtBySave ? tr("after the document was last saved")
-                                                    : tr("after the document was opened");
-        notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
-                     .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
-        file->second = now;
-        // A note's text shows and is edited from its record: it follows the file, or the next
-        // edit in Tolvex would write the text from before over the other program's change.
-        const QString extension = QFileInfo(name).suffix();
-        if (!now.isOnDisk() && MaterialTextRendition::isEditableExtension(extension)) {
-            for (Attachment &record : m_value.attachments.items) {
-                if (record.filename == name && record.renditionMarkdown)
-                    record.renditionMarkdown = MaterialTextRendition::render(now.contents(), extension).markdown;
-            }
+        if (now.isSymbolicLink()) {
+            notes << tr("“%1” was replaced by a link to “%2” by another program %3; the link is kept as it stands.")
+                         .arg(path, now.linkTarget(), since);
+        } else if (file->second.isSymbolicLink()) {
+            notes << tr("“%1”, a link to “%2”, was replaced by a file by another program %3 (%4); it is saved "
+                        "as it now stands.")
+                         .arg(path, file->second.linkTarget(), since, FileLimits::sizeText(now.size()));
+        } else {
+            const qint64 wasSize = file->second.size();
+            const qint64 size = now.size();
+            notes << tr("“%1” was changed by another program %2 (%3 then, %4 now); it is saved as it now stands.")
+                         .arg(path, since, FileLimits::sizeText(wasSize, size), FileLimits::sizeText(size, wasSize));
         }
+        file->second = now;
         taken = true;
+        if (note && now.isFile())
+            followNoteText(m_value.attachments, name, path, extension);
     }
     if (taken)
         announce(Other);
@@ -1084,8 +1212,8 @@ void Document::rememberMaterialsAsLooked(const TolvexDocument &value)
 {
     m_materialsAsLooked.clear();
     for (const auto &[name, node] : value.assetFiles) {
-        if (node.isFile() && !node.isOnDisk())
-            m_materialsAsLooked.insert(name, node.contents());
+        if (node.isFile() || node.isSymbolicLink())
+            m_materialsAsLooked.insert(name, node);
     }
 }
 
@@ -1105,7 +1233,6 @@ QStringList Document::saveTo(const QString &requestedPath)
     QString movedAway;
     QString standing;
     const QString path = followPackage(requestedPath, placeNotes, movedAway, standing);
-    takeMaterialsRewritten(standing, placeNotes);
     FilesOnDisk::Outcome files =
         FilesOnDisk::takeAsTheyStand(m_value, &waitWithEventsRunning, movedAway,
                                      m_filesLookedAtBySave ? FilesOnDisk::LastLook::save : FilesOnDisk::LastLook::open);
@@ -1134,6 +1261,12 @@ QStringList Document::saveTo(const QString &requestedPath)
     FilesOnDisk::leaveSavedFilesOnDisk(m_value, value, path);
     m_place = PackagePlace::written(path, package, m_othersCarried);
     rememberMaterialsAsLooked(value);
+    // One left on disk by the save is looked at as left there: as the same file, not a change.
+    for (const auto &[name, node] : m_value.assetFiles) {
+        const auto looked = m_materialsAsLooked.find(name);
+        if (node.isOnDisk() && looked != m_materialsAsLooked.end() && !looked->isOnDisk())
+            *looked = node;
+    }
     setFilePath(path);
     // A step that came meanwhile without the writer (a report finished, a linked source read
     // again) is not in what was saved: the document stays edited for it.

@@ -292,16 +292,25 @@ private:
     /// program moved it; takes in what another program put in it. `notes` gets what to tell;
     /// `movedAway` gets where the package was when it was moved where it could not be followed.
     QString followPackage(const QString &requestedPath, QStringList &notes, QString &movedAway, QString &standing);
+    /// Whether a save of the value as it stands writes an entry at `pathInPackage` ("Document.textbundle/
+    /// resources/history.json"), a file or a folder, or at a path below one it writes from memory.
+    [[nodiscard]] bool writesAt(const QString &pathInPackage) const;
     /// Gives each of `others`, what another program put in the package standing at `standing`,
-    /// that has the name of a material of the document in its assets folder a free name beside
-    /// it, and says so in `notes`: under that name the save would write one over the other.
-    void keepApartFromMaterials(std::vector<PackagePlace::Entry> &others, const QString &standing,
-                                QStringList &notes) const;
-    /// Takes each material held in memory that another program rewrote in the package standing
-    /// at `standing` since the open or the last save, as it now stands, and says so in `notes`:
-    /// unless the writer changed it since too, whose change is what is saved.
-    void takeMaterialsRewritten(const QString &standing, QStringList &notes);
-    /// Remembers the bytes of each material held in memory as the package on disk now holds them.
+    /// that has the name of an entry the save writes (a material in the assets folder, a side file
+    /// first written now) a free name beside it, and says so in `notes`: under that name the save
+    /// would write one over the other.
+    void keepApartFromOwnFiles(std::vector<PackagePlace::Entry> &others, const QString &standing,
+                               QStringList &notes) const;
+    /// Takes each material that another program rewrote, or replaced by a link (or a link by a
+    /// file), in the package standing at `standing` since the open or the last save, as it now
+    /// stands, a note's text with it, and says so in `notes`: unless the writer changed it in
+    /// Tolvex since too, whose change is what is saved, the other program's file then put among
+    /// `others` under a free name beside it. A large file still one is left to FilesOnDisk, which
+    /// tells of it; a note's text follows it here all the same.
+    void takeMaterialsRewritten(const QString &standing, std::vector<PackagePlace::Entry> &others,
+                                QStringList &notes);
+    /// Remembers each material as the package on disk now holds it: its bytes, or the file they
+    /// stay in, or its link.
     void rememberMaterialsAsLooked(const TolvexDocument &value);
 
     /// The value and scenes at the start of the typing step in progress: the records are
@@ -365,10 +374,9 @@ private:
     PackagePlace m_place;
     /// The paths in the package of what another program put there, carried by the save under way.
     QStringList m_othersCarried;
-    /// The bytes of the materials held in memory as the package held them at the open or the
-    /// last save, by file name: a material another program rewrote since is told from one the
-    /// writer changed.
-    QHash<QString, QByteArray> m_materialsAsLooked;
+    /// The materials as the package held them at the open or the last save, by file name: a
+    /// material another program rewrote since is told from one the writer changed.
+    QHash<QString, FileNode> m_materialsAsLooked;
 };
 
 /// The parts that differ between two values.

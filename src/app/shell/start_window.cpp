@@ -6,6 +6,7 @@
 #include "app/document/user_prompts.h"
 #include "app/menus/action_registry.h"
 #include "document/content_type.h"
+#include "document/recovery_copy.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -21,9 +23,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -296,6 +300,46 @@ void StartWindow::loadRecoveredDocuments()
 {
     m_recovered = m_controller.recoverableDocuments();
     rebuildRecoveredList();
+    followMovedOriginals();
+}
+
+void StartWindow::followMovedOriginals()
+{
+    for (const RecoverableDocument &recovered : std::as_const(m_recovered)) {
+        if (recovered.originalPath.isEmpty() || QFileInfo::exists(recovered.originalPath))
+            continue;
+        auto found = std::make_shared<QPromise<QString>>();
+        auto *watcher = new QFutureWatcher<QString>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, copyPath = recovered.copyPath] {
+            watcher->deleteLater();
+            if (watcher->future().resultCount() == 0)
+                return;
+            const QString now = watcher->result();
+            for (RecoverableDocument &row : m_recovered) {
+                if (row.copyPath == copyPath && !now.isEmpty() && row.originalPath != now) {
+                    row.originalPath = now;
+                    row.displayName = QFileInfo(now).completeBaseName();
+                    rebuildRecoveredList();
+                    return;
+                }
+            }
+        });
+        watcher->setFuture(found->future());
+        found->start();
+        // The restore's own search, which may walk the package's whole disk: where it finds the
+        // package is where the restore takes it. One put in the trash stays under its old name,
+        // where a save puts it back.
+        QThreadPool::globalInstance()->start([found, copyPath = recovered.copyPath] {
+            try {
+                RecoveryCopy copy = RecoveryCopy::readFrom(copyPath);
+                copy.followOriginal();
+                found->addResult(QFileInfo(copy.originalPath).absoluteFilePath());
+            } catch (...) {
+                // Unreadable just now: the row keeps the name the copy gave.
+            }
+            found->finish();
+        });
+    }
 }
 
 void StartWindow::rebuildRecoveredList()

@@ -66,6 +66,10 @@ private:
     void rebuildRecentList();
     void loadRecoveredDocuments();
     void rebuildRecoveredList();
+    /// Looks, off the window's thread, for each package another program renamed or moved since
+    /// its copy was taken, and names its row as the package is named now: the restore takes it
+    /// where it went, under that name.
+    void followMovedOriginals();
     void openOrImport(const QString &path);
     /// Runs `open`, then `onAction` when a document was opened or brought forward meanwhile.
     void reportIfOpened(const std::function<void()> &open);
