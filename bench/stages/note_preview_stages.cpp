@@ -2,7 +2,9 @@
 // script: the longest the window's thread goes without turning to its events from the command
 // to the preview showing its first page, what the writer's next key waits for at worst.
 // `note-preview-long-show-stall` opens the note's pane (its preview drawn anew);
-// `note-preview-long-edit-stall` is "Done" after an entry was added to it in its editor.
+// `note-preview-long-edit-stall` is "Done" after an entry was added to it in its editor;
+// `note-editor-largest-open-stall` is "Edit" on a note of over a megabyte, up to
+// its editor showing the note's first lines.
 #include "bench_stage.h"
 #include "settled.h"
 #include "shown_window.h"
@@ -26,11 +28,13 @@ using namespace tolvex;
 using bench::pauseFor;
 
 constexpr int noteEntries = 5000;
+/// A register of 50,000 entries, some 1.4 MB.
+constexpr int largestNoteEntries = 50000;
 
-QString longNote()
+QString longNote(int entries = noteEntries)
 {
     QString text = QStringLiteral("# Props register\n\n");
-    for (int i = 1; i <= noteEntries; ++i)
+    for (int i = 1; i <= entries; ++i)
         text += QStringLiteral("- item %1 with some words\n").arg(i);
     return text;
 }
@@ -47,7 +51,7 @@ struct NoteWindow
     int shown = 0;
     int edits = 0;
 
-    explicit NoteWindow(const QString &script)
+    explicit NoteWindow(const QString &script, int entries = noteEntries)
         : document(std::make_unique<Document>(TolvexDocument::fromText(script)))
         , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
     {
@@ -59,7 +63,7 @@ struct NoteWindow
         for (const char *name : {"register.md", "register copy.md"}) {
             const QString path = folder.filePath(QString::fromLatin1(name));
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(longNote().toUtf8()) < 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(longNote(entries).toUtf8()) < 0)
                 qFatal("note preview: the note cannot be written");
             file.close();
             if (panel->addFiles({path}) != 1)
@@ -110,6 +114,29 @@ struct NoteWindow
         bench::settle();
         return timePreview([&] { pane->editButton()->click(); });
     }
+
+    /// "Edit", then the wait for the editor to show the note; "Done" after it, untimed.
+    double openEditorStall()
+    {
+        if (!panel->detailPane())
+            panel->select(notes[0]);
+        MaterialDetailPane *pane = panel->detailPane();
+        bench::settle();
+        const double stall = bench::timeStalls([&] {
+                                 pane->editButton()->click();
+                                 for (int waited = 0; !pane->editor()->isVisible()
+                                                      || pane->editor()->document()->isEmpty();
+                                      waited += 5) {
+                                     if (waited > 600000)
+                                         qFatal("note editor: the editor never showed the note");
+                                     pauseFor(5);
+                                 }
+                             }).longestStall;
+        bench::settle();
+        pane->editButton()->click();
+        bench::settle();
+        return stall;
+    }
 };
 
 const bench::Registration show{{QStringLiteral("note-preview-long-show-stall"), 236, nullptr,
@@ -122,5 +149,11 @@ const bench::Registration edit{{QStringLiteral("note-preview-long-edit-stall"), 
                                     auto open = std::make_shared<NoteWindow>(script);
                                     return std::function<double()>([open] { return open->editStall(); });
                                 }}};
+const bench::Registration openEditor{{QStringLiteral("note-editor-largest-open-stall"), 238, nullptr,
+                                      [](const QString &script) {
+                                          auto open = std::make_shared<NoteWindow>(script, largestNoteEntries);
+                                          return std::function<double()>(
+                                              [open] { return open->openEditorStall(); });
+                                      }}};
 
 } // namespace

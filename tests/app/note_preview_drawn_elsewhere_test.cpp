@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QUndoStack>
 
 namespace tolvex {
 namespace {
@@ -183,6 +184,63 @@ TEST_F(NotePreviewDrawnElsewhereTest, TheFullPreviewOpensAtOnceAndShowsThePagesD
         WAIT_FOR_TRUE(closing.isNull(), 10000);
     }
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+// Regression: "Edit" on a note of a megabyte made the editor's document of its text on the
+// window's thread, which held the window a quarter of a second. It is made elsewhere; what is
+// typed meanwhile stands in front of the note, one Undo taking it out, and a "Done" before the
+// note shows keeps both.
+TEST_F(NotePreviewDrawnElsewhereTest, ALongNotesEditorIsMadeElsewhereAndKeysTypedMeanwhileStandBeforeIt)
+{
+    const QString note = longList(12000);
+    const QUuid id = addNote(QStringLiteral("register.md"), note);
+    panel->select(id);
+    MaterialDetailPane *pane = panel->detailPane();
+    ASSERT_NE(pane, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
+    const auto rendition = [this] { return *document->value().attachments.items.back().renditionMarkdown; };
+
+    struct Case
+    {
+        const char *what;
+        bool doneBeforeItShows;
+    };
+    for (const Case c : {Case{"the note shows, then Undo", false}, Case{"Done before the note shows", true}}) {
+        SCOPED_TRACE(c.what);
+        {
+            HeldPool held;
+            pane->editButton()->click();
+            ASSERT_TRUE(pane->isEditing());
+            EXPECT_TRUE(pane->editor()->document()->isEmpty()) << "the note's document was made on the window's thread";
+            pane->editor()->setFocus();
+            testing::typeWhileBusy(QStringLiteral("Top "));
+            WAIT_FOR_TRUE(pane->editor()->toPlainText() == QStringLiteral("Top "), 10000);
+            if (c.doneBeforeItShows) {
+                pane->editButton()->click();
+                EXPECT_EQ(rendition(), QStringLiteral("Top ") + note);
+            }
+        }
+        if (c.doneBeforeItShows) {
+            // The document made meanwhile comes too late to change anything.
+            ASSERT_TRUE(scriptReadPool().waitForDone(60000));
+            QCoreApplication::sendPostedEvents();
+            EXPECT_FALSE(pane->isEditing());
+            EXPECT_EQ(rendition(), QStringLiteral("Top ") + note);
+            continue;
+        }
+        WAIT_FOR_TRUE(pane->editor()->toPlainText().size() > note.size(), 60000);
+        EXPECT_EQ(pane->editor()->toPlainText(), QStringLiteral("Top ") + note);
+        EXPECT_EQ(pane->editor()->textCursor().position(), 4);
+        pane->editor()->undo();
+        EXPECT_EQ(pane->editor()->toPlainText(), note);
+        pane->editor()->redo();
+        pane->editButton()->click();
+        EXPECT_EQ(rendition(), QStringLiteral("Top ") + note);
+        // The next "Edit" begins from the note as it now stands.
+        document->undoStack()->undo();
+        WAIT_FOR_TRUE(rendition() == note, 10000);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/materials/material_detail_pane.h"
 
 #include "app/kit/app_theme.h"
+#include "app/kit/background_call.h"
+#include "app/kit/script_read_pool.h"
 #include "app/kit/field_commit.h"
 #include "app/kit/form_kit.h"
 #include "app/kit/markdown_theme_setting.h"
@@ -25,11 +27,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +43,10 @@ namespace tolvex {
 namespace {
 
 constexpr int pictureMaxHeight = 180;
+
+/// Past this many characters a note's text is made into the editor's document on a pool thread:
+/// a note of a megabyte held the window a quarter of a second as it was made here.
+constexpr qsizetype editorTextMadeElsewhere = 200000;
 
 QColor dimmed(const QWidget *widget, qreal alpha)
 {
@@ -435,8 +444,8 @@ void MaterialDetailPane::showText()
     m_edit->setText(m_editing ? QStringLiteral("Done") : QStringLiteral("Edit"));
     m_fullPreview->setVisible(!m_editing);
     if (m_editing) {
-        if (!m_editor->hasFocus() && m_editor->toPlainText() != renditionText())
-            m_editor->setPlainText(renditionText());
+        if (!m_editor->hasFocus() && editorText() != renditionText())
+            loadEditor(renditionText());
         m_textStack->setCurrentWidget(m_editor);
         return;
     }
@@ -451,15 +460,87 @@ void MaterialDetailPane::showText()
 
 void MaterialDetailPane::commitEditor()
 {
-    if (!m_editing || m_editor->toPlainText() == renditionText())
+    if (!m_editing)
         return;
-    emit renditionEdited(m_editor->toPlainText());
+    const QString text = editorText();
+    if (text != renditionText())
+        emit renditionEdited(text);
+}
+
+QString MaterialDetailPane::editorText() const
+{
+    return m_loadingText ? m_editor->toPlainText() + *m_loadingText : m_editor->toPlainText();
+}
+
+void MaterialDetailPane::loadEditor(const QString &text)
+{
+    const quint64 load = ++m_editorLoads;
+    if (text.size() < editorTextMadeElsewhere) {
+        m_loadingText.reset();
+        m_editor->setPlaceholderText(QString());
+        m_editor->setPlainText(text);
+        return;
+    }
+    // Until its document is made the editor stands empty, and what is typed into it meanwhile
+    // goes in front of the note, where the caret stands once the note shows.
+    m_loadingText = text;
+    m_editor->setPlainText(QString());
+    m_editor->setPlaceholderText(QStringLiteral("Preparing\u2026"));
+    runOnPool<std::unique_ptr<QTextDocument>>(
+        scriptReadPool(), this,
+        [text, font = m_editor->font(), home = thread()] {
+            auto document = std::make_unique<QTextDocument>();
+            document->setDefaultFont(font);
+            document->setPlainText(text);
+            document->moveToThread(home);
+            return document;
+        },
+        [this, load](Outcome<std::unique_ptr<QTextDocument>> outcome) {
+            if (load != m_editorLoads || !m_loadingText)
+                return;   // left, or loaded again, meanwhile
+            if (outcome.ok()) {
+                takeEditorDocument(std::move(*outcome.value));
+                return;
+            }
+            // Made elsewhere it could not be (memory ran short there): made here, whatever it costs.
+            const QString whole = editorText();
+            m_loadingText.reset();
+            m_editor->setPlaceholderText(QString());
+            m_editor->setPlainText(whole);
+        });
+}
+
+void MaterialDetailPane::takeEditorDocument(std::unique_ptr<QTextDocument> document)
+{
+    const QString typed = m_editor->toPlainText();
+    const bool hadFocus = m_editor->hasFocus();
+    m_loadingText.reset();
+    m_editor->setPlaceholderText(QString());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setParent(m_editor);
+    QTextDocument *previous = m_editor->document();
+    // The editor deletes its own first document as it takes another; one made here is let go here.
+    const bool madeHere = previous->parent() == m_editor;
+    m_editor->setDocument(document.release());
+    if (madeHere)
+        previous->deleteLater();
+    if (!typed.isEmpty()) {
+        // Typed as it was typed: one step the editor's Undo takes out.
+        QTextCursor cursor(m_editor->document());
+        cursor.insertText(typed);
+        m_editor->setTextCursor(cursor);
+    }
+    if (hadFocus)
+        m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 void MaterialDetailPane::toggleEditing()
 {
     if (m_editing) {
-        const QString text = m_editor->toPlainText();
+        const QString text = editorText();
+        ++m_editorLoads;
+        m_loadingText.reset();
+        m_editor->setPlaceholderText(QString());
         m_editing = false;
         // The text and the file are written together as one change.
         emit syncSourceRequested(text);
@@ -468,7 +549,7 @@ void MaterialDetailPane::toggleEditing()
             m_preview->forgetContent();
     } else {
         m_editing = true;
-        m_editor->setPlainText(renditionText());
+        loadEditor(renditionText());
     }
     showText();
     if (m_editing)

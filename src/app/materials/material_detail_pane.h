@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -21,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QTextDocument;
 class QToolButton;
 class QVBoxLayout;
 
@@ -99,6 +101,11 @@ private:
     void showText();
     void commitEditor();
     [[nodiscard]] QString renditionText() const;
+    /// The note as the editor holds it, the text still being made into its document included.
+    [[nodiscard]] QString editorText() const;
+    /// Puts `text` in the editor: at once when short, otherwise made on a pool thread.
+    void loadEditor(const QString &text);
+    void takeEditorDocument(std::unique_ptr<QTextDocument> document);
 
     Attachment m_record;
     std::optional<FileNode> m_assetFile;
@@ -110,6 +117,9 @@ private:
     PresentSheet m_presentSheet;
     OpenFile m_openFile;
     bool m_editing = false;
+    /// The text whose document is being made for the editor, and which load is the latest.
+    std::optional<QString> m_loadingText;
+    quint64 m_editorLoads = 0;
     /// A pane opened to edit a new note puts the typing cursor in its editor once shown.
     bool m_focusEditorOnShow = false;
 
