@@ -4,7 +4,7 @@
 // `note-preview-long-show-stall` opens the note's pane (its preview drawn anew);
 // `note-preview-long-edit-stall` is "Done" after an entry was added to it in its editor;
 // `note-editor-largest-open-stall` is "Edit" on a note of over a megabyte, up to
-// its editor showing the note's first lines.
+// its editor showing the note, laid out.
 #include "bench_stage.h"
 #include "settled.h"
 #include "shown_window.h"
@@ -121,6 +121,12 @@ struct NoteWindow
         if (!panel->detailPane())
             panel->select(notes[0]);
         MaterialDetailPane *pane = panel->detailPane();
+        // From the preview drawn, as the writer sees the note before "Edit".
+        for (int waited = 0; !previewShown(); waited += 5) {
+            if (waited > 600000)
+                qFatal("note editor: the preview never showed");
+            pauseFor(5);
+        }
         bench::settle();
         const double stall = bench::timeStalls([&] {
                                  pane->editButton()->click();
@@ -131,6 +137,8 @@ struct NoteWindow
                                          qFatal("note editor: the editor never showed the note");
                                      pauseFor(5);
                                  }
+                                 // What the editor lays out of the note as it shows is timed too.
+                                 pauseFor(500);
                              }).longestStall;
         bench::settle();
         pane->editButton()->click();

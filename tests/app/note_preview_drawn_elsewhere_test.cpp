@@ -102,6 +102,15 @@ TEST_F(NotePreviewDrawnElsewhereTest, ALongNoteIsDrawnElsewhereWhileTheWriterGoe
     // thousands of them gigabytes.
     EXPECT_LT(pictures(), preview->pageCount() / 2);
     EXPECT_TRUE(document->value().attachments.items.back().renditionMarkdown->endsWith(QStringLiteral("last entry")));
+
+    // Edited again, the note's editor takes the preview's place within what the pane shows. It
+    // took the height of all the pages, and laid out every line of the note as it showed.
+    pane->editButton()->click();
+    WAIT_FOR_TRUE(pane->editor()->isVisible(), 10000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LE(pane->editor()->height(), window->height());
+    EXPECT_GE(pane->editor()->height(), 160);
 }
 
 // What was asked for last is what shows: an earlier, longer text drawn after it never takes its

@@ -31,12 +31,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -47,6 +48,9 @@ constexpr int pictureMaxHeight = 180;
 /// Past this many characters a note's text is made into the editor's document on a pool thread:
 /// a note of a megabyte held the window a quarter of a second as it was made here.
 constexpr qsizetype editorTextMadeElsewhere = 200000;
+
+/// The least height of the note's editor.
+constexpr int minimumEditorHeight = 160;
 
 QColor dimmed(const QWidget *widget, qreal alpha)
 {
@@ -232,6 +236,7 @@ MaterialDetailPane::MaterialDetailPane(const Attachment &record, const std::opti
     outer->addWidget(divider(this));
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -359,16 +364,21 @@ void MaterialDetailPane::buildDocumentSection(QVBoxLayout *column)
     auto *frame = new OutlinedFrame(m_documentSection);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
-    m_textStack = new QStackedWidget(frame);
-    m_editor = new QPlainTextEdit(m_textStack);
+    // The editor and the preview take turns here. A box, not a stack: a stack is as tall as the
+    // tallest of its pages, and a note's preview is all of its pages at once, which would make
+    // the editor as tall and have it lay out every line of the note as it shows.
+    m_textArea = new QWidget(frame);
+    auto *textLayout = new QVBoxLayout(m_textArea);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    m_editor = new QPlainTextEdit(m_textArea);
     m_editor->setFrameShape(QFrame::NoFrame);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(styledFont(FontStyle::subheadline, QFont::Normal, font()).pointSizeF());
     m_editor->setFont(mono);
-    m_editor->setMinimumHeight(160);
+    m_editor->setMinimumHeight(minimumEditorHeight);
     m_editor->installEventFilter(this);
-    m_textStack->addWidget(m_editor);
-    frameLayout->addWidget(m_textStack);
+    textLayout->addWidget(m_editor);
+    frameLayout->addWidget(m_textArea);
     section->addWidget(frame);
     m_sourceNote = styledLabel(QString(), FontStyle::caption2, QFont::Normal, 0.4, m_documentSection);
     m_sourceNote->setWordWrap(true);
@@ -446,15 +456,25 @@ void MaterialDetailPane::showText()
     if (m_editing) {
         if (!m_editor->hasFocus() && editorText() != renditionText())
             loadEditor(renditionText());
-        m_textStack->setCurrentWidget(m_editor);
+        if (m_editor->isHidden()) {
+            // As tall as the preview it replaces, within what the pane shows at once.
+            const int shown = m_preview && m_preview->isVisibleTo(this) ? m_preview->height() : 0;
+            const int room = std::max(minimumEditorHeight, m_scroll->viewport()->height() - 2 * minimumEditorHeight / 5);
+            m_editor->setMinimumHeight(std::clamp(shown, minimumEditorHeight, room));
+        }
+        if (m_preview)
+            m_preview->hide();
+        m_editor->show();
         return;
     }
     // The preview is made when first shown; each later update renders only on a change.
     if (!m_preview) {
-        m_preview = new NotePreview(m_textStack);
-        m_textStack->addWidget(m_preview);
+        m_preview = new NotePreview(m_textArea);
+        m_textArea->layout()->addWidget(m_preview);
     }
-    m_textStack->setCurrentWidget(m_preview);
+    m_editor->hide();
+    m_editor->setMinimumHeight(minimumEditorHeight);
+    m_preview->show();
     m_preview->setContent(renditionText(), ReportTheme::named(MarkdownThemeSetting::current()));
 }
 

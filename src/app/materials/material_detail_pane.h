@@ -21,7 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
+class QScrollArea;
 class QTextDocument;
 class QToolButton;
 class QVBoxLayout;
@@ -136,7 +136,8 @@ private:
     QWidget *m_documentSection = nullptr;
     QPushButton *m_fullPreview = nullptr;
     QPushButton *m_edit = nullptr;
-    QStackedWidget *m_textStack = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_textArea = nullptr;
     QPlainTextEdit *m_editor = nullptr;
     NotePreview *m_preview = nullptr;
     QLabel *m_sourceNote = nullptr;
