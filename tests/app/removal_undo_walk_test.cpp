@@ -15,6 +15,7 @@
 #include "app/production/chip_group_view.h"
 #include "app/production/day_details_sheet.h"
 #include "app/production/department_notes_view.h"
+#include "app/production/kept_records_sheet.h"
 #include "app/production/schedule_view.h"
 #include "app/production/shot_editor_sheet.h"
 #include "app/production/stripboard_view.h"
@@ -727,6 +728,90 @@ TEST_F(RemovalWalk, RecordsFollowTheirSceneAndCharacterThroughARenameAndItsUndo)
     for (const auto &rename : renames) {
         SCOPED_TRACE(rename.what);
         walk(rename.rename, rename.followed);
+    }
+}
+
+// A sheet stands over the window as a window of its own, which the menu bar's keys do not reach:
+// a shot deleted in the Shots sheet, and a cut scene's records discarded or given to a scene in
+// the sheet that says "Undo takes either back", stayed gone under Ctrl+Z until the sheet closed.
+TEST_F(RemovalWalk, TheUndoAndRedoKeysOfASheetTakeBackWhatWasRemovedInIt)
+{
+    const auto hallShots = [this] { return document->value().shotList.shotsForScene(keysOf(document->value().text)[1]); };
+    /// The kept records of the hall, cut from the script, in their sheet.
+    const auto keptSheet = [this]() -> QDialog * {
+        cutWithKeys(window, QStringLiteral("INT. HALL"), QStringLiteral("EXT. GARDEN"));
+        auto *breakdown = testing::showTab<BreakdownView>(window, AppTab::breakdown);
+        if (!breakdown || !breakdown->reviewKeptButton()->isVisible())
+            return nullptr;
+        QTest::mouseClick(breakdown->reviewKeptButton(), Qt::LeftButton);
+        return breakdown->keptRecordsSheet();
+    };
+    const auto kept = [](QDialog *sheet) { return static_cast<KeptRecordsSheet *>(sheet)->cards().value(0); };
+    const struct
+    {
+        const char *what;
+        std::function<QDialog *()> open;
+        std::function<void(QDialog *)> remove;
+        std::function<qsizetype()> records;   ///< how many of what the sheet removes the document holds
+        std::function<qsizetype(QDialog *)> shown;   ///< and how many the sheet shows
+    } cases[] = {
+        {"a shot deleted in the Shots sheet",
+         [&]() -> QDialog * {
+             BreakdownRowView *hall = hallCard(window);
+             if (!hall)
+                 return nullptr;
+             hall->openShotEditor();
+             return hall->shotEditor();
+         },
+         [](QDialog *sheet) { emit static_cast<ShotEditorSheet *>(sheet)->rows().value(0)->deleteRequested(); },
+         [&] { return hallShots().size(); },
+         [](QDialog *sheet) { return static_cast<ShotEditorSheet *>(sheet)->rows().size(); }},
+        {"a cut scene's records discarded",
+         keptSheet,
+         [&](QDialog *sheet) { QTest::mouseClick(kept(sheet).discardButton, Qt::LeftButton); },
+         [this] { return document->value().shotList.entriesByScene.size(); },
+         [](QDialog *sheet) { return static_cast<KeptRecordsSheet *>(sheet)->cards().size(); }},
+        {"a cut scene's records given to a scene",
+         keptSheet,
+         [&](QDialog *sheet) {
+             kept(sheet).scenePicker->setCurrentIndex(1);
+             QTest::mouseClick(kept(sheet).reattachButton, Qt::LeftButton);
+         },
+         [this] {
+             // Kept aside for the cut scene, rather than on a scene of the script.
+             const QList<SceneKey> keys = document->value().shotList.entriesByScene.keys();
+             return qsizetype(std::count_if(keys.cbegin(), keys.cend(), [](const SceneKey &key) { return key.isOfDeletedScene(); }));
+         },
+         [](QDialog *sheet) { return static_cast<KeptRecordsSheet *>(sheet)->cards().size(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        document->setValue(withEveryRecord(unnumbered));
+        document->undoStack()->clear();
+        window->ensureDerivedCurrent();
+        QDialog *sheet = c.open();
+        ASSERT_NE(sheet, nullptr);
+        sheet->activateWindow();
+        WAIT_FOR_TRUE(QApplication::activeWindow() == sheet, 5000);
+        const qsizetype records = c.records();
+        const qsizetype shown = c.shown(sheet);
+        ASSERT_GT(records, 0);
+        c.remove(sheet);
+        ASSERT_EQ(c.records(), records - 1);
+        const qsizetype shownRemoved = c.shown(sheet);
+
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.records(), records) << "Undo in the sheet puts it back";
+        EXPECT_EQ(c.shown(sheet), shown) << "and the sheet shows it again";
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(c.records(), records - 1) << "Redo in the sheet takes it out again";
+        EXPECT_EQ(c.shown(sheet), shownRemoved);
+        QTest::keyClick(sheet, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.records(), records) << "Undo again";
+        EXPECT_TRUE(sheet->isVisible()) << "the keys leave the sheet open";
+        sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window->setActiveTab(AppTab::write);
     }
 }
 
