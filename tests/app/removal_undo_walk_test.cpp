@@ -8,6 +8,7 @@
 #include "app/document/document.h"
 #include "app/drafts/draft_actions.h"
 #include "app/kit/elided_label.h"
+#include "app/kit/field_commit.h"
 #include "app/kit/menu_commands.h"
 #include "app/preview/title_page_editor_sheet.h"
 #include "app/production/breakdown_row_view.h"
@@ -811,6 +812,99 @@ TEST_F(RemovalWalk, TheUndoAndRedoKeysOfASheetTakeBackWhatWasRemovedInIt)
         EXPECT_TRUE(sheet->isVisible()) << "the keys leave the sheet open";
         sheet->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window->setActiveTab(AppTab::write);
+    }
+}
+
+/// The text of a line or plain text field.
+QString textOf(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->text();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        return plain->toPlainText();
+    return QStringLiteral("<no text field>");
+}
+
+// A field that writes into the document as it is typed (a performer, casting notes, a
+// department's notes, a note's words and reviewer): the writer empties it, then presses Ctrl+Z
+// in it. The field undid its own text alone, which was then written as a new step, and the next
+// Ctrl+Z took that step back: the text came and went with each press and the history never got
+// past it. The keys step through the document's history from the field as from the window.
+TEST_F(RemovalWalk, TheUndoAndRedoKeysInAFieldTakeBackWhatWasClearedFromIt)
+{
+    const struct
+    {
+        const char *what;
+        std::function<QWidget *()> field;   ///< shown, on the record the fixture fills in
+        std::function<QString()> stored;
+    } cases[] = {
+        {"a performer",
+         [&]() -> QWidget * {
+             auto *cast = testing::showTab<CastView>(window, AppTab::cast);
+             return cast && cast->form()->name() == QStringLiteral("ANNA") ? cast->form()->performerField : nullptr;
+         },
+         [&] { return document->value().castProfiles.value(QStringLiteral("ANNA")).performer; }},
+        {"casting notes",
+         [&]() -> QWidget * {
+             auto *cast = testing::showTab<CastView>(window, AppTab::cast);
+             return cast && cast->form()->name() == QStringLiteral("ANNA") ? cast->form()->notesField : nullptr;
+         },
+         [&] { return document->value().castProfiles.value(QStringLiteral("ANNA")).castingNotes; }},
+        {"a department's notes",
+         [&]() -> QWidget * {
+             auto *notes = testing::showTab<DepartmentNotesView>(window, AppTab::notes);
+             if (!notes)
+                 return nullptr;
+             notes->selectDepartment(Department::productionDesign);
+             return notes->editor();
+         },
+         [&] { return document->value().departmentNotes.value(rawValue(Department::productionDesign)); }},
+        {"a note's words",
+         [&]() -> QWidget * {
+             window->setShowComments(true);
+             auto *panel = qobject_cast<CommentsPanel *>(window->sidePanel(SidePanel::comments));
+             if (!panel)
+                 return nullptr;
+             panel->chooseNote(0);
+             return panel->row(0) ? panel->row(0)->bodyField() : nullptr;
+         },
+         [&] { return document->value().comments.items.value(0).body; }},
+    };
+    window->activateWindow();
+    WAIT_FOR_TRUE(QApplication::activeWindow() == window, 5000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        document->setValue(withEveryRecord(unnumbered));
+        document->undoStack()->clear();
+        window->ensureDerivedCurrent();
+        QWidget *field = c.field();
+        ASSERT_NE(field, nullptr);
+        const QString written = c.stored();
+        ASSERT_FALSE(written.isEmpty());
+        ASSERT_EQ(textOf(field), written);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        WAIT_FOR_TRUE(c.stored().isEmpty(), 5000);
+
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.stored(), written) << "Undo puts the text back";
+        EXPECT_EQ(textOf(field), written);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(c.stored(), QString()) << "Redo takes it out again";
+        EXPECT_EQ(textOf(field), QString());
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.stored(), written) << "Undo again";
+        // Typing not yet written is written and taken back by the same press.
+        QTest::keyClicks(field, QStringLiteral(" more"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.stored(), written) << "typing taken back";
+        EXPECT_EQ(textOf(field), written);
+        // Nothing of the field's own waits to be written over it.
+        FieldCommit::flushWithin(window);
+        EXPECT_EQ(c.stored(), written) << "nothing waits to be written";
+        window->setShowComments(false);
         window->setActiveTab(AppTab::write);
     }
 }

@@ -46,6 +46,11 @@ bool hasOwnStep(QObject *widget, bool undo)
     if (auto *inWindow = qobject_cast<QWidget *>(widget);
         inWindow && inWindow->window()->property(fieldStepsInDocument).toBool())
         return false;
+    // A field that writes into the document as it is typed holds no step of its own: undoing its
+    // text alone would write that text back as a new step, which the next press takes back in
+    // turn, and the writer could never step back past the field.
+    if (FieldCommit::isAttached(widget))
+        return false;
     if (auto *line = qobject_cast<QLineEdit *>(widget))
         return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
     if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
