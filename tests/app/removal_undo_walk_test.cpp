@@ -1,6 +1,7 @@
 // Each record a writer can remove, walked one click past the removal: Undo, Redo, Undo again,
 // then a save, a close and a reopen. Every time the records are back exactly as they were (same
 // ids, links, order and values) and the tabs that show them show them again, nothing else moved.
+// The Undo and Redo keys do it from where the removal was made: a sheet, or the field emptied.
 #include "app/cast/cast_tab.h"
 #include "app/cast/cast_view.h"
 #include "app/comments/comment_row.h"
@@ -69,9 +70,10 @@ const QString numbered = QString(unnumbered)
                              .replace(QStringLiteral("NIGHT\n"), QStringLiteral("NIGHT #2#\n"))
                              .replace(QStringLiteral("GARDEN - DAY\n"), QStringLiteral("GARDEN - DAY #3#\n"));
 
-/// The three scenes with a record of every kind: profiles (one with a voice and a paying role,
-/// one an alias), a correction and shots on the hall, two shooting days with their call-sheet
-/// details, notes, and a cue, a bucket and a flag on the scenes.
+/// The three scenes with a record of every kind: profiles (two with a voice and a paying role,
+/// one an alias, one of a character no longer in the script), a correction and shots on the
+/// hall, two shooting days with their call-sheet details, notes, a cue, a bucket and a flag on
+/// the scenes, a department's notes and a title page.
 TolvexDocument withEveryRecord(const QString &script)
 {
     TolvexDocument value = TolvexDocument::fromText(script);
