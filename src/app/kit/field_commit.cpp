@@ -95,6 +95,11 @@ void attach(QPlainTextEdit *field, std::function<void(const QString &)> commit)
     field->installEventFilter(new FocusOutFlush(field, [field] { flush(field); }));
 }
 
+bool isAttached(const QObject *field)
+{
+    return field && committer(field) != nullptr;
+}
+
 void flush(QLineEdit *field)
 {
     flushField(field);

@@ -19,6 +19,10 @@ inline constexpr int pauseMs = 400;
 void attach(QLineEdit *field, std::function<void(const QString &)> commit);
 void attach(QPlainTextEdit *field, std::function<void(const QString &)> commit);
 
+/// Whether `field` writes into the document as it is typed: its text's steps are then the
+/// document's, and the Undo and Redo keys step through the document from it.
+[[nodiscard]] bool isAttached(const QObject *field);
+
 /// Writes a waiting text at once (before the field is rebuilt or the document saved).
 void flush(QLineEdit *field);
 void flush(QPlainTextEdit *field);

@@ -2,7 +2,6 @@
 
 #include "app/document/document.h"
 #include "app/document/document_growth.h"
-#include "app/kit/field_commit.h"
 #include "app/kit/menu_commands.h"
 #include "app/registers/background_entry_sheet.h"
 #include "app/registers/music_cues_entry_sheet.h"
@@ -19,46 +18,10 @@
 #include "production/production_flag_detector.h"
 #include "production/production_flag_exporter.h"
 
-#include <QAction>
 #include <QDateTime>
-#include <QKeySequence>
-#include <QUndoStack>
 #include <QTimer>
 
 namespace tolvex {
-
-namespace {
-
-/// Gives `sheet` the document's Undo and Redo keys. The sheet stands over the window as a window
-/// of its own, so the menu bar's keys do not reach it. Its fields write into the register as
-/// they are typed, so the keys step through the register from them too, after writing what
-/// still waits for its pause.
-void takeUndoKeys(QDialog *sheet, Document *document)
-{
-    UndoKeyRouting::leaveFieldStepsToDocument(sheet);
-    const auto add = [sheet](const QKeySequence &keys, std::function<void()> step) {
-        auto *action = new QAction(sheet);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(action, &QAction::triggered, sheet, [sheet, step = std::move(step)] {
-            FieldCommit::flushWithin(sheet);
-            step();
-        });
-        sheet->addAction(action);
-    };
-    const QPointer<Document> guarded(document);
-    add(QKeySequence(QKeySequence::Undo), [guarded] {
-        if (guarded)
-            guarded->undoStack()->undo();
-    });
-    // Redo by its shift form only, as in the menu: Ctrl+Y is a formatting command here.
-    add(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z), [guarded] {
-        if (guarded)
-            guarded->undoStack()->redo();
-    });
-}
-
-} // namespace
 
 RegisterActions::RegisterActions(WindowContext *window)
     : RegisterActions(window, [] { return BackendResolver::resolve(false, false); })
@@ -138,7 +101,9 @@ void RegisterActions::openBackground()
     if (m_background)
         return;
     auto *sheet = new BackgroundEntrySheet;
-    takeUndoKeys(sheet, window()->document());
+    // Its fields write into the register as they are typed: the Undo and Redo keys the sheet
+    // takes over the window step through the register from them too.
+    UndoKeyRouting::leaveFieldStepsToDocument(sheet);
     m_background = sheet;
     connect(sheet, &BackgroundEntrySheet::edited, this, [this](const BackgroundData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
@@ -163,7 +128,9 @@ void RegisterActions::openMusicCues()
     if (m_music)
         return;
     auto *sheet = new MusicCuesEntrySheet(m_backends);
-    takeUndoKeys(sheet, window()->document());
+    // Its fields write into the register as they are typed: the Undo and Redo keys the sheet
+    // takes over the window step through the register from them too.
+    UndoKeyRouting::leaveFieldStepsToDocument(sheet);
     m_music = sheet;
     connect(sheet, &MusicCuesEntrySheet::edited, this, [this](const MusicCueData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
@@ -187,7 +154,9 @@ void RegisterActions::openFlags()
     if (m_flags)
         return;
     auto *sheet = new ProductionFlagsEntrySheet;
-    takeUndoKeys(sheet, window()->document());
+    // Its fields write into the register as they are typed: the Undo and Redo keys the sheet
+    // takes over the window step through the register from them too.
+    UndoKeyRouting::leaveFieldStepsToDocument(sheet);
     m_flags = sheet;
     connect(sheet, &ProductionFlagsEntrySheet::edited, this, [this](const ProductionFlagData &data, const QString &action) {
         TolvexDocument value = window()->document()->value();
