@@ -621,12 +621,16 @@ TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
         bool restore;
         bool byKeys;            ///< answered with Alt and the answer's first letter, else clicked
         bool typingElsewhere;   ///< the writer was typing in another script as the question came
+        /// The keys reach Tolvex for that script's window, which had the keyboard as they were
+        /// typed: the question came up, but the keyboard had not gone over to it yet.
+        bool forTheWindowBelow = false;
     } cases[] = {
         {"restored with a click", true, false, false},
         {"opened as saved with a click", false, false, false},
         {"restored with Alt+R", true, true, false},
         {"opened as saved with Alt+O", false, true, false},
         {"typing in another script, restored", true, false, true},
+        {"typing in another script, keys for its window", false, false, true, true},
     };
     int round = 0;
     for (const auto &c : cases) {
@@ -640,6 +644,7 @@ TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
         launched.controller().recoveryStore().remember(copyPath);
         launched.finishLaunching();
         Document *elsewhere = nullptr;
+        QWindow *keyboardWith = nullptr;
         if (c.typingElsewhere) {
             const QString otherPath = QDir(scratch.path()).filePath(QStringLiteral("Other-%1.qndl").arg(round));
             TolvexDocument::fromText(other).save(otherPath);
@@ -650,6 +655,8 @@ TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
             window->editor()->moveCursor(QTextCursor::End);
+            if (c.forTheWindowBelow)
+                keyboardWith = window->windowHandle();
         }
 
         // The keys come as the question does; the writer, having read it, answers.
@@ -662,8 +669,8 @@ TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
                 return;
             if (!keysTyped) {
                 keysTyped = true;
-                testing::typeWhileBusy(QStringLiteral("Boats rock"));
-                testing::pressWhileBusy(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                testing::typeWhileBusy(QStringLiteral("Boats rock"), keyboardWith);
+                testing::pressWhileBusy(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), keyboardWith);
                 return;
             }
             if (QWindowSystemInterface::windowSystemEventsQueued() > 0)

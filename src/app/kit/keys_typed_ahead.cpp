@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <utility>
 
@@ -35,9 +36,52 @@ bool isModifierAlone(int key)
 
 } // namespace
 
+/// Takes the keys as the window system hands them over, before Qt delivers them: a key meant for
+/// the window the question stands over, typed as the question came up and before the keyboard
+/// went over to it, would otherwise be dropped as blocked by the question.
+class KeysTypedAhead::WindowSystemHold : public QWindowSystemEventHandler
+{
+public:
+    explicit WindowSystemHold(KeysTypedAhead &owner) : m_owner(owner)
+    {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+    ~WindowSystemHold() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+    WindowSystemHold(const WindowSystemHold &) = delete;
+    WindowSystemHold &operator=(const WindowSystemHold &) = delete;
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event) override
+    {
+        if (event->type != QWindowSystemInterfacePrivate::Key)
+            return QWindowSystemEventHandler::sendEvent(event);
+        const auto *key = static_cast<QWindowSystemInterfacePrivate::KeyEvent *>(event);
+        // The question's own shortcuts (its answers' Alt mnemonics) answer it: they type nothing.
+        if (key->keyType == QEvent::KeyPress
+            && QWindowSystemInterface::handleShortcutEvent(key->window, key->timestamp, key->key, key->modifiers,
+                                                           key->nativeScanCode, key->nativeVirtualKey,
+                                                           key->nativeModifiers, key->unicode, key->repeat,
+                                                           key->repeatCount))
+            return true;
+        m_owner.keep(key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount);
+        return true;
+    }
+
+private:
+    KeysTypedAhead &m_owner;
+};
+
+KeysTypedAhead::KeysTypedAhead(QObject *parent) : QObject(parent) {}
+
 KeysTypedAhead::~KeysTypedAhead()
 {
     endHold();
+}
+
+void KeysTypedAhead::keep(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text,
+                          bool autoRepeat, ushort count)
+{
+    if (!isModifierAlone(key))
+        m_keys.push_back({type, key, modifiers, text, autoRepeat, count});
 }
 
 void KeysTypedAhead::holdFrom(QWidget *question)
@@ -45,14 +89,15 @@ void KeysTypedAhead::holdFrom(QWidget *question)
     endHold();
     m_question = question;
     m_keyboardWasWith = QApplication::activeWindow();
-    // On the application: the question's buttons and fields see the keys after it otherwise.
+    m_windowSystemHold = std::make_unique<WindowSystemHold>(*this);
+    // Keys sent to the question by the application itself, not through the window system: on
+    // the application, as its buttons and fields would see them first otherwise.
     qApp->installEventFilter(this);
 }
 
 void KeysTypedAhead::endHold()
 {
-    if (!m_question && !qApp)
-        return;
+    m_windowSystemHold.reset();
     if (qApp)
         qApp->removeEventFilter(this);
     m_question = nullptr;
@@ -66,9 +111,7 @@ bool KeysTypedAhead::eventFilter(QObject *watched, QEvent *event)
     if (!m_question || !widget || widget->window() != m_question)
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
-    if (!isModifierAlone(key->key()))
-        m_keys.push_back({key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                          ushort(key->count())});
+    keep(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
     return true;
 }
 

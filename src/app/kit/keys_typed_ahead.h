@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace tolvex {
@@ -17,13 +18,13 @@ class KeysTypedAhead : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit KeysTypedAhead(QObject *parent = nullptr);
     ~KeysTypedAhead() override;
 
-    /// From now until endHold, every key pressed or released in `question` (the window and what
-    /// it holds) is kept instead of reaching it. A key the question takes as a shortcut (its
-    /// answers' Alt mnemonics) still acts there. Keys of modifiers alone are not kept: what they
-    /// change travels with the keys they were held for.
+    /// From now until endHold, every key pressed or released is kept instead of reaching
+    /// `question` (the window and what it holds), the window it stands over, or any other. A key
+    /// the question takes as a shortcut (its answers' Alt mnemonics) still acts there. Keys of
+    /// modifiers alone are not kept: what they change travels with the keys they were held for.
     void holdFrom(QWidget *question);
     void endHold();
     /// Forgets the keys held: the question went unanswered, and no script was chosen for them.
@@ -41,6 +42,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class WindowSystemHold;
+    void keep(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text, bool autoRepeat,
+              ushort count);
+
     struct Key
     {
         QEvent::Type type;
@@ -54,6 +59,7 @@ private:
     QPointer<QWidget> m_question;
     QPointer<QWidget> m_keyboardWasWith;
     std::vector<Key> m_keys;
+    std::unique_ptr<WindowSystemHold> m_windowSystemHold;
 };
 
 } // namespace tolvex
