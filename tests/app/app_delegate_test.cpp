@@ -33,6 +33,7 @@
 #include <QTextCursor>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -584,7 +585,7 @@ TEST_F(AppTest, TheQuestionOfARecoveredCopyTakesNoKeyTypedAhead)
             if (QWindowSystemInterface::windowSystemEventsQueued() > 0)
                 return;
             for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == QLatin1String("Restore Changes")) {
+                if (button->text().remove(u'&') == QLatin1String("Restore Changes")) {
                     restored = true;
                     button->click();
                 }
@@ -600,6 +601,114 @@ TEST_F(AppTest, TheQuestionOfARecoveredCopyTakesNoKeyTypedAhead)
         EXPECT_TRUE(document->value().text.endsWith(QStringLiteral("Rain."))) << document->value().text.toStdString();
         // Its copy goes with it, for the next row's own.
         next.closeUnasked(document);
+    }
+}
+
+// Regression: keys typed while the question about a file's newer recovery copy waited went to the
+// question, which took none of them as an answer, and so into no script at all: a launch naming
+// the file lost the first words typed for it. They are held and, once the question is answered,
+// typed into the script the answer opened, or into the one the writer was typing in as the
+// question came; one Undo takes them out again, as it takes out typing.
+TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
+{
+    const QString saved = QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n");
+    const QString unsaved = saved + QStringLiteral("Rain.\n");
+    const QString other = QStringLiteral("EXT. HILL - DAY\n\nWind.\n");
+    const QString typed = QStringLiteral("Boats rock\n");
+    const struct
+    {
+        const char *name;
+        bool restore;
+        bool byKeys;            ///< answered with Alt and the answer's first letter, else clicked
+        bool typingElsewhere;   ///< the writer was typing in another script as the question came
+        /// The keys reach Tolvex for that script's window, which had the keyboard as they were
+        /// typed: the question came up, but the keyboard had not gone over to it yet.
+        bool forTheWindowBelow = false;
+    } cases[] = {
+        {"restored with a click", true, false, false},
+        {"opened as saved with a click", false, false, false},
+        {"restored with Alt+R", true, true, false},
+        {"opened as saved with Alt+O", false, true, false},
+        {"typing in another script, restored", true, false, true},
+        {"typing in another script, keys for its window", false, false, true, true},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(scratch.path()).filePath(QStringLiteral("Film-%1.qndl").arg(++round));
+        TolvexDocument::fromText(saved).save(path);
+        const QString copyPath = testing::writeNewerRecoveryCopy(path, TolvexDocument::fromText(unsaved));
+        DialogPrompts dialogs;
+        AppDelegate launched(dialogs);
+        launched.controller().recoveryStore().setFolder(QDir(scratch.path()).filePath(QStringLiteral("Recovery")));
+        launched.controller().recoveryStore().remember(copyPath);
+        launched.finishLaunching();
+        Document *elsewhere = nullptr;
+        QWindow *keyboardWith = nullptr;
+        if (c.typingElsewhere) {
+            const QString otherPath = QDir(scratch.path()).filePath(QStringLiteral("Other-%1.qndl").arg(round));
+            TolvexDocument::fromText(other).save(otherPath);
+            launched.open({otherPath});
+            ASSERT_EQ(launched.controller().documents().size(), 1);
+            elsewhere = launched.controller().documents()[0];
+            DocumentWindow *window = launched.windowsOf(elsewhere).value(0);
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
+            window->editor()->moveCursor(QTextCursor::End);
+            if (c.forTheWindowBelow)
+                keyboardWith = window->windowHandle();
+        }
+
+        // The keys come as the question does; the writer, having read it, answers.
+        bool keysTyped = false;
+        bool answered = false;
+        QTimer writer;
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->isActiveWindow() || answered)
+                return;
+            if (!keysTyped) {
+                keysTyped = true;
+                testing::typeWhileBusy(QStringLiteral("Boats rock"), keyboardWith);
+                testing::pressWhileBusy(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), keyboardWith);
+                return;
+            }
+            if (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+                return;
+            answered = true;
+            if (c.byKeys) {
+                testing::pressWhileBusy(c.restore ? Qt::Key_R : Qt::Key_O, Qt::AltModifier);
+                return;
+            }
+            const QString label = c.restore ? QStringLiteral("Restore Changes") : QStringLiteral("Open Saved File");
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text().remove(u'&') == label)
+                    button->click();
+            }
+        });
+        writer.start(5);
+        launched.open({path});
+        writer.stop();
+
+        ASSERT_TRUE(keysTyped && answered);
+        Document *opened = nullptr;
+        for (Document *document : launched.controller().documents()) {
+            if (document != elsewhere)
+                opened = document;
+        }
+        ASSERT_NE(opened, nullptr);
+        const QString chosen = c.restore ? unsaved : saved;
+        Document *typedInto = c.typingElsewhere ? elsewhere : opened;
+        const QString before = c.typingElsewhere ? other : chosen;
+        const QString text = typedInto->value().text;
+        const qsizetype at = text.indexOf(typed);
+        ASSERT_GE(at, 0) << "the keys typed reached no script: " << text.toStdString();
+        EXPECT_EQ(QString(text).remove(at, typed.size()), before) << text.toStdString();
+        if (c.typingElsewhere)
+            EXPECT_EQ(opened->value().text, chosen) << "the keys went into the script they were not meant for";
+        typedInto->undoStack()->undo();
+        EXPECT_EQ(typedInto->value().text, before) << "one Undo takes out what was typed";
+        testing::deleteOpenDocumentWindows();
     }
 }
 

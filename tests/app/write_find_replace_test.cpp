@@ -92,6 +92,46 @@ TEST(TextSearchTest, MatchesFollowLetterCaseAndWholeWords)
     EXPECT_TRUE(TextSearch::isMatch(text, u"ann"_qs, {false, false}, {8, 3}));
 }
 
+// A line break of the query stands for any one line break of the text, "\r\n" counting as one:
+// never half of one, so a match neither starts nor ends between its "\r" and its "\n".
+TEST(TextSearchTest, ALineBreakInTheQueryMatchesAnyOneLineBreak)
+{
+    const QString text = u"Ann\r\nBob\nCy\rDee\u2028Eve\u2029Fay\r\n\r\nann"_qs;
+    struct Case
+    {
+        const char *name;
+        QString query;
+        FindOptions options;
+        QStringList matches;
+    };
+    const std::vector<Case> cases{
+        {"a Unix break over a Windows one", u"ann\nbob"_qs, {}, {u"0:Ann\r\nBob"_qs}},
+        {"a Windows break over a Unix one", u"bob\r\ncy"_qs, {}, {u"5:Bob\nCy"_qs}},
+        {"an old Mac break over a line separator", u"dee\reve"_qs, {}, {u"12:Dee\u2028Eve"_qs}},
+        {"over a paragraph separator", u"eve\nfay"_qs, {}, {u"16:Eve\u2029Fay"_qs}},
+        {"a blank line", u"fay\n\nann"_qs, {}, {u"20:Fay\r\n\r\nann"_qs}},
+        {"breaks alone, each whole", u"\n"_qs, {},
+         {u"3:\r\n"_qs, u"8:\n"_qs, u"11:\r"_qs, u"15:\u2028"_qs, u"19:\u2029"_qs, u"23:\r\n"_qs, u"25:\r\n"_qs}},
+        {"never from the middle of a Windows break", u"\nann"_qs, {}, {u"25:\r\nann"_qs}},
+        {"never to the middle of one", u"fay\r"_qs, {}, {u"20:Fay\r\n"_qs}},
+        {"letter case", u"Fay\n\nAnn"_qs, {true, false}, {}},
+        {"whole words", u"ay\n\nann"_qs, {false, true}, {}},
+        {"whole words standing alone", u"fay\n\nann"_qs, {false, true}, {u"20:Fay\r\n\r\nann"_qs}},
+        {"no such lines", u"bob\n\ncy"_qs, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(found(text, c.query, c.options), c.matches);
+        for (const TextRange &match : TextSearch::matches(text, c.query, c.options))
+            EXPECT_TRUE(TextSearch::isMatch(text, c.query, c.options, match));
+        if (!c.matches.isEmpty()) {
+            const std::optional<TextRange> first = TextSearch::next(text, c.query, c.options, 0);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->location, c.matches.front().section(u':', 0, 0).toLongLong());
+        }
+    }
+}
+
 TEST(TextSearchTest, AReplacementKeepsTheLetterCaseOfWhatItReplaces)
 {
     struct Case
@@ -472,6 +512,90 @@ TEST(FindMenuTest, TheEditMenusFindItemsDriveTheKeyWindowsFindBar)
     EXPECT_EQ(fixture.editor()->text(), typed);
     fixture.document.undoStack()->redo();
     EXPECT_EQ(fixture.editor()->text(), u"INT. HALL - DAY\n\nAnn waits. Then ann sings.\nAnn"_qs);
+}
+
+/// `lines`, each ended by the line end of `ends` in its place.
+QString withEnds(const QStringList &lines, const QStringList &ends)
+{
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + ends[i % ends.size()];
+    return text;
+}
+
+// Regression: a search over several lines took the line end of the script's first line for every
+// line break of the query, so in a script whose lines end in several ways (or in "\r" alone) the
+// lines were "Not found" and Replace All replaced nothing. A line break of the query matches any
+// one line break of the script; what replaces the lines keeps the line ends they had.
+TEST(FindMenuTest, LinesAreFoundAndReplacedWhateverTheirLineEnds)
+{
+    const QStringList lines{u"INT. HALL - DAY"_qs, QString(), u"Jon waits."_qs, u"He sits."_qs,
+                            QString(),          u"JON"_qs, u"Where is she?"_qs};
+    QStringList replacedLines = lines;
+    replacedLines[2] = u"Jon stands."_qs;
+    replacedLines[3] = u"She sits."_qs;
+    replacedLines[5] = u"ANN"_qs;
+    const struct
+    {
+        const char *name;
+        QStringList ends;   ///< line ends of the script's lines, in turn
+    } scripts[] = {
+        {"Windows lines", {u"\r\n"_qs}},
+        {"Unix lines", {u"\n"_qs}},
+        {"old Mac lines", {u"\r"_qs}},
+        {"lines ending in several ways", {u"\r\n"_qs, u"\r\n"_qs, u"\n"_qs, u"\r\n"_qs, u"\n"_qs, u"\r"_qs, u"\n"_qs}},
+    };
+    const struct
+    {
+        const char *name;
+        QString lineBreak;   ///< how the query and the replacement end their lines
+    } queries[] = {
+        {"asked with Unix lines", u"\n"_qs},
+        {"asked with Windows lines", u"\r\n"_qs},
+        {"asked with old Mac lines", u"\r"_qs},
+        {"asked with a word processor's line breaks", QString(QChar::LineSeparator)},
+    };
+    for (const auto &script : scripts) {
+        for (const auto &query : queries) {
+            SCOPED_TRACE(std::string(script.name) + ", " + query.name);
+            const QString before = withEnds(lines, script.ends);
+            const QString after = withEnds(replacedLines, script.ends);
+            const QString asked = QStringList{u"waits."_qs, u"He sits."_qs, QString(), u"JON"_qs}.join(query.lineBreak);
+            const QString replacement =
+                QStringList{u"stands."_qs, u"She sits."_qs, QString(), u"ANN"_qs}.join(query.lineBreak);
+            FindWindow fixture(before);
+            FountainTextEditor *editor = fixture.editor();
+            QTextEdit *view = fixture.window->editor();
+            editor->openReplaceBar();
+            FindBar *bar = editor->findBar();
+            bar->field()->setText(asked);
+            bar->replaceField()->setText(replacement);
+            const auto selection = [view] {
+                const QTextCursor cursor = view->textCursor();
+                return TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+            };
+            const qsizetype from = before.indexOf(u"waits.");
+            const TextRange match{from, before.indexOf(u"JON") + 3 - from};
+
+            view->moveCursor(QTextCursor::Start);
+            editor->findNext();
+            EXPECT_EQ(selection(), match) << "Find Next";
+
+            bar->replaceAllButton()->click();
+            EXPECT_EQ(testing::spelled(fixture.document.value().text), testing::spelled(after)) << "Replace All";
+            fixture.document.undoStack()->undo();
+            EXPECT_EQ(testing::spelled(fixture.document.value().text), testing::spelled(before)) << "Undo";
+
+            view->moveCursor(QTextCursor::Start);
+            bar->replaceButton()->click();   // selects the match
+            EXPECT_EQ(selection(), match);
+            bar->replaceButton()->click();
+            EXPECT_EQ(testing::spelled(fixture.document.value().text), testing::spelled(after)) << "Replace";
+            fixture.document.undoStack()->undo();
+            EXPECT_EQ(testing::spelled(fixture.document.value().text), testing::spelled(before)) << "Undo";
+            EXPECT_EQ(testing::spelled(editor->text()), testing::spelled(before));
+        }
+    }
 }
 
 TEST(FindMenuTest, RenamingACharacterWithReplaceAllKeepsEveryCueACueAndEverySpeechASpeech)

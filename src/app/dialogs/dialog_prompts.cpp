@@ -3,6 +3,7 @@
 #include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
+#include "app/kit/keys_typed_ahead.h"
 #include "production/export_naming.h"
 
 #include <QApplication>
@@ -358,19 +359,32 @@ bool DialogPrompts::ask(const Question &question)
     QPushButton *accept = box.addButton(question.acceptLabel, QMessageBox::DestructiveRole);
     QPushButton *reject = box.addButton(question.rejectLabel, QMessageBox::RejectRole);
     box.setEscapeButton(reject);
-    if (question.mayComeWhileTyping) {
-        // The box itself holds the keyboard, no button: a space or a Return typed before the
-        // writer saw it answers nothing. Tab or a click reaches each answer.
-        for (QPushButton *button : {accept, reject}) {
-            button->setAutoDefault(false);
-            button->setFocusPolicy(Qt::TabFocus);
-        }
-        box.setFocusPolicy(Qt::StrongFocus);
-        box.setFocus(Qt::OtherFocusReason);
-    } else {
+    if (!question.mayComeWhileTyping) {
         box.setDefaultButton(reject);
+        box.exec();
+        return box.clickedButton() == accept;
     }
+    // The writer may be typing as it comes up: no key answers it, Tab, Return, a space or
+    // Escape included. The keys are held for the script the answer opens; Alt and an answer's
+    // first letter, which types nothing, or a click, answers.
+    for (QPushButton *button : {accept, reject}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    if (accept->text().front() != reject->text().front()) {
+        accept->setText(u'&' + accept->text());
+        reject->setText(u'&' + reject->text());
+    }
+    box.setFocusPolicy(Qt::StrongFocus);
+    box.setFocus(Qt::OtherFocusReason);
+    KeysTypedAhead ownHold;
+    KeysTypedAhead &typed = question.typedMeanwhile ? *question.typedMeanwhile : ownHold;
+    typed.holdFrom(&box);
     box.exec();
+    typed.endHold();
+    // Ended without an answer (Tolvex was made to quit): no script was chosen for the keys.
+    if (!box.clickedButton())
+        typed.forget();
     return box.clickedButton() == accept;
 }
 

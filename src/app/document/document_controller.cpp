@@ -4,6 +4,7 @@
 #include "app/document/document.h"
 #include "app/document/events_running.h"
 #include "app/document/user_prompts.h"
+#include "app/kit/keys_typed_ahead.h"
 #include "core/decoding_error.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
@@ -140,6 +141,12 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
         emit showRequested(open);
         return open;
     }
+    // What the writer types while a question below waits is theirs, for the script it opens.
+    KeysTypedAhead typedMeanwhile;
+    const auto handOverKeys = [&](Document *opened) {
+        if (!typedMeanwhile.isEmpty())
+            emit keysTypedWhileAsking(opened, typedMeanwhile);
+    };
     // Work an earlier session left unsaved (it crashed or was killed) is offered however the
     // file comes to be opened, not only by the Start window of the next launch.
     if (const std::optional<RecoverableDocument> recovered = newerRecoveryCopy(path)) {
@@ -151,7 +158,7 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
             tr("Restore Changes"), tr("Open Saved File"),
             // Asked as a launch or another program opens the file, while the writer may be
             // typing in a window already.
-            true};
+            true, &typedMeanwhile};
         bool restore = false;
         {
             // The launch settles once this is answered: what it shows would stand over the question.
@@ -160,15 +167,32 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
                 asking.emplace(m_launchState->askingAboutRecovery, true);
             restore = m_prompts.ask(question);
         }
-        if (restore)
-            return restoreRecoveredDocument(*recovered);
+        if (restore) {
+            Document *restored = nullptr;
+            try {
+                restored = restoreRecoveredDocument(*recovered);
+            } catch (...) {
+                handOverKeys(nullptr);
+                throw;
+            }
+            handOverKeys(restored);
+            return restored;
+        }
     }
     ScriptCounts counts;
-    auto *document = new Document(TolvexDocument::open(path, &counts), this);
+    std::optional<TolvexDocument> value;
+    try {
+        value.emplace(TolvexDocument::open(path, &counts));
+    } catch (...) {
+        handOverKeys(nullptr);
+        throw;
+    }
+    auto *document = new Document(std::move(*value), this);
     // Counted by the open: unknown, the first key typed would count the whole script again.
     document->setScriptCounts(counts);
     document->setFilePath(canonicalPath(path));
     addDocument(document);
+    handOverKeys(document);
     return document;
 }
 

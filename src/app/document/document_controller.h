@@ -18,6 +18,7 @@ namespace tolvex {
 
 class Autosaver;
 class Document;
+class KeysTypedAhead;
 class UserPrompts;
 struct ContentType;
 
@@ -156,6 +157,10 @@ signals:
     /// An already-open document was asked for again: its windows should come forward.
     void showRequested(tolvex::Document *document);
     void documentsChanged();
+    /// The keys typed while the question about `opened`'s recovery copy waited, to be typed
+    /// into it, or where they were going when the question came; `opened` is null when the
+    /// answer opened nothing. Sent once the answered open is done, when any were typed.
+    void keysTypedWhileAsking(tolvex::Document *opened, tolvex::KeysTypedAhead &keys);
 
 private:
     /// The recovery copy an earlier session left of the package at `path`, newer than it.

@@ -17,6 +17,7 @@ class QWidget;
 namespace tolvex {
 
 class Document;
+class KeysTypedAhead;
 
 /// A save panel for one kind of file. The answer is the final path, extension included: the
 /// panel adds a missing extension before it asks whether to replace an existing file, so the
@@ -70,10 +71,12 @@ struct Question
     QString informativeText;
     QString acceptLabel;   ///< "Replace"
     QString rejectLabel;   ///< "Keep My Version"; the default button
-    /// The question may come up while the writer types ahead (a launch naming a file): it has no
-    /// default button, and no key presses an answer until the writer reaches it with Tab or the
-    /// mouse.
+    /// The question may come up while the writer types ahead (a launch naming a file): no key
+    /// typed answers it. Its answers are clicked, or taken with Alt and their first letter.
     bool mayComeWhileTyping = false;
+    /// Where the keys typed while such a question waits are kept, for the script the answer
+    /// opens; left empty when the question ends unanswered. None: they go nowhere.
+    KeysTypedAhead *typedMeanwhile = nullptr;
 };
 
 class UserPrompts

@@ -5,6 +5,7 @@
 #include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/keys_typed_ahead.h"
 #include "app/kit/menu_commands.h"
 #include "app/menus/action_registry.h"
 #include "app/reader/deep_read_run.h"
@@ -58,6 +59,7 @@ AppDelegate::AppDelegate(UserPrompts &prompts, QObject *parent)
     m_controller.setLaunchState(&m_launch);
     connect(&m_controller, &DocumentController::documentAdded, this, &AppDelegate::documentAdded);
     connect(&m_controller, &DocumentController::showRequested, this, &AppDelegate::showWindowsOf);
+    connect(&m_controller, &DocumentController::keysTypedWhileAsking, this, &AppDelegate::typeKeysHeldByAQuestion);
     m_failureTimer.setSingleShot(true);
     connect(&m_failureTimer, &QTimer::timeout, this, &AppDelegate::showPendingFailures);
 }
@@ -385,6 +387,16 @@ void AppDelegate::documentAdded(Document *document)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void AppDelegate::typeKeysHeldByAQuestion(Document *opened, KeysTypedAhead &keys)
+{
+    // They go on where they were going: into the script the writer was typing in as the question
+    // came up, or, at a launch, into the one they were waiting for, which the answer opened.
+    QWidget *window = qobject_cast<DocumentWindow *>(keys.keyboardWasWith());
+    if (!window && opened)
+        window = windowsOf(opened).value(0);
+    keys.typeInto(window);
 }
 
 void AppDelegate::showWindowsOf(Document *document)

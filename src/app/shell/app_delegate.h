@@ -20,6 +20,7 @@ namespace tolvex {
 
 class Document;
 class DocumentWindow;
+class KeysTypedAhead;
 class UserPrompts;
 
 class AppDelegate : public QObject
@@ -98,6 +99,7 @@ private:
     void handleCommand(const QString &name);
     void documentAdded(Document *document);
     void showWindowsOf(Document *document);
+    void typeKeysHeldByAQuestion(Document *opened, KeysTypedAhead &keys);
     void focusWindowChanged(QWindow *window);
     void settingsClosing();
 

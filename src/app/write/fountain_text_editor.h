@@ -276,8 +276,7 @@ private:
     /// Scrolls the line holding `location` to just below the top of the visible area.
     void scrollToTop(qsizetype location);
     void showMatch(const std::optional<TextRange> &match);
-    /// The find bar's query as the script would hold it: lines copied from a program of other
-    /// line ends are sought with the script's own.
+    /// The find bar's query, as it is searched for.
     [[nodiscard]] QString searchedQuery() const;
     /// Has the find bar say how many matches of its query the script holds and which of them
     /// starts at `location`, once they are counted (a long script is counted off the window's thread).

@@ -23,23 +23,23 @@ namespace tolvex {
 
 namespace {
 /// What `replacement` becomes in place of `match` of `script`: in the letter case of what it
-/// replaces (as TextSearch says), its lines ending as the line it goes in ends, as a paste's do.
+/// replaces (as TextSearch says), its lines ending as those it replaces did, and any more as the
+/// line it goes in ends, as a paste's do.
 QString replacementAt(const QString &script, const TextRange &match, const QString &replacement, FindOptions options)
 {
-    QString made = TextSearch::replacementFor(QStringView(script).sliced(match.location, match.length), replacement, options);
+    const QStringView matched = QStringView(script).sliced(match.location, match.length);
+    QString made = TextSearch::replacementFor(matched, replacement, options);
     if (!ScriptLineBreak::holdsLineEnd(made))
         return made;
-    return ScriptLineBreak::withLineEnds(made, ScriptLineBreak::at(script, match.location, match.end()));
+    return ScriptLineBreak::withLineEndsOf(made, matched, ScriptLineBreak::at(script, match.location, match.end()));
 }
 } // namespace
 
 QString FountainTextEditor::searchedQuery() const
 {
-    const QString query = m_findBar->query();
-    if (!ScriptLineBreak::holdsLineEnd(query))
-        return query;
-    // The line end of the script's first line stands for all of them.
-    return ScriptLineBreak::withLineEnds(query, ScriptLineBreak::at(m_text, 0, 0));
+    // Its line breaks, of whatever kind, match each line's own (TextSearch): a script whose lines
+    // end in several ways is found line for line.
+    return m_findBar->query();
 }
 
 void FountainTextEditor::openFindBar()

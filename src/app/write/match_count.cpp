@@ -43,12 +43,12 @@ std::optional<std::pair<int, int>> positionWhile(QStringView text, QStringView q
         if (!wanted())
             return std::nullopt;
         const qsizetype end = std::min(text.size(), at + stretch);
-        for (qsizetype found = TextSearch::firstMatchBetween(text, query, options, at, end); found >= 0;
+        for (std::optional<TextRange> found = TextSearch::firstMatchBetween(text, query, options, at, end); found;
              found = TextSearch::firstMatchBetween(text, query, options, at, end)) {
             ++count;
-            if (found == location)
+            if (found->location == location)
                 current = count;
-            at = found + query.size();
+            at = found->end();
         }
         at = std::max(at, end);
     }

@@ -1,5 +1,7 @@
 #include "app/write/script_line_break.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace tolvex::ScriptLineBreak {
@@ -37,6 +39,33 @@ QString withLineEnds(QStringView text, const QString &lineBreak)
             continue;   // the "\n" after it is the line end
         if (isLineEnd(c))
             lines += lineBreak;
+        else
+            lines += c;
+    }
+    return lines;
+}
+
+QString withLineEndsOf(QStringView text, QStringView replaced, const QString &otherwise)
+{
+    QStringList ends;
+    for (qsizetype i = 0; i < replaced.size(); ++i) {
+        const QChar c = replaced.at(i);
+        if (c == u'\r' && i + 1 < replaced.size() && replaced.at(i + 1) == u'\n') {
+            ends << QStringLiteral("\r\n");
+            ++i;
+        } else if (isLineEnd(c)) {
+            ends << QString(c);
+        }
+    }
+    QString lines;
+    lines.reserve(text.size());
+    qsizetype taken = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;   // the "\n" after it is the line end
+        if (isLineEnd(c))
+            lines += taken < ends.size() ? ends.at(taken++) : otherwise;
         else
             lines += c;
     }

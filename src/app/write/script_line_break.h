@@ -18,6 +18,10 @@ namespace tolvex::ScriptLineBreak {
 /// line break breaks the line as the page breaks it, so it starts a line of its own here too
 /// rather than one drawn inside another; an old Mac line end ("\r" alone) breaks the line too.
 [[nodiscard]] QString withLineEnds(QStringView text, const QString &lineBreak);
+/// `text` with its line ends spelled as those of `replaced`, the text it goes in place of, one
+/// for one in their order, and those beyond spelled `otherwise`: a replacement over several
+/// lines of a script whose lines end in several ways leaves each line ending as it did.
+[[nodiscard]] QString withLineEndsOf(QStringView text, QStringView replaced, const QString &otherwise);
 /// Whether `text` holds a line end that withLineEnds spells anew.
 [[nodiscard]] bool holdsLineEnd(QStringView text);
 

@@ -11,35 +11,131 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c.isMark();
 }
 
-bool standsAlone(QStringView text, QStringView query, qsizetype at)
+bool standsAlone(QStringView text, QStringView query, const TextRange &match)
 {
-    const qsizetype end = at + query.size();
-    if (at > 0 && isWordCharacter(query.front()) && isWordCharacter(text.at(at - 1)))
+    if (match.location > 0 && isWordCharacter(query.front()) && isWordCharacter(text.at(match.location - 1)))
         return false;
-    return !(end < text.size() && isWordCharacter(query.back()) && isWordCharacter(text.at(end)));
+    return !(match.end() < text.size() && isWordCharacter(query.back()) && isWordCharacter(text.at(match.end())));
 }
 
-/// The first match starting in [from, text end), or -1.
-qsizetype firstFrom(QStringView text, QStringView query, FindOptions options, qsizetype from)
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+/// The length of the one line break that starts at `at` of `text`: 2 for "\r\n", 1 for any other,
+/// 0 where none starts, the "\n" of a "\r\n" included: a match never begins or ends inside one.
+qsizetype lineBreakAt(QStringView text, qsizetype at)
+{
+    if (at >= text.size() || !isLineBreak(text.at(at)))
+        return 0;
+    if (text.at(at) == u'\r')
+        return at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
+    return text.at(at) == u'\n' && at > 0 && text.at(at - 1) == u'\r' ? 0 : 1;
+}
+
+/// `query` cut at its line breaks ("\r\n" counts as one): the runs of text between them, one
+/// more than the breaks.
+std::vector<QStringView> linesOf(QStringView query)
+{
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < query.size();) {
+        const qsizetype length = lineBreakAt(query, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        lines.push_back(query.sliced(start, at - start));
+        at += length;
+        start = at;
+    }
+    lines.push_back(query.sliced(start));
+    return lines;
+}
+
+/// The length of the match of the query cut into `lines` that starts at `at`, or -1.
+qsizetype matchLengthAt(QStringView text, const std::vector<QStringView> &lines, Qt::CaseSensitivity sensitivity,
+                        qsizetype at)
+{
+    qsizetype end = at;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            const qsizetype lineBreak = lineBreakAt(text, end);
+            if (lineBreak == 0)
+                return -1;
+            end += lineBreak;
+        }
+        const QStringView line = lines[i];
+        if (line.size() > text.size() - end || text.sliced(end, line.size()).compare(line, sensitivity) != 0)
+            return -1;
+        end += line.size();
+    }
+    return end - at;
+}
+
+/// The first match starting in [from, text end).
+std::optional<TextRange> firstFrom(QStringView text, QStringView query, FindOptions options, qsizetype from)
 {
     return firstMatchBetween(text, query, options, from, text.size());
 }
 
-} // namespace
-
-qsizetype firstMatchBetween(QStringView text, QStringView query, FindOptions options, qsizetype from, qsizetype to)
+/// firstMatchBetween for a query of one line: its matches are as long as it is.
+std::optional<TextRange> firstOnOneLine(QStringView text, QStringView query, FindOptions options, qsizetype from,
+                                        qsizetype to)
 {
-    if (query.isEmpty() || from >= to)
-        return -1;
     const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // Only a match that starts before `to` is read; whether it stands alone is read in the whole text.
     const QStringView reach = text.first(std::min(text.size(), to + query.size() - 1));
     for (qsizetype found = reach.indexOf(query, from, sensitivity); found >= 0;
          found = reach.indexOf(query, found + 1, sensitivity)) {
-        if (!options.wholeWords || standsAlone(text, query, found))
-            return found;
+        const TextRange match{found, query.size()};
+        if (!options.wholeWords || standsAlone(text, query, match))
+            return match;
     }
-    return -1;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TextRange> firstMatchBetween(QStringView text, QStringView query, FindOptions options, qsizetype from,
+                                           qsizetype to)
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, text.size());
+    if (query.isEmpty() || from >= to)
+        return std::nullopt;
+    const std::vector<QStringView> lines = linesOf(query);
+    if (lines.size() == 1)
+        return firstOnOneLine(text, query, options, from, to);
+    const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto matchAt = [&](qsizetype at) -> std::optional<TextRange> {
+        const qsizetype length = matchLengthAt(text, lines, sensitivity, at);
+        if (length < 0)
+            return std::nullopt;
+        const TextRange match{at, length};
+        if (options.wholeWords && !standsAlone(text, query, match))
+            return std::nullopt;
+        return match;
+    };
+    // The places a match may start: where its first line's text is, or, for a query that begins
+    // with a line break, where a line break is.
+    const QStringView first = lines.front();
+    if (first.isEmpty()) {
+        for (qsizetype at = from; at < to; ++at) {
+            if (lineBreakAt(text, at) > 0)
+                if (const std::optional<TextRange> match = matchAt(at))
+                    return match;
+        }
+        return std::nullopt;
+    }
+    const QStringView reach = text.first(std::min(text.size(), to + first.size() - 1));
+    for (qsizetype found = reach.indexOf(first, from, sensitivity); found >= 0;
+         found = reach.indexOf(first, found + 1, sensitivity)) {
+        if (const std::optional<TextRange> match = matchAt(found))
+            return match;
+    }
+    return std::nullopt;
 }
 
 std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions options)
@@ -47,31 +143,27 @@ std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions 
     std::vector<TextRange> found;
     if (query.isEmpty())
         return found;
-    for (qsizetype at = firstFrom(text, query, options, 0); at >= 0;
-         at = firstFrom(text, query, options, at + query.size()))
-        found.push_back({at, query.size()});
+    for (std::optional<TextRange> match = firstFrom(text, query, options, 0); match;
+         match = firstFrom(text, query, options, match->end()))
+        found.push_back(*match);
     return found;
 }
 
 bool isMatch(QStringView text, QStringView query, FindOptions options, const TextRange &range)
 {
-    if (query.isEmpty() || range.length != query.size() || range.location < 0 || range.end() > text.size())
+    if (query.isEmpty() || range.location < 0 || range.end() > text.size())
         return false;
-    const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    return text.sliced(range.location, range.length).compare(query, sensitivity) == 0
-        && (!options.wholeWords || standsAlone(text, query, range.location));
+    const std::optional<TextRange> match = firstMatchBetween(text, query, options, range.location, range.location + 1);
+    return match && *match == range;
 }
 
 std::optional<TextRange> next(QStringView text, QStringView query, FindOptions options, qsizetype from)
 {
     if (query.isEmpty())
         return std::nullopt;
-    qsizetype found = firstFrom(text, query, options, std::clamp<qsizetype>(from, 0, text.size()));
-    if (found < 0)
-        found = firstFrom(text, query, options, 0);
-    if (found < 0)
-        return std::nullopt;
-    return TextRange{found, query.size()};
+    if (std::optional<TextRange> found = firstFrom(text, query, options, std::clamp<qsizetype>(from, 0, text.size())))
+        return found;
+    return firstFrom(text, query, options, 0);
 }
 
 std::optional<TextRange> previous(QStringView text, QStringView query, FindOptions options, qsizetype before)

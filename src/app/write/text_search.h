@@ -1,5 +1,5 @@
 // Finding a phrase in the script the way the find bar asks for it: with or without letter case,
-// anywhere or only as whole words.
+// anywhere or only as whole words, over as many lines as it spans.
 #pragma once
 
 #include "app/write/inline_markup.h"
@@ -22,14 +22,18 @@ struct FindOptions
     friend bool operator==(const FindOptions &, const FindOptions &) = default;
 };
 
+/// A line break in a query matches any one line break of the text ("\r\n", "\n", "\r", U+2028 or
+/// U+2029), whatever kind the query holds: a script whose lines end in several ways (pasted from
+/// elsewhere, edited on several systems) is searched line for line, and lines copied from a
+/// program of other line ends are found. A match is therefore not always as long as its query.
 namespace TextSearch {
 
 /// Every match of `query` in `text`, left to right and never overlapping; none for an empty query.
 [[nodiscard]] std::vector<TextRange> matches(QStringView text, QStringView query, FindOptions options);
-/// The first match of `query` that starts at or after `from` and before `to`, or -1: `matches`
-/// read a stretch at a time, each stretch from the end of the last match found before it.
-[[nodiscard]] qsizetype firstMatchBetween(QStringView text, QStringView query, FindOptions options, qsizetype from,
-                                          qsizetype to);
+/// The first match of `query` that starts at or after `from` and before `to`: `matches` read a
+/// stretch at a time, each stretch from the end of the last match found before it.
+[[nodiscard]] std::optional<TextRange> firstMatchBetween(QStringView text, QStringView query, FindOptions options,
+                                                         qsizetype from, qsizetype to);
 /// Whether `range` of `text` is a match of `query` in its own right.
 [[nodiscard]] bool isMatch(QStringView text, QStringView query, FindOptions options, const TextRange &range);
 /// The first match that starts at or after `from`, wrapping around to the start.
