@@ -1,0 +1,98 @@
+// Lines at the edge of a reading's shape, typed into a script key by key and taken out again the
+// same way, as the editor reports the keys: after every key the edit-by-edit parse must read the
+// script as a fresh parse of the whole text does, title page and body alike.
+#include "core/fountain_parser.h"
+#include "core/fountain_reparser.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tolvex {
+namespace {
+
+std::vector<FountainElement> withoutIds(std::vector<FountainElement> elements)
+{
+    for (FountainElement &element : elements)
+        element.id = QUuid();
+    return elements;
+}
+
+/// A script with a title page, speakers who speak plainly ("REPORTER", "PRIYA"), and scenes an
+/// edit elsewhere leaves alone.
+const QString kScript = u"Title: Night Ferry\nAuthor: Jo Smith\n\nINT. DECK - NIGHT\n\nREPORTER\nWhere were you?\n\n"
+                        u"PRIYA\nNowhere.\n\nINT. CABIN - NIGHT\n\nRain on the glass.\n\nINT. BRIDGE - NIGHT\n\n"
+                        u"The captain waits.\n\nINT. HOLD - NIGHT\n\nCLANG --\nThe door slams.\n\nINT. DOCK - DAY\n\n"
+                        u"Gulls.\n"_qs;
+
+struct Case
+{
+    const char *what;
+    const char16_t *before;   ///< the line is typed at the start of the first line holding this
+    QString typed;
+};
+
+/// The whole parse of `text` as the reparser gives it, ids aside.
+void expectWholeReading(FountainReparser &told, FountainReparser &body, const QString &text,
+                        const FountainReparser::Edit &edit, const char *step)
+{
+    const ParsedFountain &mine = told.parse(text, edit);
+    const ParsedFountain whole = FountainParser::parse(text);
+    EXPECT_EQ(mine.titlePage, whole.titlePage) << step;
+    EXPECT_EQ(withoutIds(mine.elements), withoutIds(whole.elements)) << step;
+    EXPECT_EQ(withoutIds(body.parse(text, edit).elements), withoutIds(FountainParser::parseBody(text).elements))
+        << "body, " << step;
+}
+
+TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
+{
+    const Case cases[] = {
+        // Under the title page's entries, without the blank line.
+        {"a transition under the author", u"\nINT. DECK", u"FADE IN:\n"_qs},
+        {"a transition in lower case under the author", u"\nINT. DECK", u"Fade in:\n"_qs},
+        {"a page break under the author", u"\nINT. DECK", u"===\n"_qs},
+        {"a section under the author", u"\nINT. DECK", u"# ACT ONE\n"_qs},
+        {"a synopsis under the author", u"\nINT. DECK", u"= A ferry crosses at night.\n"_qs},
+        {"a line of the author's value", u"\nINT. DECK", u"and Ana Lind\n"_qs},
+        // A speaker set off by dashes or a colon, where the script's speakers decide.
+        {"a doubled dash after a speaker", u"Rain on the glass.", u"PRIYA --\nOver here.\n\n"_qs},
+        {"a dash glued to a speaker", u"Rain on the glass.", u"PRIYA-\nOver here.\n\n"_qs},
+        {"a dash glued to a sound", u"Rain on the glass.", u"BANG-\nThe lights go out.\n\n"_qs},
+        {"a fullwidth colon after a speaker", u"Rain on the glass.", u"REPORTER\uFF1A\nThe storm made landfall.\n\n"_qs},
+        {"a colon spaced off a speaker", u"Rain on the glass.", u"REPORTER :\nWell?\n\n"_qs},
+        {"a doubled dash with line ends of CR LF", u"Rain on the glass.", u"PRIYA --\r\nOver here.\r\n\r\n"_qs},
+        // A name typed elsewhere that decides the line in the hold.
+        {"the sound speaking plainly elsewhere", u"Rain on the glass.", u"CLANG\nWho's there?\n\n"_qs},
+        {"the sound forced as a speaker elsewhere", u"Rain on the glass.", u"@Clang\nWho's there?\n\n"_qs},
+        {"the sound set off by a glued dash elsewhere", u"Rain on the glass.", u"CLANG-\nWho's there?\n\n"_qs},
+        // Next to the writer's hidden lines and at the end of the text.
+        {"a speaker under a boneyard", u"Rain on the glass.", u"/* cut */\nPRIYA --\nOver here.\n\n"_qs},
+        {"a speaker under a note", u"Rain on the glass.", u"[[check]]\nPRIYA-\nOver here.\n\n"_qs},
+        {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype at = c.before ? kScript.indexOf(QStringView(c.before)) + (c.before[0] == u'\n' ? 1 : 0)
+                                      : kScript.size();
+        ASSERT_GE(at, 0);
+        FountainReparser told;
+        FountainReparser body(FountainReparser::Reading::body);
+        (void)told.parse(kScript);
+        (void)body.parse(kScript);
+        QString text = kScript;
+        for (qsizetype i = 0; i < c.typed.size(); ++i) {
+            text.insert(at + i, c.typed[i]);
+            expectWholeReading(told, body, text, {at + i, 0, 1}, "typing");
+        }
+        for (qsizetype i = c.typed.size(); i-- > 0;) {
+            text.remove(at + i, 1);
+            expectWholeReading(told, body, text, {at + i, 1, 0}, "taking out");
+        }
+        ASSERT_EQ(text, kScript);
+    }
+}
+
+} // namespace
+} // namespace tolvex
