@@ -62,6 +62,7 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a dash glued to a sound", u"Rain on the glass.", u"BANG-\nThe lights go out.\n\n"_qs},
         {"a fullwidth colon after a speaker", u"Rain on the glass.", u"REPORTER\uFF1A\nThe storm made landfall.\n\n"_qs},
         {"a colon spaced off a speaker", u"Rain on the glass.", u"REPORTER :\nWell?\n\n"_qs},
+        {"a no-break space after a speaker's colon", u"Rain on the glass.", u"REPORTER:\u00A0\nThe storm made landfall.\n\n"_qs},
         {"a doubled dash with line ends of CR LF", u"Rain on the glass.", u"PRIYA --\r\nOver here.\r\n\r\n"_qs},
         // A name typed elsewhere that decides the line in the hold.
         {"the sound speaking plainly elsewhere", u"Rain on the glass.", u"CLANG\nWho's there?\n\n"_qs},

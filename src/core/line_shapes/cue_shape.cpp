@@ -435,9 +435,11 @@ QStringView withoutQuotes(QStringView name)
 /// without the colon; empty when the line ends in none.
 QStringView withoutSpeakerColon(QStringView trimmed)
 {
-    if (trimmed.isEmpty() || !isColon(trimmed.back()))
+    // A word processor leaves a no-break space after the colon as after a name.
+    const QStringView cue = withoutOuterSpaces(trimmed);
+    if (cue.isEmpty() || !isColon(cue.back()))
         return {};
-    return withoutOuterSpaces(trimmed.chopped(1));
+    return withoutOuterSpaces(cue.chopped(1));
 }
 
 /// Whether the words of a name set off by a colon are a speaker's: a few words, none of them a

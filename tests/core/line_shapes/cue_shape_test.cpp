@@ -201,6 +201,9 @@ TEST(CueShape, TheScriptsOwnSpeakersDecideALineAtAShapesEdge)
         // The fullwidth colon Chinese and Japanese input gives sets a name off as the colon does.
         {"REPORTER\uFF1A", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
         {"SUPER\uFF1A", "Paris, 1920.", "SUPER\nHi.", false, false},
+        // A no-break space a word processor left after the colon.
+        {"REPORTER:\u00A0", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"HOST:\u00A0", "Can you hear me?", "BOB\nHi.", true, true},
         // A single word set off by a dash: a sound, or a speaker.
         {"CLANG -", "the gate swings shut.", "CLANG\nWho's there?", true, false},
         {"PRIYA -", "Over here.", "PRIYA\nHurry up.", true, false},
