@@ -20,11 +20,11 @@ std::vector<FountainElement> withoutIds(std::vector<FountainElement> elements)
     return elements;
 }
 
-/// A script with a title page, speakers who speak plainly ("REPORTER", "PRIYA"), and scenes an
-/// edit elsewhere leaves alone.
+/// A script with a title page, speakers who speak plainly ("REPORTER", "PRIYA"), headings in
+/// capitals, and scenes an edit elsewhere leaves alone.
 const QString kScript = u"Title: Night Ferry\nAuthor: Jo Smith\n\nINT. DECK - NIGHT\n\nREPORTER\nWhere were you?\n\n"
                         u"PRIYA\nNowhere.\n\nINT. CABIN - NIGHT\n\nRain on the glass.\n\nINT. BRIDGE - NIGHT\n\n"
-                        u"The captain waits.\n\nINT. HOLD - NIGHT\n\nCLANG --\nThe door slams.\n\nINT. DOCK - DAY\n\n"
+                        u"The captain waits.\n\nInt. Affairs called twice.\n\nINT. HOLD - NIGHT\n\nCLANG --\nThe door slams.\n\nINT. DOCK - DAY\n\n"
                         u"Gulls.\n"_qs;
 
 struct Case
@@ -68,6 +68,11 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"the sound speaking plainly elsewhere", u"Rain on the glass.", u"CLANG\nWho's there?\n\n"_qs},
         {"the sound forced as a speaker elsewhere", u"Rain on the glass.", u"@Clang\nWho's there?\n\n"_qs},
         {"the sound set off by a glued dash elsewhere", u"Rain on the glass.", u"CLANG-\nWho's there?\n\n"_qs},
+        // A heading word before a sentence, and a heading in mixed case elsewhere that makes the
+        // one on the bridge a heading.
+        {"a sentence a name opens after a heading word", u"Rain on the glass.", u"Ext. Maguire barks an order!\n\n"_qs},
+        {"a heading in lower case after its word", u"Rain on the glass.", u"Int. affairs called twice.\n\n"_qs},
+        {"a heading in mixed case elsewhere", u"Rain on the glass.", u"Int. galley - night\n\n"_qs},
         // Next to the writer's hidden lines and at the end of the text.
         {"a speaker under a boneyard", u"Rain on the glass.", u"/* cut */\nPRIYA --\nOver here.\n\n"_qs},
         {"a speaker under a note", u"Rain on the glass.", u"[[check]]\nPRIYA-\nOver here.\n\n"_qs},
