@@ -56,6 +56,7 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a section under the author", u"\nINT. DECK", u"# ACT ONE\n"_qs},
         {"a synopsis under the author", u"\nINT. DECK", u"= A ferry crosses at night.\n"_qs},
         {"a line of the author's value", u"\nINT. DECK", u"and Ana Lind\n"_qs},
+        {"a key left plural in brackets", u"\nINT. DECK", u"Author(s): Ana Lind\n"_qs},
         // A speaker set off by dashes or a colon, where the script's speakers decide.
         {"a doubled dash after a speaker", u"Rain on the glass.", u"PRIYA --\nOver here.\n\n"_qs},
         {"a dash glued to a speaker", u"Rain on the glass.", u"PRIYA-\nOver here.\n\n"_qs},

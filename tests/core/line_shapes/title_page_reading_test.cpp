@@ -83,6 +83,8 @@ TEST(TitlePageReading, ReadsTheEntriesAndWhereTheScriptStarts)
          {"Title:A", "Author:B"}, 0, 2},
         {"a hashtag number under the author stays", u"Title: A\nAuthor: B\n#2 of 3\n\nINT. HALL"_qs,
          {"Title:A", "Author:B\n#2 of 3"}, 0, 4},
+        {"an author left plural in brackets", u"Title: A\nAuthor(s): Jo Smith\nDraft date: May 1\n\nINT. HALL"_qs,
+         {"Title:A", "Author(s):Jo Smith", "Draft date:May 1"}, 0, 4},
         {"an address under its contact",
          u"Title: THE ORCHARD\nAuthor: Jane Doe\n\nContact: Jane Doe\n14 Elm Rd.\nSpringfield\n555-0100\n\nDraft date: May 1\n\nINT. HALL"_qs,
          {"Title:THE ORCHARD", "Author:Jane Doe", "Contact:Jane Doe\n14 Elm Rd.\nSpringfield\n555-0100", "Draft date:May 1"}, 0, 10},
