@@ -10,6 +10,7 @@
 #include "core/recurring_texts.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/cue_place_shape.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/heading_case_evidence.h"
 #include "core/line_shapes/page_break_shape.h"
@@ -306,11 +307,9 @@ private:
         return line_shapes::readsAsCueOver(t, below, m_speakers) && backedByScript(t, below);
     }
 
-    /// A cue may stand on line i: at the start of the body, or under a blank line or a page break.
-    bool cueMayStand(qsizetype i) const
-    {
-        return i == m_bodyStart || FountainParser::allowsCueBelow(m_lines[i - 1]);
-    }
+    /// A cue may stand on line i: at the start of the body, or under a blank line, a page break
+    /// or the writer's lines hidden whole that stand so.
+    bool cueMayStand(qsizetype i) const { return line_shapes::cueMayStand(m_lines, m_bodyStart, i); }
 
     /// A cue line in capitals stands on its own; one without letter case needs the script to
     /// back its name over the line `below`.

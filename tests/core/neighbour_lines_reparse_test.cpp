@@ -77,6 +77,9 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         // Next to the writer's hidden lines and at the end of the text.
         {"a speaker under a boneyard", u"Rain on the glass.", u"/* cut */\nPRIYA --\nOver here.\n\n"_qs},
         {"a speaker under a note", u"Rain on the glass.", u"[[check]]\nPRIYA-\nOver here.\n\n"_qs},
+        {"a plain speaker under a note", u"Rain on the glass.", u"[[check]]\nJOHN\nHello.\n\n"_qs},
+        {"a note over a speaker", u"PRIYA\nNowhere.", u"[[check]]\n"_qs},
+        {"a boneyard over a speaker", u"PRIYA\nNowhere.", u"/* cut */\n"_qs},
         {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
     };
     for (const Case &c : cases) {

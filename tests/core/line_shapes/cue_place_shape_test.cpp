@@ -1,0 +1,52 @@
+// Where a cue may stand: under a blank line, a page break, or the writer's notes and boneyards on
+// lines of their own, which print nothing between the blank line and the speech; never inside a
+// paragraph, with text beside the hidden marks, or at the end of the text.
+#include "core/line_shapes/cue_place_shape.h"
+
+#include "core/fountain_line_classifier.h"
+#include "core/fountain_parser.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tolvex;
+
+TEST(CuePlaceShape, ASpeechOpensUnderTheWritersHiddenLines)
+{
+    struct Case
+    {
+        const char *name;
+        QString script;
+        bool speaks;   ///< "JOHN" over "Hello." reads as a cue and its speech
+    };
+    const Case cases[] = {
+        {"under a blank line", u"Rain.\n\nJOHN\nHello."_qs, true},
+        {"under a page break", u"Rain.\n===\nJOHN\nHello."_qs, true},
+        {"under a note", u"Rain.\n\n[[punch this up]]\nJOHN\nHello."_qs, true},
+        {"under a note with spaces after it", u"Rain.\n\n[[punch this up]] \t\nJOHN\nHello."_qs, true},
+        {"under a boneyard", u"Rain.\n\n/* cut */\nJOHN\nHello."_qs, true},
+        {"under a boneyard and a note", u"Rain.\n\n/* cut */\n[[new line?]]\nJOHN\nHello."_qs, true},
+        {"under a note at the body's start", u"[[punch this up]]\nJOHN\nHello."_qs, true},
+        {"under a note, line ends of CR LF", u"Rain.\r\n\r\n[[punch this up]]\r\nJOHN\r\nHello."_qs, true},
+        {"under a note after a page break", u"Rain.\n===\n[[punch this up]]\nJOHN\nHello."_qs, true},
+        {"under a note inside a paragraph", u"Rain.\n[[punch this up]]\nJOHN\nHello."_qs, false},
+        {"under a boneyard with text after it", u"Rain.\n\n/* cut */ He runs.\nJOHN\nHello."_qs, false},
+        {"under a note with text before it", u"Rain.\n\nHe runs. [[why?]]\nJOHN\nHello."_qs, false},
+        {"under a note, the end of the text below", u"Rain.\n\n[[punch this up]]\nJOHN"_qs, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedFountain parsed = FountainParser::parse(c.script);
+        const bool cue = std::any_of(parsed.elements.begin(), parsed.elements.end(), [](const FountainElement &e) {
+            return e.type == FountainElementType::character && e.text == u"JOHN"_qs;
+        });
+        EXPECT_EQ(cue, c.speaks);
+        // The editor colours the line as the page reads it.
+        const std::vector<LineType> classes = FountainLineClassifier::classify(c.script);
+        const qsizetype johnLine = c.script.left(c.script.indexOf(u"JOHN")).count(u'\n');
+        EXPECT_EQ(classes[size_t(johnLine)] == LineType::character, c.speaks);
+    }
+}
