@@ -25,7 +25,13 @@ bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
 {
     for (qsizetype k = i; k > from; --k) {
         const QStringView above = text::trimmedView(lines[k - 1]);
-        if (above.isEmpty() || readsAsPageBreak(above))
+        if (above.isEmpty())
+            return true;
+        // Asked of the line above every line that may be a cue: most open with none of the marks.
+        const QChar mark = above.front();
+        if (mark != u'=' && mark != u'[' && mark != u'/')
+            return false;
+        if (readsAsPageBreak(above))
             return true;
         if (!hidesWholeLine(above))
             return false;

@@ -435,6 +435,10 @@ QStringView withoutQuotes(QStringView name)
 /// without the colon; empty when the line ends in none.
 QStringView withoutSpeakerColon(QStringView trimmed)
 {
+    // Nearly every line ends in neither a colon nor a character beyond ASCII: the test runs on
+    // every line that may be a cue.
+    if (trimmed.isEmpty() || (trimmed.back().unicode() < 0x80 && trimmed.back() != u':'))
+        return {};
     // A word processor leaves a no-break space after the colon as after a name.
     const QStringView cue = withoutOuterSpaces(trimmed);
     if (cue.isEmpty() || !isColon(cue.back()))

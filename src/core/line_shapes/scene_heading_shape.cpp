@@ -107,9 +107,9 @@ bool opensProseAfterHeadingWord(QStringView trimmed)
     if (!detail::isFullStop(trimmed[prefix]))
         return false;
     const QStringView rest = trimmed.mid(prefix + 1).trimmed();
-    if (rest.isEmpty() || endsInSceneNumber(rest) || endsInPlaceAndTime(rest))
+    if (rest.isEmpty() || (!rest.front().isLower() && !opensSentenceWithName(rest)))
         return false;
-    return rest.front().isLower() || opensSentenceWithName(rest);
+    return !endsInSceneNumber(rest) && !endsInPlaceAndTime(rest);
 }
 
 } // namespace tolvex::line_shapes
