@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace tolvex {
@@ -30,7 +31,7 @@ const QString kScript = u"Title: Night Ferry\nAuthor: Jo Smith\n\nINT. DECK - NI
 struct Case
 {
     const char *what;
-    const char16_t *before;   ///< the line is typed at the start of the first line holding this
+    const char16_t *before;   ///< typed where this first stands, after its opening line break if any
     QString typed;
 };
 
@@ -50,13 +51,13 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
 {
     const Case cases[] = {
         // Under the title page's entries, without the blank line.
-        {"a transition under the author", u"\nINT. DECK", u"FADE IN:\n"_qs},
-        {"a transition in lower case under the author", u"\nINT. DECK", u"Fade in:\n"_qs},
-        {"a page break under the author", u"\nINT. DECK", u"===\n"_qs},
-        {"a section under the author", u"\nINT. DECK", u"# ACT ONE\n"_qs},
-        {"a synopsis under the author", u"\nINT. DECK", u"= A ferry crosses at night.\n"_qs},
-        {"a line of the author's value", u"\nINT. DECK", u"and Ana Lind\n"_qs},
-        {"a key left plural in brackets", u"\nINT. DECK", u"Author(s): Ana Lind\n"_qs},
+        {"a transition under the author", u"\n\nINT. DECK", u"FADE IN:\n"_qs},
+        {"a transition in lower case under the author", u"\n\nINT. DECK", u"Fade in:\n"_qs},
+        {"a page break under the author", u"\n\nINT. DECK", u"===\n"_qs},
+        {"a section under the author", u"\n\nINT. DECK", u"# ACT ONE\n"_qs},
+        {"a synopsis under the author", u"\n\nINT. DECK", u"= A ferry crosses at night.\n"_qs},
+        {"a line of the author's value", u"\n\nINT. DECK", u"and Ana Lind\n"_qs},
+        {"a key left plural in brackets", u"\n\nINT. DECK", u"Author(s): Ana Lind\n"_qs},
         // A speaker set off by dashes or a colon, where the script's speakers decide.
         {"a doubled dash after a speaker", u"Rain on the glass.", u"PRIYA --\nOver here.\n\n"_qs},
         {"a dash glued to a speaker", u"Rain on the glass.", u"PRIYA-\nOver here.\n\n"_qs},
@@ -82,25 +83,32 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a boneyard over a speaker", u"PRIYA\nNowhere.", u"/* cut */\n"_qs},
         {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const qsizetype at = c.before ? kScript.indexOf(QStringView(c.before)) + (c.before[0] == u'\n' ? 1 : 0)
-                                      : kScript.size();
-        ASSERT_GE(at, 0);
-        FountainReparser told;
-        FountainReparser body(FountainReparser::Reading::body);
-        (void)told.parse(kScript);
-        (void)body.parse(kScript);
-        QString text = kScript;
-        for (qsizetype i = 0; i < c.typed.size(); ++i) {
-            text.insert(at + i, c.typed[i]);
-            expectWholeReading(told, body, text, {at + i, 0, 1}, "typing");
+    // Each line in the script as written, and in one whose lines all end in CR LF.
+    for (const bool crlf : {false, true}) {
+        const auto ends = [crlf](QString text) { return crlf ? text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\n', u"\r\n"_qs) : text; };
+        const QString script = ends(kScript);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (crlf ? ", CR LF" : ""));
+            const QString before = c.before ? ends(QString::fromUtf16(c.before)) : QString();
+            const qsizetype at = c.before ? script.indexOf(before) + (before.startsWith(u'\r') ? 2 : before.startsWith(u'\n') ? 1 : 0)
+                                          : script.size();
+            ASSERT_GE(at, 0);
+            const QString typed = ends(c.typed);
+            FountainReparser told;
+            FountainReparser body(FountainReparser::Reading::body);
+            (void)told.parse(script);
+            (void)body.parse(script);
+            QString text = script;
+            for (qsizetype i = 0; i < typed.size(); ++i) {
+                text.insert(at + i, typed[i]);
+                expectWholeReading(told, body, text, {at + i, 0, 1}, "typing");
+            }
+            for (qsizetype i = typed.size(); i-- > 0;) {
+                text.remove(at + i, 1);
+                expectWholeReading(told, body, text, {at + i, 1, 0}, "taking out");
+            }
+            ASSERT_EQ(text, script);
         }
-        for (qsizetype i = c.typed.size(); i-- > 0;) {
-            text.remove(at + i, 1);
-            expectWholeReading(told, body, text, {at + i, 1, 0}, "taking out");
-        }
-        ASSERT_EQ(text, kScript);
     }
 }
 
