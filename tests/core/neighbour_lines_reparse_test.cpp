@@ -25,7 +25,7 @@ std::vector<FountainElement> withoutIds(std::vector<FountainElement> elements)
 /// capitals, and scenes an edit elsewhere leaves alone.
 const QString kScript = u"Title: Night Ferry\nAuthor: Jo Smith\n\nINT. DECK - NIGHT\n\nREPORTER\nWhere were you?\n\n"
                         u"PRIYA\nNowhere.\n\nINT. CABIN - NIGHT\n\nRain on the glass.\n\nINT. BRIDGE - NIGHT\n\n"
-                        u"The captain waits.\n\nInt. Affairs called twice.\n\nINT. HOLD - NIGHT\n\nCLANG --\nThe door slams.\n\nINT. DOCK - DAY\n\n"
+                        u"The captain waits.\n\nInt. Affairs called twice.\n\n/* gone\nstill gone */ Int. affairs called twice.\n\n/* gone */ Est. Cost: forty a head.\n\nINT. HOLD - NIGHT\n\nCLANG --\nThe door slams.\n\nINT. DOCK - DAY\n\n"
                         u"Gulls.\n"_qs;
 
 struct Case
