@@ -409,7 +409,7 @@ private:
             }
 
             // A parenthetical too long for its line goes on to the line that closes it.
-            const qsizetype last = line_shapes::readsAsWholeDirection(m) ? k : parentheticalEnd(k);
+            const qsizetype last = line_shapes::closesOnItsLine(m) ? k : parentheticalEnd(k);
             const QStringView spoken = wordsAfterParenthetical(k, last);
             if (spoken.isEmpty()) {
                 append(FountainElementType::parenthetical, joined(k, last + 1, text::trimmedView));

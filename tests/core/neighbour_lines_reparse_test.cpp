@@ -75,6 +75,9 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a sentence a name opens after a heading word", u"Rain on the glass.", u"Ext. Maguire barks an order!\n\n"_qs},
         {"a heading in lower case after its word", u"Rain on the glass.", u"Int. affairs called twice.\n\n"_qs},
         {"a heading in mixed case elsewhere", u"Rain on the glass.", u"Int. galley - night\n\n"_qs},
+        // A direction opened with a bracket typed twice, something after its close.
+        {"a doubled bracket with a full stop after", u"Rain on the glass.", u"PRIYA\n((whispering).\nHere.\n\n"_qs},
+        {"a doubled bracket with words after", u"Rain on the glass.", u"PRIYA\n((whispering) Here.\nNow.\n\n"_qs},
         // Next to the writer's hidden lines and at the end of the text.
         {"a speaker under a boneyard", u"Rain on the glass.", u"/* cut */\nPRIYA --\nOver here.\n\n"_qs},
         {"a speaker under a note", u"Rain on the glass.", u"[[check]]\nPRIYA-\nOver here.\n\n"_qs},

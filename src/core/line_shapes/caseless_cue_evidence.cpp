@@ -31,6 +31,8 @@ bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsi
         return false;
     if (line_shapes::readsAsWholeDirection(t))
         return k + 1 < to && !detail::isBlankLine(lines[k + 1]);
+    if (line_shapes::opensWithDoubledBracket(t))
+        return line_shapes::spokenWordsStart(t, 0) >= 0 || (k + 1 < to && !detail::isBlankLine(lines[k + 1]));
     const qsizetype last = detail::parentheticalEnd(lines, k, to);
     qsizetype depth = 0;
     for (qsizetype j = k; j < last; ++j)
