@@ -20,7 +20,8 @@ TEST(CuePlaceShape, ASpeechOpensUnderTheWritersHiddenLines)
     {
         const char *name;
         QString script;
-        bool speaks;   ///< "JOHN" over "Hello." reads as a cue and its speech
+        bool speaks;   ///< the cue over the line under it reads as a cue and its speech
+        const char16_t *cue = u"JOHN";
     };
     const Case cases[] = {
         {"under a blank line", u"Rain.\n\nJOHN\nHello."_qs, true},
@@ -36,17 +37,21 @@ TEST(CuePlaceShape, ASpeechOpensUnderTheWritersHiddenLines)
         {"under a boneyard with text after it", u"Rain.\n\n/* cut */ He runs.\nJOHN\nHello."_qs, false},
         {"under a note with text before it", u"Rain.\n\nHe runs. [[why?]]\nJOHN\nHello."_qs, false},
         {"under a note, the end of the text below", u"Rain.\n\n[[punch this up]]\nJOHN"_qs, false},
+        // A name without letter case that its extension marks as a speaker's.
+        {"a caseless name under a note", u"雨。\n\n[[メモ]]\nジョン（声）\nはい。"_qs, true, u"ジョン（声）"},
+        {"a caseless name under a note inside a paragraph", u"雨。\n[[メモ]]\nジョン（声）\nはい。"_qs, false, u"ジョン（声）"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ParsedFountain parsed = FountainParser::parse(c.script);
-        const bool cue = std::any_of(parsed.elements.begin(), parsed.elements.end(), [](const FountainElement &e) {
-            return e.type == FountainElementType::character && e.text == u"JOHN"_qs;
+        const QString name = QString::fromUtf16(c.cue);
+        const bool cue = std::any_of(parsed.elements.begin(), parsed.elements.end(), [&](const FountainElement &e) {
+            return e.type == FountainElementType::character && e.text == name;
         });
         EXPECT_EQ(cue, c.speaks);
         // The editor colours the line as the page reads it.
         const std::vector<LineType> classes = FountainLineClassifier::classify(c.script);
-        const qsizetype johnLine = c.script.left(c.script.indexOf(u"JOHN")).count(u'\n');
-        EXPECT_EQ(classes[size_t(johnLine)] == LineType::character, c.speaks);
+        const qsizetype cueLine = c.script.left(c.script.indexOf(name)).count(u'\n');
+        EXPECT_EQ(classes[size_t(cueLine)] == LineType::character, c.speaks);
     }
 }
