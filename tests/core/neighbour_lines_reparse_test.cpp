@@ -82,6 +82,8 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a speaker under a boneyard", u"Rain on the glass.", u"/* cut */\nPRIYA --\nOver here.\n\n"_qs},
         {"a speaker under a note", u"Rain on the glass.", u"[[check]]\nPRIYA-\nOver here.\n\n"_qs},
         {"a plain speaker under a note", u"Rain on the glass.", u"[[check]]\nJOHN\nHello.\n\n"_qs},
+        {"a caseless speaker under a note", u"Rain on the glass.", u"[[check]]\n王伟（声）\n你好。\n\n"_qs},
+        {"a caseless speaker under a boneyard", u"Rain on the glass.", u"/* cut */\n王伟\n你好。\n\n"_qs},
         {"a note over a speaker", u"PRIYA\nNowhere.", u"[[check]]\n"_qs},
         {"a boneyard over a speaker", u"PRIYA\nNowhere.", u"/* cut */\n"_qs},
         {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
