@@ -507,7 +507,7 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
     // An extension or a caret is the writer's own mark of a speaker, whatever the name's words
     // look like.
     if (!parts.extension.isEmpty() || caret)
-        return standingOf(CueShape::plain, withoutQuotes(name));
+        return standingOf(CueShape::plain, withoutSpeakerMarks(withoutQuotes(name)));
     CueStanding standing;
     if (readsAsQuotedSign(name)) {
         standing = standingOf(CueShape::quoted, withoutQuotes(name));
@@ -602,12 +602,14 @@ CueName cueName(QStringView line)
 {
     // A note to self beside a name ("ELIZABETH[[check the spelling]]") is neither name nor
     // extension.
-    if (const auto bare = withoutNotes(line)) {
-        const CueViews parts = cueViews(withoutSpeakerMarks(text::trimmedView(*bare)));
-        return {parts.name.toString(), parts.extension.toString()};
-    }
-    const CueViews parts = cueViews(withoutSpeakerMarks(line));
-    return {parts.name.toString(), parts.extension.toString()};
+    // A dash set before the extension sets the name off as one after it does ("PRIYA - (V.O.)").
+    const auto named = [](const CueViews &parts) {
+        const QStringView name = parts.extension.isEmpty() ? parts.name : withoutSpeakerMarks(parts.name);
+        return CueName{name.toString(), parts.extension.toString()};
+    };
+    if (const auto bare = withoutNotes(line))
+        return named(cueViews(withoutSpeakerMarks(text::trimmedView(*bare))));
+    return named(cueViews(withoutSpeakerMarks(line)));
 }
 
 CueStanding cueStanding(QStringView line, QStringView below)

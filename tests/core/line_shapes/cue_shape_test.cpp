@@ -214,6 +214,7 @@ TEST(CueShape, TheScriptsOwnSpeakersDecideALineAtAShapesEdge)
         {"PRIYA --", "Over here.", "PRIYA\nHurry up.", true, false},
         {"PRIYA-", "Over here.", "PRIYA\nHurry up.", true, false},
         {"PRIYA\u2014", "Over here.", "PRIYA\nHurry up.", true, false},
+        {"PRIYA -", "Over here.", "PRIYA - (V.O.)\nHurry up.", true, false},
         {"CLANG --", "the gate swings shut.", "CLANG\nWho's there?", true, false},
         {"CLANG-", "the gate swings shut.", "BOB\nHi.", false, false},
         {"CLANG--", "The gate swings shut.", "BOB\nHi.", false, false},
@@ -277,6 +278,8 @@ TEST(CueShape, NamesLeaveOutExtensionsAndNotes)
     EXPECT_EQ(name(u"ELAINE -"), u"ELAINE"_qs);
     EXPECT_EQ(name(u"ELAINE --"), u"ELAINE"_qs);
     EXPECT_EQ(name(u"ELAINE--"), u"ELAINE"_qs);
+    EXPECT_EQ(name(u"ELAINE - (V.O.)"), u"ELAINE"_qs);
+    EXPECT_EQ(line_shapes::cueName(u"ELAINE - (V.O.)").extension, u"(V.O.)"_qs);
     EXPECT_EQ(name(u"REPORTER (V.O.)："), u"REPORTER"_qs);
     EXPECT_EQ(line_shapes::cueName(u"HOST (V.O.):").extension, u"(V.O.)"_qs);
     EXPECT_EQ(line_shapes::withoutSpeakerMarks(u"HOST: "), u"HOST"_qs);
