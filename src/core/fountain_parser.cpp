@@ -435,7 +435,7 @@ private:
 
     /// The boneyard that line k, inside a speech, opens with: one that closes on the line is set
     /// aside and the speech goes on with what follows it; one that closes lines below leaves the
-    /// speech to go on there.
+    /// speech to go on there. Returns the line the speech goes on from.
     qsizetype boneyardInSpeech(qsizetype k, QStringView m)
     {
         int depth = 1;
@@ -446,22 +446,27 @@ private:
             return k + 1;
         }
         append(FountainElementType::boneyard, m.sliced(2, end - 4).toString());
-        return speechAfterBoneyard(k, m.mid(end));
+        return spokenAfterBoneyard(k, m.mid(end));
     }
 
-    /// The speech going on after a boneyard that closes on line k, `rest` being what follows
-    /// its closing mark on the line.
-    qsizetype speechAfterBoneyard(qsizetype k, QStringView rest)
+    /// What follows the closing mark of a boneyard that closes on line k inside a speech,
+    /// `rest`, spoken; returns the line the speech goes on from. The speech's own loop goes on
+    /// from there, so that a speech holding thousands of boneyards costs no deeper a stack.
+    qsizetype spokenAfterBoneyard(qsizetype k, QStringView rest)
     {
         rest = text::trimmedView(rest);
         if (rest.isEmpty()) {
             mark(k, k + 1, LineType::boneyard);
-            return speechLines(k + 1);
+            return k + 1;
         }
         const qsizetype next = appendDialogue(k + 1, rest);
         mark(k, k + 1, LineType::dialogue);
-        return speechLines(next);
+        return next;
     }
+
+    /// The speech going on after a boneyard that closes on line k, `rest` being what follows
+    /// its closing mark on the line.
+    qsizetype speechAfterBoneyard(qsizetype k, QStringView rest) { return speechLines(spokenAfterBoneyard(k, rest)); }
 
     /// The words spoken after the directions of lines [k, last] close on its last line, or
     /// nothing when only directions end the line or a bracket never closes.
