@@ -86,6 +86,8 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a caseless speaker under a boneyard", u"Rain on the glass.", u"/* cut */\n王伟\n你好。\n\n"_qs},
         {"a note over a speaker", u"PRIYA\nNowhere.", u"[[check]]\n"_qs},
         {"a boneyard over a speaker", u"PRIYA\nNowhere.", u"/* cut */\n"_qs},
+        {"a boneyard of two lines over a speaker", u"PRIYA\nNowhere.", u"/* cut\nthis */\n"_qs},
+        {"a speaker under a boneyard of two lines", u"Rain on the glass.", u"/* cut\nthis */\nPRIYA --\nOver here.\n\n"_qs},
         {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
     };
     // Each line in the script as written, and in one whose lines all end in CR LF.
