@@ -10,6 +10,7 @@
 #include "core/recurring_texts.h"
 #include "core/line_shapes/boneyard_shape.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
+#include "core/line_shapes/cue_place_shape.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/heading_case_evidence.h"
 #include "core/line_shapes/page_break_shape.h"
@@ -306,11 +307,9 @@ private:
         return line_shapes::readsAsCueOver(t, below, m_speakers) && backedByScript(t, below);
     }
 
-    /// A cue may stand on line i: at the start of the body, or under a blank line or a page break.
-    bool cueMayStand(qsizetype i) const
-    {
-        return i == m_bodyStart || FountainParser::allowsCueBelow(m_lines[i - 1]);
-    }
+    /// A cue may stand on line i: at the start of the body, or under a blank line, a page break
+    /// or the writer's lines hidden whole that stand so.
+    bool cueMayStand(qsizetype i) const { return line_shapes::cueMayStand(m_lines, m_bodyStart, i); }
 
     /// A cue line in capitals stands on its own; one without letter case needs the script to
     /// back its name over the line `below`.
@@ -410,7 +409,7 @@ private:
             }
 
             // A parenthetical too long for its line goes on to the line that closes it.
-            const qsizetype last = line_shapes::readsAsWholeDirection(m) ? k : parentheticalEnd(k);
+            const qsizetype last = line_shapes::closesOnItsLine(m) ? k : parentheticalEnd(k);
             const QStringView spoken = wordsAfterParenthetical(k, last);
             if (spoken.isEmpty()) {
                 append(FountainElementType::parenthetical, joined(k, last + 1, text::trimmedView));
@@ -436,7 +435,7 @@ private:
 
     /// The boneyard that line k, inside a speech, opens with: one that closes on the line is set
     /// aside and the speech goes on with what follows it; one that closes lines below leaves the
-    /// speech to go on there.
+    /// speech to go on there. Returns the line the speech goes on from.
     qsizetype boneyardInSpeech(qsizetype k, QStringView m)
     {
         int depth = 1;
@@ -447,22 +446,27 @@ private:
             return k + 1;
         }
         append(FountainElementType::boneyard, m.sliced(2, end - 4).toString());
-        return speechAfterBoneyard(k, m.mid(end));
+        return spokenAfterBoneyard(k, m.mid(end));
     }
 
-    /// The speech going on after a boneyard that closes on line k, `rest` being what follows
-    /// its closing mark on the line.
-    qsizetype speechAfterBoneyard(qsizetype k, QStringView rest)
+    /// What follows the closing mark of a boneyard that closes on line k inside a speech,
+    /// `rest`, spoken; returns the line the speech goes on from. The speech's own loop goes on
+    /// from there, so that a speech holding thousands of boneyards costs no deeper a stack.
+    qsizetype spokenAfterBoneyard(qsizetype k, QStringView rest)
     {
         rest = text::trimmedView(rest);
         if (rest.isEmpty()) {
             mark(k, k + 1, LineType::boneyard);
-            return speechLines(k + 1);
+            return k + 1;
         }
         const qsizetype next = appendDialogue(k + 1, rest);
         mark(k, k + 1, LineType::dialogue);
-        return speechLines(next);
+        return next;
     }
+
+    /// The speech going on after a boneyard that closes on line k, `rest` being what follows
+    /// its closing mark on the line.
+    qsizetype speechAfterBoneyard(qsizetype k, QStringView rest) { return speechLines(spokenAfterBoneyard(k, rest)); }
 
     /// The words spoken after the directions of lines [k, last] close on its last line, or
     /// nothing when only directions end the line or a bracket never closes.

@@ -42,6 +42,7 @@ constexpr Key kKeys[] = {
 
     {u"author", &TitlePageInfo::author},
     {u"authors", &TitlePageInfo::author},
+    {u"author(s)", &TitlePageInfo::author},
     {u"autor", &TitlePageInfo::author},
     {u"autorin", &TitlePageInfo::author},
     {u"autoren", &TitlePageInfo::author},

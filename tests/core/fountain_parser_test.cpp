@@ -629,11 +629,16 @@ TEST(FountainParser, SurvivesHostileInput)
     const QString emptyLines(100000, u'\n');
     const QString boneyards = QStringLiteral("/*\n").repeated(20000);
     const QString dualCues = QStringLiteral("\nBOB ^\nHi.\n").repeated(20000);
-    for (const QString &text : {surrogates, nuls, longLine, emptyLines, boneyards, dualCues}) {
+    // A speech goes on past each boneyard it holds, however many: a pasted log of cuts.
+    const QString boneyardsInASpeech = QStringLiteral("\nJOHN\nHi.\n") + QStringLiteral("/* cut */\nGo on.\n").repeated(100000);
+    for (const QString &text : {surrogates, nuls, longLine, emptyLines, boneyards, dualCues, boneyardsInASpeech}) {
         const auto parsed = FountainParser::parse(text);
         const auto split = FountainParser::normalizedTitlePage(text);
         EXPECT_LE(split.body.size(), text.size());
     }
     EXPECT_TRUE(FountainParser::parse(emptyLines).elements.empty());
     EXPECT_EQ(FountainParser::parse(dualCues).elements.size(), 40000u);
+    const auto speech = FountainParser::parse(boneyardsInASpeech).elements;
+    ASSERT_EQ(speech.size(), 200002u);
+    EXPECT_EQ(speech.back().type, FountainElementType::dialogue);
 }

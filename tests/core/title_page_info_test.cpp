@@ -30,6 +30,8 @@ TEST(TitlePageInfo, MapsKeysCaseAndSpacingInsensitivelyToNamedFields)
     const Case cases[] = {
         {"TITLE", &TitlePageInfo::title},
         {"Authors", &TitlePageInfo::author},
+        {"Author(s)", &TitlePageInfo::author},
+        {"AUTHOR(S)", &TitlePageInfo::author},
         {"Contact Info", &TitlePageInfo::contact},
         {"Contact  info", &TitlePageInfo::contact},
         {"Contact\tinfo ", &TitlePageInfo::contact},

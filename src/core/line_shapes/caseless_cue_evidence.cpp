@@ -2,6 +2,7 @@
 
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/line_shapes/cue_place_shape.h"
 #include "core/line_shapes/cue_shape.h"
 #include "core/line_shapes/page_break_shape.h"
 #include "core/line_shapes/parenthetical_shape.h"
@@ -31,6 +32,8 @@ bool parentheticalThenSpeech(const QList<QStringView> &lines, qsizetype cue, qsi
         return false;
     if (line_shapes::readsAsWholeDirection(t))
         return k + 1 < to && !detail::isBlankLine(lines[k + 1]);
+    if (line_shapes::opensWithDoubledBracket(t))
+        return line_shapes::spokenWordsStart(t, 0) >= 0 || (k + 1 < to && !detail::isBlankLine(lines[k + 1]));
     const qsizetype last = detail::parentheticalEnd(lines, k, to);
     qsizetype depth = 0;
     for (qsizetype j = k; j < last; ++j)
@@ -95,6 +98,8 @@ CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &l
     // The paragraph a caseless line stands in (the lines from `block`, after a blank line or a
     // page break) is found only for such lines, and whether it is a speech only once for each.
     qsizetype block = -1;
+    // The paragraph's first line that is not hidden whole: where its cue stands, if any.
+    qsizetype opener = -1;
     bool blockIsSpeech = false;
     if (from >= to) {
         evidence.m_capitalCues = 0;
@@ -119,16 +124,20 @@ CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &l
             --start;
         if (start != block) {
             block = start;
-            const QStringView opener = text::trimmedView(lines[block]);
-            blockIsSpeech = block + 1 < to && !detail::isBlankLine(lines[block + 1])
-                && (opener.startsWith(u'@') || line_shapes::readsAsCue(opener));
+            // The writer's notes and boneyards on lines of their own above a cue print nothing.
+            opener = block;
+            while (opener + 1 < to && line_shapes::hidesWholeLine(text::trimmedView(lines[opener])))
+                ++opener;
+            const QStringView first = text::trimmedView(lines[opener]);
+            blockIsSpeech = opener + 1 < to && !detail::isBlankLine(lines[opener + 1])
+                && (first.startsWith(u'@') || line_shapes::readsAsCue(first));
             evidence.m_caselessActions += blockIsSpeech ? 0 : 1;
         }
         if (const auto forced = line_shapes::forcedCaselessName(t)) {
             ++evidence.m_marks[*forced];
             continue;
         }
-        if (i != block || !blockIsSpeech)
+        if (i != opener || !blockIsSpeech)
             continue;
         if (const auto cue = line_shapes::caselessCue(t)) {
             ++evidence.m_caselessSpeakers;
@@ -148,7 +157,7 @@ int CaselessCueEvidence::capitalCuesIn(const QList<QStringView> &lines, qsizetyp
     int count = 0;
     for (qsizetype i = from; i + 1 < to; ++i) {
         const QStringView line = lines[i];
-        if ((i > from && !endsBlock(lines[i - 1])) || endsBlock(line) || detail::isBlankLine(lines[i + 1]))
+        if (endsBlock(line) || detail::isBlankLine(lines[i + 1]) || !line_shapes::cueMayStand(lines, from, i))
             continue;
         const QStringView t = text::trimmedView(line);
         if (t.startsWith(u'@')) {

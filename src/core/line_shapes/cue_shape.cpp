@@ -262,6 +262,21 @@ bool isDash(QChar c)
     return c == u'-' || c == u'\u2013' || c == u'\u2014';
 }
 
+/// A colon, or the fullwidth one that Chinese and Japanese input gives ("王伟：").
+bool isColon(QChar c)
+{
+    return c == u':' || c == u'\uFF1A';
+}
+
+/// The text without the dashes at its end and the spaces before them: a typewriter's "--" sets a
+/// name off as one dash does ("PRIYA --", "PRIYA-").
+QStringView withoutTrailingDashes(QStringView text)
+{
+    while (!text.isEmpty() && isDash(text.back()))
+        text.chop(1);
+    return withoutOuterSpaces(text);
+}
+
 /// A point of view in the name has a dash after it, as a shot's does ("MARY'S POV - THE
 /// SCREENS").
 bool holdsPointOfViewShot(QStringView name)
@@ -344,16 +359,26 @@ bool namesShotsObject(QStringView name, QStringView before)
 
 NameWords nameWords(QStringView name)
 {
-    // Most names are one word without a comma or colon after it, and need no more looking at.
+    // Most names are one word without a comma, colon or dash after it, and need no more looking at.
     if (name.isEmpty() || (std::find(name.begin(), name.end(), u' ') == name.end() && name.back() != u','
-                           && name.back() != u':'))
+                           && !isColon(name.back()) && !isDash(name.back())))
         return NameWords::name;
     name = withoutOuterSpaces(name);
     if (name.endsWith(u'^'))
         name = withoutOuterSpaces(name.chopped(1));
     // A line of action hard-wrapped in capitals breaks where a name never ends.
-    if (name.endsWith(u',') || name.endsWith(u':'))
+    if (name.endsWith(u',') || (!name.isEmpty() && isColon(name.back())))
         return NameWords::shot;
+    // A single word set off by a dash, spaced or not, one or two ("ELAINE -", "ELAINE-", "ELAINE
+    // --"), is a speaker or a sound ("CLANG-"); a heading broken at its dash ("DINING ROOM -") has
+    // more words.
+    if (!name.isEmpty() && isDash(name.back())) {
+        const QStringView before = withoutTrailingDashes(name);
+        if (before.isEmpty())
+            return NameWords::name;
+        if (!before.contains(u' '))
+            return NameWords::setOffByDash;
+    }
     // The first two words and the last, found without cutting the name into a list: the test
     // runs on every cue of a script.
     const qsizetype firstSpace = std::find(name.begin(), name.end(), u' ') - name.begin();
@@ -373,11 +398,8 @@ NameWords nameWords(QStringView name)
     // The camera's "we" opens a shot ("WE INTERCUT", "AND WE FOLLOW"); no name does.
     if (first == u"WE" || (first == u"AND" && second == u"WE"))
         return NameWords::shot;
-    if (isDash(name.back())) {
-        // A heading broken at its dash ("DINING ROOM -"); a single word before one is a speaker
-        // the writer set off ("ELAINE -") or a sound ("CLANG -").
-        return withoutOuterSpaces(name.chopped(1)).contains(u' ') ? NameWords::shot : NameWords::setOffByDash;
-    }
+    if (isDash(name.back()))
+        return NameWords::shot;   // more than one word before the dash: a heading broken there
     if (isOneOf(last, pointsOfView))
         return NameWords::shot;
     // A name may end in a letter ("GUARD A"), "AN" ("TRAN VAN AN") or a word that may stand
@@ -413,9 +435,15 @@ QStringView withoutQuotes(QStringView name)
 /// without the colon; empty when the line ends in none.
 QStringView withoutSpeakerColon(QStringView trimmed)
 {
-    if (!trimmed.endsWith(u':'))
+    // Nearly every line ends in neither a colon nor a character beyond ASCII: the test runs on
+    // every line that may be a cue.
+    if (trimmed.isEmpty() || (trimmed.back().unicode() < 0x80 && trimmed.back() != u':'))
         return {};
-    return withoutOuterSpaces(trimmed.chopped(1));
+    // A word processor leaves a no-break space after the colon as after a name.
+    const QStringView cue = withoutOuterSpaces(trimmed);
+    if (cue.isEmpty() || !isColon(cue.back()))
+        return {};
+    return withoutOuterSpaces(cue.chopped(1));
 }
 
 /// Whether the words of a name set off by a colon are a speaker's: a few words, none of them a
@@ -469,12 +497,17 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
     const bool caret = withoutOuterSpaces(line).endsWith(u'^');
     if (caret && name.endsWith(u'^'))
         name = withoutOuterSpaces(name.chopped(1));
-    if (!(isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name)))
+    if (!(isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name))) {
+        // In a script without letter case the fullwidth colon ends a label or a sentence
+        // ("フェードイン：", "他说："), not a name.
+        if (colon && t.back() == u'\uFF1A')
+            return {};
         return isCaselessCueName(parts.name) ? standingOf(CueShape::caseless, name) : CueStanding{};
+    }
     // An extension or a caret is the writer's own mark of a speaker, whatever the name's words
     // look like.
     if (!parts.extension.isEmpty() || caret)
-        return standingOf(CueShape::plain, withoutQuotes(name));
+        return standingOf(CueShape::plain, withoutSpeakerMarks(withoutQuotes(name)));
     CueStanding standing;
     if (readsAsQuotedSign(name)) {
         standing = standingOf(CueShape::quoted, withoutQuotes(name));
@@ -556,8 +589,12 @@ bool readsAsShot(QStringView name)
 QStringView withoutSpeakerMarks(QStringView cue)
 {
     const QStringView trimmed = withoutOuterSpaces(cue);
-    if (trimmed.size() > 1 && (trimmed.back() == u':' || isDash(trimmed.back())))
+    if (trimmed.size() > 1 && isColon(trimmed.back()))
         return withoutOuterSpaces(trimmed.chopped(1));
+    if (trimmed.size() > 1 && isDash(trimmed.back())) {
+        if (const QStringView name = withoutTrailingDashes(trimmed); !name.isEmpty())
+            return name;
+    }
     return cue;
 }
 
@@ -565,12 +602,14 @@ CueName cueName(QStringView line)
 {
     // A note to self beside a name ("ELIZABETH[[check the spelling]]") is neither name nor
     // extension.
-    if (const auto bare = withoutNotes(line)) {
-        const CueViews parts = cueViews(withoutSpeakerMarks(text::trimmedView(*bare)));
-        return {parts.name.toString(), parts.extension.toString()};
-    }
-    const CueViews parts = cueViews(withoutSpeakerMarks(line));
-    return {parts.name.toString(), parts.extension.toString()};
+    // A dash set before the extension sets the name off as one after it does ("PRIYA - (V.O.)").
+    const auto named = [](const CueViews &parts) {
+        const QStringView name = parts.extension.isEmpty() ? parts.name : withoutSpeakerMarks(parts.name);
+        return CueName{name.toString(), parts.extension.toString()};
+    };
+    if (const auto bare = withoutNotes(line))
+        return named(cueViews(withoutSpeakerMarks(text::trimmedView(*bare))));
+    return named(cueViews(withoutSpeakerMarks(line)));
 }
 
 CueStanding cueStanding(QStringView line, QStringView below)

@@ -71,8 +71,8 @@ struct CueStanding
 /// The same for a standing already found.
 [[nodiscard]] bool standsAsCue(const CueStanding &standing, QStringView below);
 
-/// The cue without the colon or the dash the writer set the name off with ("HOST:", "ELAINE -"),
-/// which print and count as the name alone.
+/// The cue without the colon or the dashes the writer set the name off with ("HOST:", "王伟：",
+/// "ELAINE -", "ELAINE --"), which print and count as the name alone.
 [[nodiscard]] QStringView withoutSpeakerMarks(QStringView cue);
 
 /// A name in capitals that is a shot or a broken line of action, not a character: a shot word
@@ -84,7 +84,8 @@ struct CueStanding
 /// preposition that needs its object or a joining word ("HE LOOKS AT", "THE TRUCK ROLLS INTO",
 /// "SALT AND"), or the article "THE" when nothing under it says otherwise ("WE WATCH THE"). A
 /// single word is always a name, and so is one ending in a letter, "AN" or a word that may close
-/// a phrase ("GUARD A", "TRAN VAN AN", "VOICE FROM BEHIND"), or a name set off by one dash ("ELAINE -").
+/// a phrase ("GUARD A", "TRAN VAN AN", "VOICE FROM BEHIND"), or a name set off by a dash ("ELAINE -",
+/// "ELAINE--").
 [[nodiscard]] bool readsAsShot(QStringView name);
 
 /// A cue written without letter case: its name (without extensions) and whether it carries the

@@ -56,10 +56,22 @@ bool readsAsWholeDirection(QStringView trimmed)
     return trimmed.size() >= 2 && detail::isOpeningBracket(trimmed.front()) && detail::isClosingBracket(trimmed.back());
 }
 
+bool opensWithDoubledBracket(QStringView trimmed)
+{
+    return trimmed.size() >= 3 && detail::isOpeningBracket(trimmed[0]) && detail::isOpeningBracket(trimmed[1])
+        && detail::bracketDepth(trimmed) == 1 && matchingClose(trimmed, 1) > 0;
+}
+
+bool closesOnItsLine(QStringView trimmed)
+{
+    return readsAsWholeDirection(trimmed) || opensWithDoubledBracket(trimmed);
+}
+
 bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to)
 {
-    // "((whispering)": a bracket typed twice leaves the count open, not the direction.
-    if (readsAsWholeDirection(text::trimmedView(lines[from])))
+    // "((whispering)", "((whispering).": a bracket typed twice leaves the count open, not the
+    // direction.
+    if (closesOnItsLine(text::trimmedView(lines[from])))
         return false;
     qsizetype depth = detail::bracketDepth(lines[from]);
     for (qsizetype k = from + 1; depth > 0 && k < to && !detail::isBlankLine(lines[k]); ++k)
@@ -69,6 +81,8 @@ bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to)
 
 qsizetype spokenWordsStart(QStringView closing, qsizetype depth)
 {
+    // The line's own opening bracket typed twice closes where its second one does.
+    const bool doubled = depth == 0 && opensWithDoubledBracket(closing);
     qsizetype at = 0;
     if (depth > 0) {
         for (; at < closing.size() && depth > 0; ++at)
@@ -82,7 +96,7 @@ qsizetype spokenWordsStart(QStringView closing, qsizetype depth)
             ++at;
         if (at >= closing.size() || !detail::isOpeningBracket(closing[at]))
             break;
-        const qsizetype close = matchingClose(closing, at);
+        const qsizetype close = doubled && at == 0 ? matchingClose(closing, 1) : matchingClose(closing, at);
         if (close < 0)
             return -1;
         // The bracket that opens the line is the direction it is written as, whatever it holds.

@@ -20,10 +20,18 @@ namespace tolvex::line_shapes {
 /// its depth ("(whispering)", "((beat)" typed with one bracket too many).
 [[nodiscard]] bool readsAsWholeDirection(QStringView trimmed);
 
+/// The trimmed line opens with a bracket typed twice that one bracket closes on the line:
+/// "((whispering)", "((whispering).", "((whispering) Come here.".
+[[nodiscard]] bool opensWithDoubledBracket(QStringView trimmed);
+
+/// The direction the trimmed line opens with closes on the line, whatever its depth: a whole
+/// direction, or one opened with a bracket typed twice.
+[[nodiscard]] bool closesOnItsLine(QStringView trimmed);
+
 /// Whether the brackets line `from` opens stay open through the lines under it, up to the first
 /// blank line or `to`: a direction never closed ("(impatient - at the desk Come on, quickly!")
-/// is no direction, and the line is spoken, as the other Fountain readers read it. A line that
-/// reads as a whole direction never stays open.
+/// is no direction, and the line is spoken, as the other Fountain readers read it. A line whose
+/// direction closes on it (closesOnItsLine) never stays open.
 [[nodiscard]] bool staysOpen(const QList<QStringView> &lines, qsizetype from, qsizetype to);
 
 /// Where the words spoken after the directions start on `closing`, the trimmed line that closes

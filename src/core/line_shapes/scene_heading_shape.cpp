@@ -2,6 +2,7 @@
 
 #include "core/fountain_notes.h"
 #include "core/fountain_patterns.h"
+#include "core/line_shapes/section_shape.h"
 
 #include <QString>
 
@@ -42,6 +43,20 @@ bool endsInPlaceAndTime(QStringView rest)
     if (time.isEmpty() || time.count(u' ') > 2)
         return false;
     return std::all_of(time.begin(), time.end(), [](QChar c) { return c.isLetter() || c == u' ' || c == u'/'; });
+}
+
+/// "Affairs called twice.": a word in capitals (a name, the "Affairs" of "Int. Affairs") that a
+/// sentence goes on from in lower case to its full stop, where a place written in mixed case
+/// stops without one ("Affairs Office", "Kitchen").
+bool opensSentenceWithName(QStringView rest)
+{
+    if (!rest.front().isUpper() || !readsAsSentence(rest))
+        return false;
+    const qsizetype space = rest.indexOf(u' ');
+    if (space < 0)
+        return false;
+    const QStringView second = rest.mid(space).trimmed();
+    return !second.isEmpty() && second.front().isLower();
 }
 
 } // namespace
@@ -92,7 +107,9 @@ bool opensProseAfterHeadingWord(QStringView trimmed)
     if (!detail::isFullStop(trimmed[prefix]))
         return false;
     const QStringView rest = trimmed.mid(prefix + 1).trimmed();
-    return !rest.isEmpty() && rest.front().isLower() && !endsInSceneNumber(rest) && !endsInPlaceAndTime(rest);
+    if (rest.isEmpty() || (!rest.front().isLower() && !opensSentenceWithName(rest)))
+        return false;
+    return !endsInSceneNumber(rest) && !endsInPlaceAndTime(rest);
 }
 
 } // namespace tolvex::line_shapes

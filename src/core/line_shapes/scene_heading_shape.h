@@ -40,7 +40,8 @@ enum class HeadingReading {
 }
 
 /// A heading word with its full stop before lower-case prose, firm by nothing else: "Est. cost:
-/// forty dollars a head.", "Int. affairs called twice.", "int. teenager's room, computer screen".
+/// forty dollars a head.", "Int. affairs called twice.", "int. teenager's room, computer screen",
+/// or before a sentence that a name in capitals opens ("Int. Affairs called twice.").
 /// Whether it opens a scene is the script's to say, by the case it writes its headings in.
 [[nodiscard]] bool opensProseAfterHeadingWord(QStringView trimmed);
 

@@ -1,7 +1,7 @@
 #include "core/line_shapes/speaker_evidence.h"
 
 #include "core/fountain_patterns.h"
-#include "core/line_shapes/page_break_shape.h"
+#include "core/line_shapes/cue_place_shape.h"
 #include "core/line_shapes/under_name_shape.h"
 #include "core/text.h"
 
@@ -10,16 +10,6 @@
 namespace tolvex {
 
 namespace {
-
-/// A cue may stand on line i of [from, ...): at the range's start, or under a blank line or a
-/// page break.
-bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
-{
-    if (i == from)
-        return true;
-    const QStringView above = lines[i - 1];
-    return detail::isBlankLine(above) || line_shapes::readsAsPageBreak(text::trimmedView(above));
-}
 
 /// A shape is the script's plain form once it sets off this many speeches and more than the
 /// plain names do.
@@ -37,7 +27,7 @@ SpeakerEvidence SpeakerEvidence::of(const QList<QStringView> &lines, qsizetype f
     SpeakerEvidence evidence;
     for (qsizetype i = from; i + 1 < to; ++i) {
         const QStringView line = lines[i];
-        if (line.isEmpty() || detail::isBlankLine(lines[i + 1]) || !cueMayStand(lines, from, i))
+        if (line.isEmpty() || detail::isBlankLine(lines[i + 1]) || !line_shapes::cueMayStand(lines, from, i))
             continue;
         const QStringView t = text::trimmedView(line);
         if (t.isEmpty())

@@ -72,6 +72,9 @@ std::optional<KeyValue> keyValueMatch(QStringView line)
             break;
         colon += width;
     }
+    // A plural left open in brackets ("Author(s):", "Writer(s):") is the key's word all the same.
+    if (line.mid(colon).startsWith(u"(s)", Qt::CaseInsensitive) && QChar::isLetter(line[colon - 1].unicode()))
+        colon += 3;
     if (colon >= line.size() || (line[colon] != u':' && line[colon] != u'\uFF1A'))
         return std::nullopt;
     // "INT. HOUSE: KITCHEN - DAY" is a scene heading, whatever its colon.

@@ -17,7 +17,8 @@ struct KeyValue
 };
 
 /// The key and value of a key line. Keys are words in any script, with digits, spaces, "_",
-/// "-", "." and apostrophes ("Draft date", "Dr. Who", "Réalisateur"); a line whose key would hold
+/// "-", "." and apostrophes ("Draft date", "Dr. Who", "Réalisateur"), and a plural left open in
+/// brackets at its end ("Author(s)"); a line whose key would hold
 /// other marks ("Note (draft): x"), that opens with no letter, or that is a scene heading with a
 /// colon ("INT. HOUSE: KITCHEN - DAY") is none. Views into `line`.
 [[nodiscard]] std::optional<KeyValue> keyValueMatch(QStringView line);

@@ -109,6 +109,12 @@ GroupReading readGroup(const TitleLines &lines, qsizetype group)
         }
         reading.allIndented = false;
         if (const auto match = indentedKeyValueMatch(line)) {
+            // A transition typed right under the entries ("FADE IN:") has a key's shape, but it
+            // opens the script here as it opens no page at the top of one.
+            if (match->indent <= groupIndent && isBlankLine(match->entry.value) && readsAsTransition(line)) {
+                reading.script = true;
+                break;
+            }
             // A key line indented under another is a line of its value ("Contact:" over
             // "    Agent: Jo"), not a key of the group.
             if (match->indent <= groupIndent)
@@ -379,8 +385,13 @@ bool opensIndented(QStringView line)
 
 bool isPlainTitleLine(QStringView line)
 {
-    return !isBlankLine(line) && !startsWithSpaceOrTab(line) && !keyValueMatch(line)
-        && !readsAsSceneHeading(text::trimmedView(line)) && !readsAsTransition(line);
+    if (isBlankLine(line) || startsWithSpaceOrTab(line) || keyValueMatch(line))
+        return false;
+    // Fountain's own marks of a page break, a section and a synopsis open the script under the
+    // entries: no credit or address is typed as "===", "# ACT ONE" or "= She leaves.".
+    const QStringView t = text::trimmedView(line);
+    return !readsAsSceneHeading(t) && !readsAsTransition(line) && !readsAsPageBreak(t) && !readsAsSection(line)
+        && !readsAsSynopsis(line);
 }
 
 qsizetype nextNonBlankLine(const TitleLines &lines, qsizetype from)

@@ -80,8 +80,9 @@ using TitleLines = QList<QStringView>;
 /// value of the key above it.
 [[nodiscard]] bool opensIndented(QStringView line);
 
-/// A line that is neither blank, indented, a key line, a heading nor a transition: a title-page
-/// value may run on onto it, where it stands among the entries.
+/// A line that is neither blank, indented, a key line, a heading, a transition, a page break, a
+/// section nor a synopsis: a title-page value may run on onto it, where it stands among the
+/// entries.
 [[nodiscard]] bool isPlainTitleLine(QStringView line);
 
 /// The first line from `from` on that is not blank, or -1.

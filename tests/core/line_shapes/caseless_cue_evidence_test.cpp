@@ -39,6 +39,8 @@ TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
         {"a parenthetical with speech after it", u"민수\n(작게)\n누구야?"_qs, {u"민수"_qs}},
         {"a parenthetical with speech on its line", u"ジョン\n（紙を出して）はい。"_qs, {u"ジョン"_qs}},
         {"forced with @ anywhere", u"雨。\n@京野\n置く場所ねえぞ。"_qs, {u"京野"_qs}},
+        {"an extension under a note", u"雨。\n\n[[メモ]]\n李明（声）\n嗯。"_qs, {u"李明"_qs}},
+        {"an extension under a boneyard", u"雨。\n\n/* 旧 */\n李明（声）\n嗯。"_qs, {u"李明"_qs}},
         {"named only in speech", u"王芳（声）\n李明，你来了。\n\n李明\n嗯。"_qs, {u"王芳"_qs}},
         // No mark: a recurring stage direction the action also holds looks just like a speaker
         // the action names, and neither is evidence.
@@ -54,6 +56,7 @@ TEST(CaselessCueEvidence, BacksNamesShownToBeCharacters)
         {"a direction inside the speech, not under the name", u"约翰\n你好。\n（停顿）\n再见。"_qs, {}},
         {"a direction with nothing spoken after it", u"静寂\n（遠くで犬が吠える）"_qs, {}},
         {"a line of the name alone", u"李明\n\n李明\n嗯。"_qs, {}},
+        {"an extension under a note inside a paragraph", u"雨。\n[[メモ]]\n李明（声）\n嗯。"_qs, {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(evidenceOf(c.script).confirmedNames(), c.confirmed) << c.name;

@@ -198,12 +198,28 @@ TEST(CueShape, TheScriptsOwnSpeakersDecideALineAtAShapesEdge)
         {"REPORTER:", "Can you hear me?", "ANCHOR\nGo ahead.", true, true},
         {"HOST:", "Welcome back, everyone.", "HOST\nTonight, a surprise.", true, false},
         {"SUPER:", "Paris, 1920.", "SUPER\nHi.", false, false},
+        // The fullwidth colon Chinese and Japanese input gives sets a name off as the colon does.
+        {"REPORTER\uFF1A", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"SUPER\uFF1A", "Paris, 1920.", "SUPER\nHi.", false, false},
+        // A no-break space a word processor left after the colon.
+        {"REPORTER:\u00A0", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"HOST:\u00A0", "Can you hear me?", "BOB\nHi.", true, true},
         // A single word set off by a dash: a sound, or a speaker.
         {"CLANG -", "the gate swings shut.", "CLANG\nWho's there?", true, false},
         {"PRIYA -", "Over here.", "PRIYA\nHurry up.", true, false},
         {"PRIYA -", "Over here.", "@Priya\nHurry up.", true, false},
         {"ELAINE -", "I'm here.", "BOB\nHi.", true, true},
         {"DINING ROOM -", "The table is set.", "DINING ROOM\nHi.", false, false},
+        // The dash typed twice, or glued to the word, sets it off all the same.
+        {"PRIYA --", "Over here.", "PRIYA\nHurry up.", true, false},
+        {"PRIYA-", "Over here.", "PRIYA\nHurry up.", true, false},
+        {"PRIYA\u2014", "Over here.", "PRIYA\nHurry up.", true, false},
+        {"PRIYA -", "Over here.", "PRIYA - (V.O.)\nHurry up.", true, false},
+        {"CLANG --", "the gate swings shut.", "CLANG\nWho's there?", true, false},
+        {"CLANG-", "the gate swings shut.", "BOB\nHi.", false, false},
+        {"CLANG--", "The gate swings shut.", "BOB\nHi.", false, false},
+        {"ELAINE--", "I'm here.", "BOB\nHi.", true, true},
+        {"DINING ROOM --", "The table is set.", "DINING ROOM\nHi.", false, false},
         // A word of the shot list before a dash: the speaker goes on with what sets this speech
         // apart, the shot with the thing it sees.
         {"PAN - AS A BOY", "Catch me!", "WENDY\nPeter?", true, true},
@@ -260,6 +276,11 @@ TEST(CueShape, NamesLeaveOutExtensionsAndNotes)
     // The colon or dash that sets a name off is no part of it.
     EXPECT_EQ(name(u"HOST:"), u"HOST"_qs);
     EXPECT_EQ(name(u"ELAINE -"), u"ELAINE"_qs);
+    EXPECT_EQ(name(u"ELAINE --"), u"ELAINE"_qs);
+    EXPECT_EQ(name(u"ELAINE--"), u"ELAINE"_qs);
+    EXPECT_EQ(name(u"ELAINE - (V.O.)"), u"ELAINE"_qs);
+    EXPECT_EQ(line_shapes::cueName(u"ELAINE - (V.O.)").extension, u"(V.O.)"_qs);
+    EXPECT_EQ(name(u"REPORTER (V.O.)："), u"REPORTER"_qs);
     EXPECT_EQ(line_shapes::cueName(u"HOST (V.O.):").extension, u"(V.O.)"_qs);
     EXPECT_EQ(line_shapes::withoutSpeakerMarks(u"HOST: "), u"HOST"_qs);
     EXPECT_EQ(line_shapes::withoutSpeakerMarks(u"ANNA - OLDER"), u"ANNA - OLDER"_qs);

@@ -37,6 +37,10 @@ TEST(HeadingCaseEvidence, AHeadingWordBeforeProseReadsByTheScriptsHeadings)
         {"Ext. tires screech somewhere below.", false, true},
         {"I/E. sure, whatever you say.", false, true},
         {"int. teenager's room, computer screen", false, true},
+        // ...and a sentence a name in capitals opens after the heading word.
+        {"Int. Affairs called twice.", false, true},
+        {"Est. Time of arrival: noon.", false, true},
+        {"Ext. Maguire barks an order!", false, true},
         // Headings in any script: in capitals, forced, with a place and a time or a number, or
         // a place that opens with a capital.
         {"INT. KITCHEN - DAY", true, true},
@@ -46,6 +50,9 @@ TEST(HeadingCaseEvidence, AHeadingWordBeforeProseReadsByTheScriptsHeadings)
         {"Int. kitchen - day", true, true},
         {"int. hall #4#", true, true},
         {"Int. Affairs Office", true, true},
+        {"Int. Kitchen.", true, true},
+        {"Int. Kitchen - Day.", true, true},
+        {"Ext. Garden - night", true, true},
         // Action in any script.
         {"Est. 1887, the diner sign flickers.", false, false},
         {"int the back, a cook sings.", false, false},

@@ -1,6 +1,8 @@
 // What a speech line that opens with a bracket holds: a direction, words, or both.
 #include "core/line_shapes/parenthetical_shape.h"
 
+#include "core/fountain_parser.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,9 @@ TEST(ParentheticalShape, SplitsADirectionFromTheWordsAfterIt)
         {"slowly) Hello.", 1, "Hello."},
         {"（紙を出して）はい。", 0, "はい。"},
         {"(softly) (555) 123-4567.", 0, "(555) 123-4567."},
+        // A direction typed with one bracket too many, words after it.
+        {"((softly) Hello there.", 0, "Hello there."},
+        {"（（小声で）はい。", 0, "はい。"},
         // Directions alone.
         {"(quietly)", 0, nullptr},
         {"(laughs).", 0, nullptr},
@@ -29,6 +34,8 @@ TEST(ParentheticalShape, SplitsADirectionFromTheWordsAfterIt)
         {"and away)", 1, nullptr},
         {"(beat", 0, nullptr},
         {"(555)", 0, nullptr},
+        {"((laughs).", 0, nullptr},
+        {"((whispering) [[check]]", 0, "[[check]]"},
     };
     for (const auto &c : cases) {
         const QString line = QString::fromUtf8(c.line);
@@ -66,6 +73,10 @@ TEST(ParentheticalShape, TellsABracketLeftOpenToTheSpeechsEnd)
         {"closed on its line", u"(softly) Hello."_qs, false},
         {"a direction typed with one bracket too many", u"((whispering)\nNot now."_qs, false},
         {"a fullwidth direction typed with one bracket too many", u"（（小声）\n别说了。"_qs, false},
+        {"one bracket too many, a full stop after", u"((whispering).\nNot now."_qs, false},
+        {"one bracket too many, words after", u"((whispering) Not now.\nLater."_qs, false},
+        {"one bracket too many, a note after", u"((whispering) [[check]]\nNot now."_qs, false},
+        {"a bracket typed twice and never closed", u"((whispering\nNot now."_qs, true},
         {"closed on a line below", u"(turning to the door\nslowly) Hello."_qs, false},
         {"closed by a fullwidth bracket", u"（紙を出して\nから）はい。"_qs, false},
         {"no bracket", u"Hello."_qs, false},
@@ -76,6 +87,36 @@ TEST(ParentheticalShape, TellsABracketLeftOpenToTheSpeechsEnd)
         for (const QString &line : storage)
             lines.append(line);
         EXPECT_EQ(line_shapes::staysOpen(lines, 0, lines.size()), c.open) << c.name;
+    }
+}
+
+// A bracket typed twice at a direction's start and closed once closes it, whatever follows it.
+TEST(ParentheticalShape, ADirectionOpenedWithABracketTypedTwiceClosesOnItsLine)
+{
+    for (const char *direction : {"((whispering)", "((whispering).", "((whispering) Not now.", "（（小声で）はい。", "(whispering)"})
+        EXPECT_TRUE(line_shapes::closesOnItsLine(QString::fromUtf8(direction))) << direction;
+    for (const char *other : {"((whispering", "(whispering", "((whispering) (to Ann", "((", "(whispering) Not now."})
+        EXPECT_FALSE(line_shapes::closesOnItsLine(QString::fromUtf8(other))) << other;
+
+    // Under a name, the direction prints as one and the words after it are spoken.
+    struct Case
+    {
+        const char *line;
+        const char *direction;
+        const char *spoken;
+    };
+    const Case cases[] = {
+        {"((whispering).", "((whispering).", "Come here."},
+        {"((whispering) Now.", "((whispering)", "Now.\nCome here."},
+        {"((whispering)\t", "((whispering)", "Come here."},
+    };
+    for (const Case &c : cases) {
+        const ParsedFountain parsed = FountainParser::parse(u"\nANNA\n"_qs + QString::fromUtf8(c.line) + u"\nCome here."_qs);
+        ASSERT_EQ(parsed.elements.size(), 3U) << c.line;
+        EXPECT_EQ(parsed.elements[1].type, FountainElementType::parenthetical) << c.line;
+        EXPECT_EQ(parsed.elements[1].text, QString::fromUtf8(c.direction)) << c.line;
+        EXPECT_EQ(parsed.elements[2].type, FountainElementType::dialogue) << c.line;
+        EXPECT_EQ(parsed.elements[2].text, QString::fromUtf8(c.spoken)) << c.line;
     }
 }
 

@@ -33,6 +33,8 @@ TEST(SpeakerEvidence, BacksNamesThatSpeakPlainlyOrAreMarked)
     const Case cases[] = {
         {"a name over speech", u"REPORTER\nGood evening.\n\nPRIYA\nHurry up."_qs, {"REPORTER", "PRIYA"}, {"HOST"}},
         {"after a page break", u"Rain.\n===\nPAN\nCatch me."_qs, {"PAN"}, {}},
+        {"under a note on its own line", u"Rain.\n\n[[punch this up]]\nPAN\nCatch me."_qs, {"PAN"}, {}},
+        {"under a boneyard on its own line", u"Rain.\n\n/* cut */\nPAN\nCatch me."_qs, {"PAN"}, {}},
         {"an extension", u"MRS. OR (O.S.)\nTea."_qs, {"MRS. OR"}, {}},
         {"a caret", u"BOB\nHi.\n\nMRS. OR ^\nTea."_qs, {"MRS. OR", "BOB"}, {}},
         {"forced with @, in any case", u"@Priya\nHurry up.\n\n@MRS. OR\nTea."_qs, {"PRIYA", "MRS. OR"}, {}},
@@ -48,6 +50,7 @@ TEST(SpeakerEvidence, BacksNamesThatSpeakPlainlyOrAreMarked)
         {"standing in the action", u"Priya waits.\n\nREPORTER -\nOver here."_qs, {}, {"PRIYA", "REPORTER"}},
         {"over a blank line", u"PRIYA\n\nShe waits."_qs, {}, {"PRIYA"}},
         {"inside a paragraph", u"Rain.\nPRIYA\nHurry up."_qs, {}, {"PRIYA"}},
+        {"under a note inside a paragraph", u"Rain.\n[[check]]\nPRIYA\nHurry up."_qs, {}, {"PRIYA"}},
     };
     for (const auto &c : cases) {
         const SpeakerEvidence evidence = evidenceOf(c.script);

@@ -35,6 +35,9 @@ TEST(TitleKeyShape, ReadsKeysInAnyWordsAndLeavesOtherColonsAlone)
         {u"O\u2019Neil: x"_qs, entry(u"O\u2019Neil", u"x")},
         {u"Title：映画"_qs, entry(u"Title", u"映画")},
         {u"タイトル：映画"_qs, entry(u"タイトル", u"映画")},
+        // A plural left open in brackets at the key's end.
+        {u"Author(s): Jo Smith"_qs, entry(u"Author(s)", u"Jo Smith")},
+        {u"WRITER(S): Jo Smith"_qs, entry(u"WRITER(S)", u"Jo Smith")},
         // A key line by shape; whether it opens a title page is the page's to say.
         {u"Mr. Brown's office: late at night."_qs, entry(u"Mr. Brown's office", u"late at night.")},
         {u"SUPER: PARIS, 1942"_qs, entry(u"SUPER", u"PARIS, 1942")},
@@ -43,6 +46,8 @@ TEST(TitleKeyShape, ReadsKeysInAnyWordsAndLeavesOtherColonsAlone)
         {u" Title: x"_qs, std::nullopt},
         {u"Key!: x"_qs, std::nullopt},
         {u"Note (draft): x"_qs, std::nullopt},
+        {u"Note (s): x"_qs, std::nullopt},
+        {u"Author(s) x: y"_qs, std::nullopt},
         {u"Title"_qs, std::nullopt},
         {u": x"_qs, std::nullopt},
         {u"INT. HOUSE: KITCHEN - DAY"_qs, std::nullopt},

@@ -69,6 +69,22 @@ TEST(TitlePageReading, ReadsTheEntriesAndWhereTheScriptStarts)
         // Every line of a keyed group is the page's, whatever it ends in.
         {"a line of action right under the author", u"Title: A\nAuthor: B\nBLACK SCREEN.\n\nDate: 1944"_qs,
          {"Title:A", "Author:B\nBLACK SCREEN.", "Date:1944"}, 0, 5},
+        // ...but for a line Fountain marks as the script's, typed under the entries without the
+        // blank line: a transition, a page break, a section or a synopsis opens the script there.
+        {"a transition right under the author", u"Title: A\nAuthor: B\nFADE IN:\n\nINT. HALL"_qs,
+         {"Title:A", "Author:B"}, 0, 2},
+        {"a transition in lower case right under the author", u"Title: A\nAuthor: B\nFade in:\n\nINT. HALL"_qs,
+         {"Title:A", "Author:B"}, 0, 2},
+        {"a transition under an indented value", u"Title: A\nContact:\n    jo@example.org\nSMASH CUT TO:\n\nINT. HALL"_qs,
+         {"Title:A", "Contact:jo@example.org"}, 0, 3},
+        {"a page break right under the author", u"Title: A\nAuthor: B\n===\n\nINT. HALL"_qs, {"Title:A", "Author:B"}, 0, 2},
+        {"a section right under the author", u"Title: A\nAuthor: B\n# ACT ONE\n\nINT. HALL"_qs, {"Title:A", "Author:B"}, 0, 2},
+        {"a synopsis right under the author", u"Title: A\nAuthor: B\n= A ferry crosses at night.\n\nINT. HALL"_qs,
+         {"Title:A", "Author:B"}, 0, 2},
+        {"a hashtag number under the author stays", u"Title: A\nAuthor: B\n#2 of 3\n\nINT. HALL"_qs,
+         {"Title:A", "Author:B\n#2 of 3"}, 0, 4},
+        {"an author left plural in brackets", u"Title: A\nAuthor(s): Jo Smith\nDraft date: May 1\n\nINT. HALL"_qs,
+         {"Title:A", "Author(s):Jo Smith", "Draft date:May 1"}, 0, 4},
         {"an address under its contact",
          u"Title: THE ORCHARD\nAuthor: Jane Doe\n\nContact: Jane Doe\n14 Elm Rd.\nSpringfield\n555-0100\n\nDraft date: May 1\n\nINT. HALL"_qs,
          {"Title:THE ORCHARD", "Author:Jane Doe", "Contact:Jane Doe\n14 Elm Rd.\nSpringfield\n555-0100", "Draft date:May 1"}, 0, 10},
