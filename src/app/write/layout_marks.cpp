@@ -110,7 +110,26 @@ QFixed LayoutMarks::pageTop() const
     return dataOf(m_layout).checkPoints.constFirst().y;
 }
 
-void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved)
+LayoutMarks::Place LayoutMarks::markAtOrAbove(int position) const
+{
+    const QList<Mark> &marks = dataOf(m_layout).checkPoints;
+    // The first mark stands at offset 0, so one always stands at or above any offset.
+    auto below = std::upper_bound(marks.begin(), marks.end(), position,
+                                  [](int at, const Mark &mark) { return at < mark.positionInFrame; });
+    const Mark &mark = *std::prev(below);
+    return {mark.positionInFrame, mark.y};
+}
+
+std::optional<QFixed> LayoutMarks::linesFoot() const
+{
+    const QFixed foot = dataOf(m_layout).checkPoints.constLast().y;
+    const QFixed margin = QFixed::fromReal(m_layout->document()->rootFrame()->frameFormat().bottomMargin());
+    if (rootDataOf(m_layout)->size.height != foot + margin)
+        return std::nullopt;
+    return foot;
+}
+
+void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved, const std::vector<Place> &placed)
 {
     LayoutData &data = dataOf(m_layout);
     QList<Mark> &marks = data.checkPoints;
@@ -124,6 +143,20 @@ void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved
             continue;
         mark.positionInFrame += grownBy;
         mark.y += moved;
+    }
+    // Set as Qt's walk sets them over lines it lays out, so that drawing and clicks among many
+    // lines laid out again start near them; the widths the walk carries along are those of the
+    // mark above, as for the marks moved below.
+    if (!placed.empty()) {
+        const qsizetype at = std::upper_bound(marks.begin(), marks.end(), editedFrom,
+                                              [](int from, const Mark &mark) { return from < mark.positionInFrame; })
+                             - marks.begin();
+        const Mark above = marks.at(at - 1);
+        marks.insert(at, qsizetype(placed.size()), above);
+        for (qsizetype i = 0; i < qsizetype(placed.size()); ++i) {
+            marks[at + i].positionInFrame = placed[size_t(i)].position;
+            marks[at + i].y = placed[size_t(i)].y;
+        }
     }
     FrameData *root = rootDataOf(m_layout);
     root->size.height += moved;
