@@ -886,6 +886,67 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
     }
 }
 
+// A long script is laid out a step a turn once its window shows. Keys typed meanwhile lay out
+// their own lines and leave the lines that wait to their turns: told of an edit, Qt's walk went
+// on over every line still waiting, holding the window for the whole script. Once every line is
+// laid out, each stands where a layout of the whole script puts it.
+TEST_F(FountainTextEditorTest, KeysTypedWhileALongScriptIsStillBeingLaidOutLeaveTheRestToItsTurns)
+{
+    struct Key
+    {
+        int line;
+        int column;   ///< -1: the end of the line
+        QString typed;   ///< "\n" for Return, "\b" for Backspace
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases{
+        {"letters on the first page", {{2, 5, u"xyz"_qs}}},
+        {"Return, then letters on the new line", {{2, -1, u"\n"_qs}, {3, 0, u"abc"_qs}}},
+        {"Backspace joining a line to the one above", {{4, 0, u"\b"_qs}}},
+        {"a screenful pasted", {{6, -1, u"\x16"_qs + screenful()}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wrappingScript(6000));
+        QTextDocument *document = editor->textView()->document();
+        const auto *layout = qobject_cast<QTextDocumentLayout *>(document->documentLayout());
+        ASSERT_NE(layout, nullptr);
+        ASSERT_LT(layout->layoutStatus(), 100) << "the script was laid out before a key could come";
+        for (const Key &key : c.keys) {
+            const QTextBlock line = document->findBlockByNumber(key.line);
+            placeCaret(line.position() + (key.column < 0 ? line.length() - 1 : key.column));
+            if (key.typed == u"\n") {
+                press(Qt::Key_Return);
+            } else if (key.typed == u"\b") {
+                press(Qt::Key_Backspace);
+            } else if (key.typed.startsWith(u'\x16')) {
+                QGuiApplication::clipboard()->setText(key.typed.mid(1));
+                QTest::keyClick(editor->textView(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(editor->textView(), key.typed);
+            }
+        }
+        EXPECT_LT(layout->layoutStatus(), 100) << "the lines waiting for their turns were gone over at once";
+
+        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layout->layoutStatus() == 100; }, 20000));
+        const std::vector<QPointF> shown = lineStands(*document);
+        const std::vector<int> clicked = clicksDownThePage(*document);
+        document->markContentsDirty(0, document->characterCount());
+        EXPECT_TRUE(clicked == clicksDownThePage(*document)) << "a click finds another place";
+        const std::vector<QPointF> whole = lineStands(*document);
+        ASSERT_EQ(shown.size(), whole.size());
+        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
+        EXPECT_TRUE(away == shown.end()) << "line " << (away - shown.begin()) << " of " << shown.size() << " stands at "
+                                         << away->x() << " in " << away->y() << " rows, not at " << expected->x()
+                                         << " in " << expected->y();
+    }
+}
+
 // Each line is laid out in the direction its letters give it, as a text editor that reads every
 // line for it lays it out, however the letters came in: opened, typed, put back by Undo or by
 // Replace All, from a script beyond the first plane.

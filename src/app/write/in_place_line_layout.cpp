@@ -185,7 +185,7 @@ QFixed InPlaceLineLayout::placeUnder(const QTextBlock &block)
 bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
 {
     const QTextDocument &text = *document();
-    if (layoutStatus() != 100 || !plainPage(text))
+    if (!plainPage(text))
         return false;
     const int grownBy = length - oldLength;
     std::optional<LayoutMarks> marks = LayoutMarks::of(this, text.characterCount(), grownBy);
@@ -203,6 +203,17 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
     // No line below when the edit falls on the script's last line, where writers most often type.
     const QTextBlock next = last.next();
     const QTextBlock previous = first.previous();
+    // Offsets of the text before the edit: where the edited lines ended, and where the lines
+    // still waiting for their first layout start (a long script just opened is laid out a step
+    // a turn). Told of an edit above those, Qt's walk goes on over every one of them, taking
+    // each for a line of no height, and counts the layout done: the key typed the moment a long
+    // script opened held the window for the whole script, and its lines went on standing at
+    // the top until the styles laid them out again, each time with a walk over all below.
+    const int editedTo = next.isValid() ? next.position() - grownBy : text.characterCount() - grownBy;
+    const std::optional<int> waitingFrom = marks->waitingFrom();
+    if (waitingFrom && editedTo > *waitingFrom)
+        return false;
+    const bool nextWaits = waitingFrom && editedTo == *waitingFrom;
     if ((next.isValid() && !laidOutPlainly(next)) || (previous.isValid() && !laidOutPlainly(previous)))
         return false;
     for (QTextBlock block = first;; block = block.next()) {
@@ -212,13 +223,15 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
             break;
     }
     // The edited lines stand under the line above them, or at the top of the page; the one below
-    // them still stands where it stood, and without one the walk last ended where the text did.
-    // Their own places are not read: a line joined to the one above may keep the place of either.
-    if ((next.isValid() && next.layout()->lineCount() == 0)
+    // them still stands where it stood, and without one laid out the walk last stopped where it
+    // would stand. Their own places are not read: a line joined to the one above may keep the
+    // place of either.
+    if ((next.isValid() && !nextWaits && next.layout()->lineCount() == 0)
         || (previous.isValid() && previous.layout()->lineCount() == 0))
         return false;
-    const std::optional<QFixed> oldBottom =
-        next.isValid() ? std::optional(QFixed::fromReal(next.layout()->position().y())) : marks->linesFoot();
+    const std::optional<QFixed> oldBottom = next.isValid() && !nextWaits
+                                                ? std::optional(QFixed::fromReal(next.layout()->position().y()))
+                                                : marks->linesFoot();
     const QFixed top = previous.isValid() ? placeUnder(previous) : marks->pageTop();
     if (!oldBottom || top > *oldBottom)
         return false;
@@ -240,17 +253,18 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
     // Every line below moves by as much as the edited lines grew: its place only, as Qt's walk
     // moves a line it need not lay out again (a hidden one stays), without the walk's reading of
     // each line's looks and rows, which took tens of milliseconds over a hundred thousand lines.
+    // Lines waiting for their first layout are placed by it.
     const QFixed moved = y - *oldBottom;
     if (moved != 0) {
         const qreal by = moved.toReal();
-        for (QTextBlock block = next; block.isValid(); block = block.next()) {
+        const int laidOutTo = waitingFrom ? *waitingFrom + grownBy : text.characterCount();
+        for (QTextBlock block = next; block.isValid() && block.position() < laidOutTo; block = block.next()) {
             if (!block.isVisible())
                 continue;
             QTextLayout *layout = block.layout();
             layout->setPosition(layout->position() + QPointF(0, by));
         }
     }
-    const int editedTo = next.isValid() ? next.position() - grownBy : text.characterCount() - grownBy;
     marks->follow(first.position(), editedTo, grownBy, moved, placed);
     const qreal pageLeft = first.layout()->position().x();
     // Moved lines are drawn again down to the foot of the page, as Qt's walk has them.

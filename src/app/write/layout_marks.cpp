@@ -84,9 +84,12 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
         return std::nullopt;
     const LayoutData &data = dataOf(layout);
     // Checked first: plain values the interface tells as well, before any of the marks is read.
+    // While the lines are still being laid out a step a turn, the layout tells how far it came.
+    const int waiting = data.currentLazyLayoutPosition;
+    const int status = waiting == -1 ? 100 : int(qint64(waiting) * 100 / std::max(1, length));
     if (data.document != layout->document() || data.cursorWidth != layout->cursorWidth()
-        || data.currentLazyLayoutPosition != -1 || data.fixedColumnWidth != -1 || data.lazyLayoutStepSize < 1000
-        || data.lazyLayoutStepSize > 200000)
+        || waiting < -1 || layout->layoutStatus() != status || data.fixedColumnWidth != -1
+        || data.lazyLayoutStepSize < 1000 || data.lazyLayoutStepSize > 200000)
         return std::nullopt;
     const FrameData *root = rootDataOf(layout);
     if (!root || root->size.toSizeF() != layout->dynamicDocumentSize())
@@ -94,8 +97,11 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
     const QList<Mark> &marks = data.checkPoints;
     if (marks.size() < 2 || marks.size() > mostMarks || !marks.constData())
         return std::nullopt;
-    if (marks.constFirst().positionInFrame != 0 || marks.constLast().positionInFrame != length - grownBy
-        || marks.constLast().y > root->size.height)
+    // The last mark stands at the end of the text, or where the step that stopped short of it
+    // stopped: the next step resumes from it.
+    if (marks.constFirst().positionInFrame != 0
+        || marks.constLast().positionInFrame != (waiting == -1 ? length - grownBy : waiting)
+        || (waiting != -1 && waiting >= length - grownBy) || marks.constLast().y > root->size.height)
         return std::nullopt;
     const bool ordered = std::adjacent_find(marks.begin(), marks.end(), [](const Mark &above, const Mark &below) {
                              return below.positionInFrame <= above.positionInFrame || below.y < above.y;
@@ -103,6 +109,14 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
     if (!ordered)
         return std::nullopt;
     return LayoutMarks(layout);
+}
+
+std::optional<int> LayoutMarks::waitingFrom() const
+{
+    const int waiting = dataOf(m_layout).currentLazyLayoutPosition;
+    if (waiting == -1)
+        return std::nullopt;
+    return waiting;
 }
 
 QFixed LayoutMarks::pageTop() const
@@ -144,6 +158,9 @@ void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved
         mark.positionInFrame += grownBy;
         mark.y += moved;
     }
+    // The next step resumes at its mark, moved along with it.
+    if (data.currentLazyLayoutPosition >= editedTo)
+        data.currentLazyLayoutPosition += grownBy;
     // Set as Qt's walk sets them over lines it lays out, so that drawing and clicks among many
     // lines laid out again start near them; the widths the walk carries along are those of the
     // mark above, as for the marks moved below.

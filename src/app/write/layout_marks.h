@@ -44,12 +44,16 @@ public:
     /// (their lines may be gone) and `placed` (offsets of the text after the edit, in order) are
     /// set among them instead, and the page grows.
     void follow(int editedFrom, int editedTo, int grownBy, QFixed moved, const std::vector<Place> &placed);
+    /// Where the lines still waiting for their first layout start (an offset of the text before
+    /// the edit), while the layout goes on a step a turn; none once every line is laid out.
+    [[nodiscard]] std::optional<int> waitingFrom() const;
     /// Where the first line stands: the first mark is set at it.
     [[nodiscard]] QFixed pageTop() const;
     /// The last mark at or above `position` (an offset of the text before the edit).
     [[nodiscard]] Place markAtOrAbove(int position) const;
-    /// Where the walk stood after the last line: its last mark, set at the end of the text; none
-    /// when the page's height does not read as that place and the page's margin below it.
+    /// Where the walk stood after the last line it laid out: its last mark, set at the end of the
+    /// text or where a step stopped short of it; none when the page's height does not read as
+    /// that place and the page's margin below it.
     [[nodiscard]] std::optional<QFixed> linesFoot() const;
 
 private:
