@@ -1,6 +1,6 @@
-// The turns a script of nearly the most bytes takes to settle once its window shows: the package
-// opened through the controller, its window built and shown as a launch does it, and nothing
-// typed. The stage gives the longest the window's thread went without turning to its events from
+// The turns a script of nearly the most bytes (`open-settling-8mb-stall`), or of the most lines
+// (`open-settling-100k-lines-stall`), takes to settle once its window shows: the package opened
+// through the controller, its window built and shown as a launch does it, and nothing typed. The stage gives the longest the window's thread went without turning to its events from
 // the moment the window shows until every line is styled and the page laid out: what a key typed
 // at any moment of it would wait for. Each run opens the script anew.
 #include "bench_stage.h"
@@ -41,6 +41,12 @@ double settlingStall(bench::ImportFixture &files)
 const bench::Registration openSettlingStall{
     {QStringLiteral("open-settling-8mb-stall"), 243, nullptr, [](const QString &script) {
          auto files = bench::largestPackage(QStringLiteral("Settling.qndl"), script);
+         return std::function<double()>([files] { return settlingStall(*files); });
+     }}};
+
+const bench::Registration openSettlingMostLinesStall{
+    {QStringLiteral("open-settling-100k-lines-stall"), 243, nullptr, [](const QString &script) {
+         auto files = bench::mostLinesPackage(QStringLiteral("Settling.qndl"), script);
          return std::function<double()>([files] { return settlingStall(*files); });
      }}};
 

@@ -1,4 +1,6 @@
-// Keys typed the moment a script of nearly the most bytes opens: the package opened through the
+// Keys typed the moment a script of nearly the most bytes (`open-then-key-8mb-stall`), or of the
+// most lines (`open-then-key-100k-lines-stall`, typed while the lines past its first pages still
+// take their styles a stretch a turn), opens: the package opened through the
 // controller, its window built and shown as a launch does it, and a letter typed at the first turn
 // the window takes input (its first paint done, its caches and the rooms for copies of the script
 // still being made elsewhere), then a few more at a quick typist's pace. The stage gives the
@@ -61,6 +63,12 @@ double firstKeysStall(bench::ImportFixture &files)
 const bench::Registration openThenKeyStall{
     {QStringLiteral("open-then-key-8mb-stall"), 242, nullptr, [](const QString &script) {
          auto files = bench::largestPackage(QStringLiteral("Opened.qndl"), script);
+         return std::function<double()>([files] { return firstKeysStall(*files); });
+     }}};
+
+const bench::Registration openThenKeyMostLinesStall{
+    {QStringLiteral("open-then-key-100k-lines-stall"), 242, nullptr, [](const QString &script) {
+         auto files = bench::mostLinesPackage(QStringLiteral("Opened.qndl"), script);
          return std::function<double()>([files] { return firstKeysStall(*files); });
      }}};
 

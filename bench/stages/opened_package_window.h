@@ -26,6 +26,15 @@ inline std::shared_ptr<ImportFixture> largestPackage(const QString &fileName, co
     return files;
 }
 
+/// A scratch package `fileName` holding `script` taken again and again to the most lines a
+/// document may hold.
+inline std::shared_ptr<ImportFixture> mostLinesPackage(const QString &fileName, const QString &script)
+{
+    auto files = std::make_shared<ImportFixture>(fileName);
+    TolvexDocument::fromText(largestScript(script)).save(files->path);
+    return files;
+}
+
 struct OpenedPackageWindow
 {
     ImportFixture &files;

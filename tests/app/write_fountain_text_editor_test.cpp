@@ -8,6 +8,7 @@
 #include "app/kit/elided_label.h"
 #include "app/write/find_bar.h"
 #include "app/write/fountain_highlighter.h"
+#include "app/write/in_place_line_layout.h"
 #include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
 #include "app/write/text_search.h"
@@ -696,18 +697,35 @@ void waitForWholeLayout(FountainTextEditor &editor)
         [&] { return editor.textView()->height() == int(std::ceil(document->size().height())); }, 20000));
 }
 
+/// Thirty lines of a scene, as a writer copies a screenful to paste it elsewhere.
+QString screenful()
+{
+    return wrappingScript(6);
+}
+
 // A key moves the lines below it by as much as its line grew, without Qt's layout going over
 // each of them: that walk, at every key, held the longest scripts for tens of milliseconds. Keys
-// that keep their line's height move none of them; Return, a join and a line grown move them all.
+// that keep their line's height move none of them; Return, a join, a line grown and a paste move
+// them all. On the last line there is nothing below to move, and nothing is walked over either.
 TEST_F(FountainTextEditorTest, AKeyLeavesTheLinesBelowItToBeMovedWithoutAWalkOverThem)
 {
     struct Case
     {
         const char *name;
-        int line;
+        int line;   ///< -1: the last line
         int column;   ///< -1: the end of the line
         std::function<void(QWidget *)> keys;
         QString lineAfter;   ///< how the line starts after the keys
+    };
+    const auto paste = [](QWidget *view) {
+        const QTextDocument *document = static_cast<QTextEdit *>(view)->document();
+        const int lines = document->blockCount();
+        QGuiApplication::clipboard()->setText(screenful());
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(document->blockCount(), lines + screenful().count(u'\n'));
+    };
+    const auto grow = [](QWidget *view) {
+        QTest::keyClicks(view, u" and the rain goes on and on until the street is a river, and on and on"_qs);
     };
     const Case cases[] = {
         {"letters on a line that keeps its height", 2, 5, [](QWidget *view) { QTest::keyClicks(view, u"xyz"_qs); },
@@ -719,32 +737,46 @@ TEST_F(FountainTextEditorTest, AKeyLeavesTheLinesBelowItToBeMovedWithoutAWalkOve
          [](QWidget *view) { QTest::keyClick(view, Qt::Key_Backspace); }, u"ANNA"_qs},
         {"Delete joining the next line", 4, -1, [](QWidget *view) { QTest::keyClick(view, Qt::Key_Delete); },
          u"ANNAStill"_qs},
-        {"letters growing a line by a row", 2, -1,
-         [](QWidget *view) {
-             QTest::keyClicks(view, u" and the rain goes on and on until the street is a river, and on and on"_qs);
-         },
-         u"Anna waits"_qs},
+        {"letters growing a line by a row", 2, -1, grow, u"Anna waits"_qs},
+        {"a screenful pasted", 2, -1, paste, u""_qs},
+        {"letters on the last line", -1, 0, [](QWidget *view) { QTest::keyClicks(view, u"xyz"_qs); }, u"xyz"_qs},
+        {"letters growing the last line by a row", -1, 0, grow, u" and the rain"_qs},
+        {"Return on the last line", -1, 0, [](QWidget *view) { QTest::keyClick(view, Qt::Key_Return); }, u""_qs},
+        {"Backspace joining the last line to the one above", -1, 0,
+         [](QWidget *view) { QTest::keyClick(view, Qt::Key_Backspace); }, u""_qs},
+        {"a screenful pasted on the last line", -1, 0, paste, u""_qs},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    // How often the layout asks for its resolution while the keys act, laid out here or, held,
+    // by Qt's walk; the line the caret ends on checked either way.
+    const auto resolutionAsked = [this](const Case &c, bool walked) {
         open(wrappingScript(700));
-        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        waitForWholeLayout(*editor);
         QTextDocument *document = editor->textView()->document();
-        const QTextBlock line = document->findBlockByNumber(c.line);
+        const int lineNumber = c.line < 0 ? document->blockCount() + c.line : c.line;
+        const QTextBlock line = document->findBlockByNumber(lineNumber);
         placeCaret(line.position() + (c.column < 0 ? line.length() - 1 : c.column));
-        const int linesBelow = document->blockCount() - c.line - 1;
-        ASSERT_GT(linesBelow, 4000);
+        EXPECT_TRUE(c.line < 0 || document->blockCount() - lineNumber > 4000);
 
-        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        auto *layout = static_cast<InPlaceLineLayout *>(document->documentLayout());
         QPaintDevice *measured = layout->paintDevice();
         CountedMetrics counted(editor->textView()->viewport());
         layout->setPaintDevice(&counted);
+        layout->holdInPlaceEdits(walked);
         c.keys(editor->textView());
+        layout->holdInPlaceEdits(false);
         layout->setPaintDevice(measured);
 
         EXPECT_TRUE(editor->textView()->textCursor().block().text().startsWith(c.lineAfter))
             << editor->textView()->textCursor().block().text().toStdString();
-        EXPECT_LT(counted.resolutionAsked, linesBelow / 10) << "the lines below the edited one were walked over";
+        return counted.resolutionAsked;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int walked = resolutionAsked(c, true);
+        const int laidOutHere = resolutionAsked(c, false);
+        // Qt's walk asks for every line it goes over: from the mark it keeps above the edit, a
+        // few dozen lines up, down to the foot of the page. Both ask for the lines a paste brings.
+        EXPECT_LT(laidOutHere * 2, walked) << "the lines around the edited one were walked over";
     }
 }
 
@@ -755,9 +787,12 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
 {
     struct Key
     {
-        int line;
+        int line;   ///< below 0: counted from the last line (-1)
         int column;   ///< -1: the end of the line
-        QString typed;   ///< "\n" for Return, "\b" for Backspace, "\x7f" for Delete
+        /// "\n" for Return, "\b" for Backspace, "\x7f" for Delete, "\x16" and text to paste it,
+        /// "\x1a" for Undo of the key before
+        QString typed;
+        int selectedLines = 0;   ///< lines selected down from the caret before the key
     };
     struct Case
     {
@@ -765,6 +800,9 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
         std::vector<Key> keys;
     };
     const QString grown = u" and the rain goes on and on until the street is a river"_qs;
+    const QString pasted = u"\x16"_qs + screenful();
+    // Hundreds of lines, over several of the marks Qt's layout keeps of where its lines stand.
+    const QString pastedLong = u"\x16"_qs + wrappingScript(100);
     const std::vector<Case> cases{
         {"letters in a line high up", {{2, 5, u"xyz"_qs}}},
         {"a line grown by a row", {{2, -1, grown}}},
@@ -788,22 +826,52 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
         {"Return on the last line but one", {{-2, -1, u"\n"_qs}}},
         {"Return, then a join far below, then letters between",
          {{200, -1, u"\n"_qs}, {3500, 0, u"\b"_qs}, {1800, 4, u"xy"_qs}}},
+        {"a screenful pasted at the end of a line", {{300, -1, pasted}}},
+        {"a screenful pasted in the middle of a wrapped line", {{400, 30, pasted}}},
+        {"forty lines taken out with Backspace, then put back by Undo",
+         {{500, 0, u"\b"_qs, 40}, {500, 0, u"\x1a"_qs}}},
+        {"hundreds of lines pasted, then letters among them far down", {{600, -1, pastedLong}, {1100, 3, u"xy"_qs}}},
+        {"Return at the end of the last line", {{-1, -1, u"\n"_qs}}},
+        {"the last line grown by rows", {{-1, -1, grown + grown + grown}}},
+        {"the last line grown by rows, then its rows taken out one by one",
+         {{-1, -1, grown + grown}, {-1, -1, QString(2 * grown.size(), u'\b')}}},
+        {"Backspace joining the last line to the one above", {{-1, 0, u"\b"_qs}}},
+        {"Delete joining the last line to the one above it", {{-2, -1, u"\x7f"_qs}}},
+        {"a screenful pasted on the last line, then taken back by Undo", {{-1, -1, pasted}, {-1, -1, u"\x1a"_qs}}},
+        {"hundreds of lines pasted on the last line", {{-1, -1, pastedLong}}},
+        {"the last ten lines taken out with Backspace", {{-10, 0, u"\b"_qs, 9}}},
     };
     open(wrappingScript(700));
     ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
     QTextDocument *document = editor->textView()->document();
     for (const Case &c : cases) {
+        QString beforeKey;
         for (const Key &key : c.keys) {
             const QTextBlock line = document->findBlockByNumber(key.line < 0 ? document->blockCount() + key.line : key.line);
             placeCaret(line.position() + (key.column < 0 ? line.length() - 1 : std::min(key.column, line.length() - 1)));
-            if (key.typed == u"\n")
+            if (key.selectedLines > 0) {
+                QTextCursor selection = editor->textView()->textCursor();
+                selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, key.selectedLines);
+                editor->textView()->setTextCursor(selection);
+            }
+            const QString before = editor->text();
+            if (key.typed == u"\n") {
                 press(Qt::Key_Return);
-            else if (key.typed == u"\b")
-                press(Qt::Key_Backspace);
-            else if (key.typed == u"\x7f")
+            } else if (key.typed == u"\x7f") {
                 press(Qt::Key_Delete);
-            else
+            } else if (key.typed == u"\x1a") {
+                editor->setText(beforeKey, FountainTextEditor::TextSource::undoOrRedo);
+            } else if (key.typed.startsWith(u'\x16')) {
+                QGuiApplication::clipboard()->setText(key.typed.mid(1));
+                QTest::keyClick(editor->textView(), Qt::Key_V, Qt::ControlModifier);
+            } else if (key.typed.size() > 0 && key.typed.count(u'\b') == key.typed.size()) {
+                for (qsizetype i = 0; i < key.typed.size(); ++i)
+                    press(Qt::Key_Backspace);
+            } else {
                 QTest::keyClicks(editor->textView(), key.typed);
+            }
+            ASSERT_NE(editor->text(), before) << c.name << ": a key changed nothing";
+            beforeKey = before;
         }
         const std::vector<QPointF> shown = lineStands(*document);
         const std::vector<int> clicked = clicksDownThePage(*document);
@@ -815,6 +883,67 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
         EXPECT_TRUE(away == shown.end()) << c.name << ": line " << (away - shown.begin()) << " of " << shown.size()
                                          << " stands at " << away->x() << " in " << away->y() << " rows, not at "
                                          << expected->x() << " in " << expected->y();
+    }
+}
+
+// A long script is laid out a step a turn once its window shows. Keys typed meanwhile lay out
+// their own lines and leave the lines that wait to their turns: told of an edit, Qt's walk went
+// on over every line still waiting, holding the window for the whole script. Once every line is
+// laid out, each stands where a layout of the whole script puts it.
+TEST_F(FountainTextEditorTest, KeysTypedWhileALongScriptIsStillBeingLaidOutLeaveTheRestToItsTurns)
+{
+    struct Key
+    {
+        int line;
+        int column;   ///< -1: the end of the line
+        QString typed;   ///< "\n" for Return, "\b" for Backspace
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases{
+        {"letters on the first page", {{2, 5, u"xyz"_qs}}},
+        {"Return, then letters on the new line", {{2, -1, u"\n"_qs}, {3, 0, u"abc"_qs}}},
+        {"Backspace joining a line to the one above", {{4, 0, u"\b"_qs}}},
+        {"a screenful pasted", {{6, -1, u"\x16"_qs + screenful()}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wrappingScript(6000));
+        QTextDocument *document = editor->textView()->document();
+        const auto *layout = qobject_cast<QTextDocumentLayout *>(document->documentLayout());
+        ASSERT_NE(layout, nullptr);
+        ASSERT_LT(layout->layoutStatus(), 100) << "the script was laid out before a key could come";
+        for (const Key &key : c.keys) {
+            const QTextBlock line = document->findBlockByNumber(key.line);
+            placeCaret(line.position() + (key.column < 0 ? line.length() - 1 : key.column));
+            if (key.typed == u"\n") {
+                press(Qt::Key_Return);
+            } else if (key.typed == u"\b") {
+                press(Qt::Key_Backspace);
+            } else if (key.typed.startsWith(u'\x16')) {
+                QGuiApplication::clipboard()->setText(key.typed.mid(1));
+                QTest::keyClick(editor->textView(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(editor->textView(), key.typed);
+            }
+        }
+        EXPECT_LT(layout->layoutStatus(), 100) << "the lines waiting for their turns were gone over at once";
+
+        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layout->layoutStatus() == 100; }, 20000));
+        const std::vector<QPointF> shown = lineStands(*document);
+        const std::vector<int> clicked = clicksDownThePage(*document);
+        document->markContentsDirty(0, document->characterCount());
+        EXPECT_TRUE(clicked == clicksDownThePage(*document)) << "a click finds another place";
+        const std::vector<QPointF> whole = lineStands(*document);
+        ASSERT_EQ(shown.size(), whole.size());
+        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
+        EXPECT_TRUE(away == shown.end()) << "line " << (away - shown.begin()) << " of " << shown.size() << " stands at "
+                                         << away->x() << " in " << away->y() << " rows, not at " << expected->x()
+                                         << " in " << expected->y();
     }
 }
 

@@ -21,9 +21,6 @@ namespace tolvex {
 
 namespace {
 
-/// The most lines past the first an edit laid out here may fall on: a key's, a short paste's.
-constexpr int mostLinesLaidOutInPlace = 8;
-
 /// Whether the script's page is laid out as the editor lays it out: one column as wide as the
 /// page, no margins, borders or tables, and no pages.
 bool plainPage(const QTextDocument &document)
@@ -188,7 +185,7 @@ QFixed InPlaceLineLayout::placeUnder(const QTextBlock &block)
 bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
 {
     const QTextDocument &text = *document();
-    if (layoutStatus() != 100 || !plainPage(text))
+    if (!plainPage(text))
         return false;
     const int grownBy = length - oldLength;
     std::optional<LayoutMarks> marks = LayoutMarks::of(this, text.characterCount(), grownBy);
@@ -196,13 +193,28 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
         return false;
     // The lines the edit falls on, as Qt's walk takes them: the line just after it too when the
     // edit ends at its start (a line break put in at a line's end makes an empty line there).
+    // However many they are, Qt's walk would lay out each of them as well; it is the lines below
+    // that it need not go over.
+    // An edit of the last line is told to reach over the text's closing separator, past its end.
     const QTextBlock first = text.findBlock(from);
-    const QTextBlock last = text.findBlock(from + length);
-    if (!first.isValid() || !last.isValid() || last.blockNumber() - first.blockNumber() > mostLinesLaidOutInPlace)
+    const QTextBlock last = text.findBlock(std::min(from + length, text.characterCount() - 1));
+    if (!first.isValid() || !last.isValid())
         return false;
+    // No line below when the edit falls on the script's last line, where writers most often type.
     const QTextBlock next = last.next();
     const QTextBlock previous = first.previous();
-    if (!next.isValid() || !laidOutPlainly(next) || (previous.isValid() && !laidOutPlainly(previous)))
+    // Offsets of the text before the edit: where the edited lines ended, and where the lines
+    // still waiting for their first layout start (a long script just opened is laid out a step
+    // a turn). Told of an edit above those, Qt's walk goes on over every one of them, taking
+    // each for a line of no height, and counts the layout done: the key typed the moment a long
+    // script opened held the window for the whole script, and its lines went on standing at
+    // the top until the styles laid them out again, each time with a walk over all below.
+    const int editedTo = next.isValid() ? next.position() - grownBy : text.characterCount() - grownBy;
+    const std::optional<int> waitingFrom = marks->waitingFrom();
+    if (waitingFrom && editedTo > *waitingFrom)
+        return false;
+    const bool nextWaits = waitingFrom && editedTo == *waitingFrom;
+    if ((next.isValid() && !laidOutPlainly(next)) || (previous.isValid() && !laidOutPlainly(previous)))
         return false;
     for (QTextBlock block = first;; block = block.next()) {
         if (!laidOutPlainly(block))
@@ -211,17 +223,29 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
             break;
     }
     // The edited lines stand under the line above them, or at the top of the page; the one below
-    // them still stands where it stood. Their own places are not read: a line joined to the one
-    // above may keep the place of either.
-    if (next.layout()->lineCount() == 0 || (previous.isValid() && previous.layout()->lineCount() == 0))
+    // them still stands where it stood, and without one laid out the walk last stopped where it
+    // would stand. Their own places are not read: a line joined to the one above may keep the
+    // place of either.
+    if ((next.isValid() && !nextWaits && next.layout()->lineCount() == 0)
+        || (previous.isValid() && previous.layout()->lineCount() == 0))
         return false;
+    const std::optional<QFixed> oldBottom = next.isValid() && !nextWaits
+                                                ? std::optional(QFixed::fromReal(next.layout()->position().y()))
+                                                : marks->linesFoot();
     const QFixed top = previous.isValid() ? placeUnder(previous) : marks->pageTop();
-    const QFixed oldBottom = QFixed::fromReal(next.layout()->position().y());
-    if (top > oldBottom)
+    if (!oldBottom || top > *oldBottom)
         return false;
 
+    // Marks go at the start of the lines the walk would set them at, counted from the last mark
+    // above the edit, which stays.
+    std::vector<LayoutMarks::Place> placed;
+    LayoutMarks::Place lastMark = marks->markAtOrAbove(first.position());
     QFixed y = top;
     for (QTextBlock block = first;; block = block.next()) {
+        if (block.position() != lastMark.position && y - lastMark.y > LayoutMarks::spacing) {
+            lastMark = {block.position(), y};
+            placed.push_back(lastMark);
+        }
         y = layOutAt(block, y);
         if (block == last)
             break;
@@ -229,17 +253,19 @@ bool InPlaceLineLayout::layOutEdited(int from, int oldLength, int length)
     // Every line below moves by as much as the edited lines grew: its place only, as Qt's walk
     // moves a line it need not lay out again (a hidden one stays), without the walk's reading of
     // each line's looks and rows, which took tens of milliseconds over a hundred thousand lines.
-    const QFixed moved = y - oldBottom;
+    // Lines waiting for their first layout are placed by it.
+    const QFixed moved = y - *oldBottom;
     if (moved != 0) {
         const qreal by = moved.toReal();
-        for (QTextBlock block = next; block.isValid(); block = block.next()) {
+        const int laidOutTo = waitingFrom ? *waitingFrom + grownBy : text.characterCount();
+        for (QTextBlock block = next; block.isValid() && block.position() < laidOutTo; block = block.next()) {
             if (!block.isVisible())
                 continue;
             QTextLayout *layout = block.layout();
             layout->setPosition(layout->position() + QPointF(0, by));
         }
     }
-    marks->follow(first.position(), next.position() - grownBy, grownBy, moved);
+    marks->follow(first.position(), editedTo, grownBy, moved, placed);
     const qreal pageLeft = first.layout()->position().x();
     // Moved lines are drawn again down to the foot of the page, as Qt's walk has them.
     const qreal bottom = moved != 0 ? qreal(INT_MAX) : y.toReal();

@@ -11,12 +11,15 @@ namespace tolvex {
 
 /// Qt's document layout, which after every edit goes over each line below it to move it, even
 /// when the edited line kept its height and nothing below it moves: on a script of a hundred
-/// thousand lines that walk held each keystroke for tens of milliseconds. Here an edit of a few
-/// lines (a key, Return, a line joined, a short paste) lays those lines out again where they
-/// stand, as Qt would, moves every line below by as much as they grew, and moves the marks Qt's
-/// layout keeps of where its lines stand with them (LayoutMarks). Anything else goes to Qt's own
-/// layout: an edit over many lines, a line laid out with margins or a line height of its own, a
-/// layout still under way, one held (holdInPlaceEdits), or marks that do not read as expected;
+/// thousand lines that walk held each keystroke for tens of milliseconds. Here an edit (a key,
+/// Return, a line joined, a paste, an Undo, on any line down to the last) lays the lines it falls
+/// on out again where they stand, as Qt would, moves every line below by as much as they grew,
+/// and moves the marks Qt's layout keeps of where its lines stand with them, setting new ones
+/// among the lines laid out (LayoutMarks); while a long script just opened is still laid out a
+/// step a turn, the lines waiting below are left to their steps. Anything else goes to Qt's own
+/// layout: a line laid out with margins or a line height of its own, an edit among lines still
+/// waiting for their first layout, a layout held (holdInPlaceEdits), or marks that do not read as
+/// expected;
 /// with those marks out of reach, only an edit that leaves its one line as long and as tall as it
 /// was is laid out here.
 class InPlaceLineLayout final : public QTextDocumentLayout

@@ -84,9 +84,12 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
         return std::nullopt;
     const LayoutData &data = dataOf(layout);
     // Checked first: plain values the interface tells as well, before any of the marks is read.
+    // While the lines are still being laid out a step a turn, the layout tells how far it came.
+    const int waiting = data.currentLazyLayoutPosition;
+    const int status = waiting == -1 ? 100 : int(qint64(waiting) * 100 / std::max(1, length));
     if (data.document != layout->document() || data.cursorWidth != layout->cursorWidth()
-        || data.currentLazyLayoutPosition != -1 || data.fixedColumnWidth != -1 || data.lazyLayoutStepSize < 1000
-        || data.lazyLayoutStepSize > 200000)
+        || waiting < -1 || layout->layoutStatus() != status || data.fixedColumnWidth != -1
+        || data.lazyLayoutStepSize < 1000 || data.lazyLayoutStepSize > 200000)
         return std::nullopt;
     const FrameData *root = rootDataOf(layout);
     if (!root || root->size.toSizeF() != layout->dynamicDocumentSize())
@@ -94,8 +97,11 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
     const QList<Mark> &marks = data.checkPoints;
     if (marks.size() < 2 || marks.size() > mostMarks || !marks.constData())
         return std::nullopt;
-    if (marks.constFirst().positionInFrame != 0 || marks.constLast().positionInFrame != length - grownBy
-        || marks.constLast().y > root->size.height)
+    // The last mark stands at the end of the text, or where the step that stopped short of it
+    // stopped: the next step resumes from it.
+    if (marks.constFirst().positionInFrame != 0
+        || marks.constLast().positionInFrame != (waiting == -1 ? length - grownBy : waiting)
+        || (waiting != -1 && waiting >= length - grownBy) || marks.constLast().y > root->size.height)
         return std::nullopt;
     const bool ordered = std::adjacent_find(marks.begin(), marks.end(), [](const Mark &above, const Mark &below) {
                              return below.positionInFrame <= above.positionInFrame || below.y < above.y;
@@ -105,12 +111,39 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
     return LayoutMarks(layout);
 }
 
+std::optional<int> LayoutMarks::waitingFrom() const
+{
+    const int waiting = dataOf(m_layout).currentLazyLayoutPosition;
+    if (waiting == -1)
+        return std::nullopt;
+    return waiting;
+}
+
 QFixed LayoutMarks::pageTop() const
 {
     return dataOf(m_layout).checkPoints.constFirst().y;
 }
 
-void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved)
+LayoutMarks::Place LayoutMarks::markAtOrAbove(int position) const
+{
+    const QList<Mark> &marks = dataOf(m_layout).checkPoints;
+    // The first mark stands at offset 0, so one always stands at or above any offset.
+    auto below = std::upper_bound(marks.begin(), marks.end(), position,
+                                  [](int at, const Mark &mark) { return at < mark.positionInFrame; });
+    const Mark &mark = *std::prev(below);
+    return {mark.positionInFrame, mark.y};
+}
+
+std::optional<QFixed> LayoutMarks::linesFoot() const
+{
+    const QFixed foot = dataOf(m_layout).checkPoints.constLast().y;
+    const QFixed margin = QFixed::fromReal(m_layout->document()->rootFrame()->frameFormat().bottomMargin());
+    if (rootDataOf(m_layout)->size.height != foot + margin)
+        return std::nullopt;
+    return foot;
+}
+
+void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved, const std::vector<Place> &placed)
 {
     LayoutData &data = dataOf(m_layout);
     QList<Mark> &marks = data.checkPoints;
@@ -124,6 +157,23 @@ void LayoutMarks::follow(int editedFrom, int editedTo, int grownBy, QFixed moved
             continue;
         mark.positionInFrame += grownBy;
         mark.y += moved;
+    }
+    // The next step resumes at its mark, moved along with it.
+    if (data.currentLazyLayoutPosition >= editedTo)
+        data.currentLazyLayoutPosition += grownBy;
+    // Set as Qt's walk sets them over lines it lays out, so that drawing and clicks among many
+    // lines laid out again start near them; the widths the walk carries along are those of the
+    // mark above, as for the marks moved below.
+    if (!placed.empty()) {
+        const qsizetype at = std::upper_bound(marks.begin(), marks.end(), editedFrom,
+                                              [](int from, const Mark &mark) { return from < mark.positionInFrame; })
+                             - marks.begin();
+        const Mark above = marks.at(at - 1);
+        marks.insert(at, qsizetype(placed.size()), above);
+        for (qsizetype i = 0; i < qsizetype(placed.size()); ++i) {
+            marks[at + i].positionInFrame = placed[size_t(i)].position;
+            marks[at + i].y = placed[size_t(i)].y;
+        }
     }
     FrameData *root = rootDataOf(m_layout);
     root->size.height += moved;

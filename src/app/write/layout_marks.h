@@ -5,6 +5,7 @@
 #include <QtGui/private/qfixed_p.h>
 
 #include <optional>
+#include <vector>
 
 class QTextDocumentLayout;
 
@@ -21,17 +22,39 @@ namespace tolvex {
 class LayoutMarks
 {
 public:
+    /// How far down the page Qt's walk goes past a mark before it sets the next, at the start of
+    /// the line it reaches then.
+    static constexpr int spacing = 2000;
+
+    /// A mark to set at the start of a line laid out again: its offset and where it stands.
+    struct Place
+    {
+        int position;
+        QFixed y;
+    };
+
     /// The marks of `layout`, whose document is now `length` characters long after an edit that
     /// made it `grownBy` characters longer; none when they do not read as expected.
     [[nodiscard]] static std::optional<LayoutMarks> of(QTextDocumentLayout *layout, int length, int grownBy);
 
     /// After the lines from `editedFrom` to `editedTo` (offsets of the text before the edit, the
-    /// start of the first edited line and of the line after the last) were laid out again and
-    /// every line below moved by `moved`: the marks below move with them, by `grownBy`
-    /// characters, those among the edited lines go (their lines may be gone), and the page grows.
-    void follow(int editedFrom, int editedTo, int grownBy, QFixed moved);
+    /// start of the first edited line and of the line after the last, or the text's length when
+    /// the last line was edited) were laid out again and every line below moved by `moved`: the
+    /// marks below move with them, by `grownBy` characters, those among the edited lines go
+    /// (their lines may be gone) and `placed` (offsets of the text after the edit, in order) are
+    /// set among them instead, and the page grows.
+    void follow(int editedFrom, int editedTo, int grownBy, QFixed moved, const std::vector<Place> &placed);
+    /// Where the lines still waiting for their first layout start (an offset of the text before
+    /// the edit), while the layout goes on a step a turn; none once every line is laid out.
+    [[nodiscard]] std::optional<int> waitingFrom() const;
     /// Where the first line stands: the first mark is set at it.
     [[nodiscard]] QFixed pageTop() const;
+    /// The last mark at or above `position` (an offset of the text before the edit).
+    [[nodiscard]] Place markAtOrAbove(int position) const;
+    /// Where the walk stood after the last line it laid out: its last mark, set at the end of the
+    /// text or where a step stopped short of it; none when the page's height does not read as
+    /// that place and the page's margin below it.
+    [[nodiscard]] std::optional<QFixed> linesFoot() const;
 
 private:
     explicit LayoutMarks(QTextDocumentLayout *layout)
