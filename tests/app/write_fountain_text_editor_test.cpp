@@ -1099,12 +1099,21 @@ struct FirstPaint final : QObject
         : m_editor(editor)
     {
         editor.textView()->viewport()->installEventFilter(this);
+        // Qt tells the height of the lines it has laid out a turn after it lays them out, and a
+        // paint may come between the two: the page follows what has been told.
+        connect(editor.textView()->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                this, [this](const QSizeF &size) {
+                    if (!painted)
+                        told = size.height();
+                });
     }
     bool painted = false;
     int page = 0;
     int container = 0;
     int sight = 0;
-    /// The height of the text laid out so far, as the layout reports it.
+    /// The height of the text laid out so far, as the layout last told it before the paint.
+    qreal told = 0;
+    /// The height of the text laid out so far as the paint begins, told or not.
     qreal laidOut = 0;
 
     bool eventFilter(QObject *, QEvent *event) override
@@ -1150,7 +1159,7 @@ TEST_F(FountainTextEditorTest, ALongScriptsPageFillsTheViewFromTheFirstPaint)
         ASSERT_TRUE(QTest::qWaitFor([&] { return first.painted; }, 30000));
         EXPECT_GE(first.page, first.sight) << "the page reaches the foot of the view";
         EXPECT_GE(first.container, first.sight);
-        EXPECT_GE(first.page, int(std::ceil(first.laidOut))) << "the page holds every line laid out";
+        EXPECT_GE(first.page, int(std::ceil(first.told))) << "the page holds every line laid out";
         EXPECT_LT(first.laidOut, 100 * first.sight) << "the script was not laid out whole before it showed";
     }
 }
