@@ -296,16 +296,16 @@ QString Document::textWith(const std::vector<TextEdit> &edits)
 
 std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed, QStringView inserted)
 {
-    offerCeiling();
+    offerPrepared();
     return m_gate.editProblem(m_value.text, m_value.titlePage, from, removed, inserted, displayName());
 }
 
 std::optional<QString> Document::scriptProblem(const QString &scriptAfter, const std::vector<TextEdit> *edits,
                                                bool countsKept)
 {
+    offerPrepared();
     if (!edits)
         return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
-    offerCeiling();
     std::vector<LineReplacement> replacements;
     replacements.reserve(edits->size());
     for (const TextEdit &edit : *edits)
@@ -491,7 +491,7 @@ void Document::type(const QString &text, DocumentChange textChange)
     const ScriptChange &typedStretch = textChange.scriptChanges().front();
     // Every way the editor changes the script (a key, a cut, a drag, a drop, an input method)
     // ends here, asked or not before it acted; what was asked is not asked again.
-    offerCeiling();
+    offerPrepared();
     if (!m_gate.takeLetIn(text, m_value.titlePage)
         && refuse(m_gate.typedProblem(m_value.text, m_value.titlePage, typedStretch, text, displayName())))
         return;
@@ -687,7 +687,7 @@ bool Document::stepTakes(const DocumentChange &change, const QString &textAfter)
     return step && step->takes(change, textAfter);
 }
 
-void Document::offerCeiling()
+void Document::offerPrepared()
 {
     if (!m_gate.knowsCeiling()) {
         if (const std::optional<ScriptCounts> ceiling = m_preparation->ceiling(m_scriptWrites))
@@ -696,6 +696,10 @@ void Document::offerCeiling()
     if (!m_gate.knowsLineLengths()) {
         if (const std::optional<bool> holds = m_preparation->holdsLongLine(m_scriptWrites))
             m_gate.setHoldsLongLine(*holds);
+    }
+    if (!m_gate.knowsMeasure()) {
+        if (const std::optional<ScriptMeasure> body = m_preparation->bodyMeasure(m_scriptWrites))
+            m_gate.setBodyMeasure(*body, m_value.titlePage);
     }
 }
 

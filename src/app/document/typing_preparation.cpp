@@ -43,6 +43,7 @@ struct TypingPreparation::Made
     std::optional<QString> spare;
     std::optional<ScriptCounts> ceiling;
     std::optional<bool> holdsLongLine;
+    std::optional<ScriptMeasure> bodyMeasure;
     std::unique_ptr<SceneTracker> tracker;
 };
 
@@ -94,6 +95,7 @@ void TypingPreparation::start()
         made->ceiling = ScriptCounts::ceiling(*made->spare);
         made->holdsLongLine =
             FileLimits::measureLines(*made->spare, FileLimits::maximumDocumentLineLength).longLine != 0;
+        made->bodyMeasure = ScriptMeasure::of(*made->spare);
         if (!readScenes)
             shared = QString();
         const quint64 writes = made->writes;
@@ -183,6 +185,13 @@ std::optional<bool> TypingPreparation::holdsLongLine(quint64 writes) const
     if (!m_made || m_made->writes != writes)
         return std::nullopt;
     return m_made->holdsLongLine;
+}
+
+std::optional<ScriptMeasure> TypingPreparation::bodyMeasure(quint64 writes) const
+{
+    if (!m_made || m_made->writes != writes)
+        return std::nullopt;
+    return m_made->bodyMeasure;
 }
 
 bool TypingPreparation::isPreparedFor(quint64 writes) const
