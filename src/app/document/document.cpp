@@ -250,7 +250,8 @@ Document::Document(TolvexDocument value, QObject *parent)
     m_preparation = new TypingPreparation({[this]() -> const QString & { return m_value.text; },
                                            [this] { return m_scriptWrites; },
                                            [this] { return m_scenesFor.has_value(); },
-                                           [this] { return m_typingBase && m_typingBase->scenesAwaited; }},
+                                           [this] { return m_typingBase && m_typingBase->scenesAwaited; },
+                                           [this] { return m_gate.knowsMeasure(); }},
                                           this);
     // Undo, redo and any other command end the step: typing after them starts a new one.
     connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {

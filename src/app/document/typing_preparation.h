@@ -50,6 +50,8 @@ public:
         std::function<bool()> scenesKnown;
         /// Whether records wait for the scenes to be read (a key made or broke a mark).
         std::function<bool()> scenesAwaited = [] { return false; };
+        /// Whether the limits carry the measure of the script as it stands (then it is not read).
+        std::function<bool()> measureKnown = [] { return false; };
     };
 
     explicit TypingPreparation(Source source, QObject *parent = nullptr);
