@@ -2,10 +2,15 @@
 // to: let in or refused whole, at the edges of the longest line and of the largest script.
 #include "app/document/document.h"
 #include "app/document/script_gate.h"
+#include "app/document/typing_preparation.h"
+#include "document/document_limits.h"
 #include "document/file_limits.h"
 #include "document/tolvex_document.h"
 
+#include "wait_for.h"
+
 #include <QLocale>
+#include <QSignalSpy>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -258,6 +263,73 @@ TEST(ScriptGate, AReplacementAfterAnUndoOrRedoOfAReplaceAllIsJudgedAsTheWholeScr
             ScriptGate whole;
             EXPECT_EQ(document.scriptProblem(after, &made), whole.problem(script, {}, after, {}, name)) << "by " << by.toStdString();
         }
+    }
+}
+
+/// Paragraphs of 'w' with blank lines between them filling a scene to exactly `bytes` bytes, ANNA
+/// named in its last line: far from every count limit, so that the lines a rename changes answer
+/// for the whole script.
+QString paragraphsOfBytes(qsizetype bytes)
+{
+    QString text = u"INT. HALL - DAY\n\n"_qs;
+    const QString tail = u"ANNA waits."_qs;
+    while (text.size() + 1000 + tail.size() <= bytes)
+        text += QString(998, u'w') + u"\n\n"_qs;
+    text += QString(bytes - text.size() - tail.size(), u'w');
+    return text + tail;
+}
+
+// The first Replace All after the open of a long script, once the pause has read the script,
+// measures nothing whole on the window's thread: it goes on from the measure the pause took of
+// the body, with the bytes the title page sets beside it. The limit holds to the byte, with a
+// title page or without.
+TEST(ScriptGate, TheFirstReplaceAllAfterAnOpenGoesOnFromThePausesMeasureToTheByte)
+{
+    struct Case
+    {
+        const char *name;
+        bool titled;
+        qint64 fileAfter;   ///< the bytes of the script's file once every ANNA is ANNAB
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one byte under the largest", false, largest - 1, false},
+        {"at the largest", false, largest, false},
+        {"one byte past it", false, largest + 1, true},
+        {"with a title page, one byte under the largest", true, largest - 1, false},
+        {"with a title page, at the largest", true, largest, false},
+        {"with a title page, one byte past it", true, largest + 1, true},
+    };
+    const QString anna = u"ANNA waits"_qs;
+    const QString annab = u"ANNAB waits"_qs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TitlePageInfo titlePage;
+        if (c.titled) {
+            titlePage.title = u"The Hall"_qs;
+            titlePage.author = u"Ann Author"_qs;
+        }
+        const qint64 beside = DocumentLimits::bytesBesideBody(titlePage);
+        // One ANNA, so the rename adds one byte.
+        const QString script = paragraphsOfBytes(c.fileAfter - 1 - beside);
+        TolvexDocument value = TolvexDocument::fromText(script);
+        value.titlePage = titlePage;
+        ASSERT_GE(script.size(), TypingPreparation::longScriptChars);
+        Document document(value);
+        document.typingPreparation().setPauseMs(0);
+        QSignalSpy prepared(&document.typingPreparation(), &TypingPreparation::prepared);
+        WAIT_FOR_TRUE(!prepared.isEmpty(), 60000);
+
+        const QString after = QString(script).replace(anna, annab);
+        const std::vector<TextEdit> edits{{script.indexOf(anna), anna.size(), annab}};
+        const quint64 measuredBefore = ScriptGate::wholeMeasuresOnThisThread();
+        const std::optional<QString> problem = document.scriptProblem(after, &edits);
+        EXPECT_EQ(ScriptGate::wholeMeasuresOnThisThread(), measuredBefore) << "the script was measured whole";
+        ScriptGate whole;
+        EXPECT_EQ(problem, whole.problem(script, titlePage, after, titlePage, document.displayName()));
+        EXPECT_EQ(problem.has_value(), c.refused);
+        document.setText(after, u"Replace All"_qs, {}, &edits);
+        EXPECT_EQ(document.value().text, c.refused ? script : after);
     }
 }
 

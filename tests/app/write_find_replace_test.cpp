@@ -1804,6 +1804,24 @@ TEST(FindMenuTest, RewritesOfALongScriptWithTheReplaceBarOpenLandInMemoryMadeAhe
     }
 }
 
+// A Replace All may come soon after a long script's window shows: the memory it is put together
+// in is made once the open has settled, not only once the Replace bar opens, and the script
+// lands exactly.
+TEST(FindMenuTest, TheFirstRewriteOfALongScriptJustOpenedHasMemoryMadeAhead)
+{
+    const QString script = marysHall(24000, u"Hello there, friend number "_qs);
+    FindWindow fixture(script);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.window, 30000));
+    FountainTextEditor *editor = fixture.editor();
+    ASSERT_TRUE(editor->findBar()->isHidden());
+    const QString next = QString(script).replace(QRegularExpression(u"\\bMARY\\b"_qs), u"MARIA"_qs);
+    WAIT_FOR_TRUE(editor->isRoomReadyForRewrite(next.size() - script.size()), 30000);
+    replaceAllThroughTheBar(editor, u"MARY"_qs, u"MARIA"_qs);
+    ASSERT_EQ(editor->text(), next);
+    EXPECT_EQ(fixture.document.value().text, next);
+    EXPECT_EQ(fixture.window->editor()->toPlainText(), next) << "the page";
+}
+
 QAction *contextItem(QMenu *menu, const QString &objectName)
 {
     for (QAction *item : menu->actions()) {

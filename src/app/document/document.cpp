@@ -254,7 +254,8 @@ Document::Document(TolvexDocument value, QObject *parent)
     m_preparation = new TypingPreparation({[this]() -> const QString & { return m_value.text; },
                                            [this] { return m_scriptWrites; },
                                            [this] { return m_scenesFor.has_value(); },
-                                           [this] { return m_typingBase && m_typingBase->scenesAwaited; }},
+                                           [this] { return m_typingBase && m_typingBase->scenesAwaited; },
+                                           [this] { return m_gate.knowsMeasure(); }},
                                           this);
     // Undo, redo and any other command end the step: typing after them starts a new one.
     connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
@@ -300,16 +301,16 @@ QString Document::textWith(const std::vector<TextEdit> &edits)
 
 std::optional<QString> Document::typingProblem(qsizetype from, qsizetype removed, QStringView inserted)
 {
-    offerCeiling();
+    offerPrepared();
     return m_gate.editProblem(m_value.text, m_value.titlePage, from, removed, inserted, displayName());
 }
 
 std::optional<QString> Document::scriptProblem(const QString &scriptAfter, const std::vector<TextEdit> *edits,
                                                bool countsKept)
 {
+    offerPrepared();
     if (!edits)
         return m_gate.problem(m_value.text, m_value.titlePage, scriptAfter, m_value.titlePage, displayName());
-    offerCeiling();
     std::vector<LineReplacement> replacements;
     replacements.reserve(edits->size());
     for (const TextEdit &edit : *edits)
@@ -495,7 +496,7 @@ void Document::type(const QString &text, DocumentChange textChange)
     const ScriptChange &typedStretch = textChange.scriptChanges().front();
     // Every way the editor changes the script (a key, a cut, a drag, a drop, an input method)
     // ends here, asked or not before it acted; what was asked is not asked again.
-    offerCeiling();
+    offerPrepared();
     if (!m_gate.takeLetIn(text, m_value.titlePage)
         && refuse(m_gate.typedProblem(m_value.text, m_value.titlePage, typedStretch, text, displayName())))
         return;
@@ -691,7 +692,7 @@ bool Document::stepTakes(const DocumentChange &change, const QString &textAfter)
     return step && step->takes(change, textAfter);
 }
 
-void Document::offerCeiling()
+void Document::offerPrepared()
 {
     if (!m_gate.knowsCeiling()) {
         if (const std::optional<ScriptCounts> ceiling = m_preparation->ceiling(m_scriptWrites))
@@ -700,6 +701,10 @@ void Document::offerCeiling()
     if (!m_gate.knowsLineLengths()) {
         if (const std::optional<bool> holds = m_preparation->holdsLongLine(m_scriptWrites))
             m_gate.setHoldsLongLine(*holds);
+    }
+    if (!m_gate.knowsMeasure()) {
+        if (const std::optional<ScriptMeasure> body = m_preparation->bodyMeasure(m_scriptWrites))
+            m_gate.setBodyMeasure(*body, m_value.titlePage);
     }
 }
 

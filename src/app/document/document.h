@@ -267,9 +267,9 @@ private:
     /// Before a change of the script in place: the script made the document's own, with the
     /// copy a pause made when another holder shares it, so that the change copies nothing.
     void ownScriptForEdit();
-    /// Hands the gate the lines' ceiling a pause read of the script as it stands, when the gate
-    /// does not carry one.
-    void offerCeiling();
+    /// Hands the gate the lines' ceiling, whether a line is too long and the measure that a pause
+    /// read of the script as it stands, each when the gate does not carry one.
+    void offerPrepared();
     /// The scenes are no longer known for the script as it stands.
     void forgetScenes();
     /// Starts the typing step's base at the script as it stands, before the keystroke `edit`.

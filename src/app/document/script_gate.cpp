@@ -7,6 +7,17 @@
 
 namespace tolvex {
 
+namespace {
+
+thread_local quint64 wholeMeasuresHere = 0;
+
+} // namespace
+
+quint64 ScriptGate::wholeMeasuresOnThisThread()
+{
+    return wholeMeasuresHere;
+}
+
 ScriptCounts ScriptGate::reachableCounts() const
 {
     // Counts not taken yet are taken as at their limits, so that the whole script is counted.
@@ -19,6 +30,7 @@ const ScriptMeasure &ScriptGate::standing(const QString &text, const TitlePageIn
 {
     // Measured whole once, after an open, an Undo or a Redo; carried through every change after.
     if (!m_standing) {
+        ++wholeMeasuresHere;
         m_standing = DocumentLimits::writtenMeasure(text, titlePage, m_titleBlockAsRead);
         m_standingTitlePage = titlePage;
     } else if (!(titlePage == m_standingTitlePage)) {
@@ -209,6 +221,13 @@ void ScriptGate::setCounts(const ScriptCounts &counts)
 void ScriptGate::setCeiling(const ScriptCounts &ceiling)
 {
     m_ceiling = ceiling;
+}
+
+void ScriptGate::setBodyMeasure(const ScriptMeasure &body, const TitlePageInfo &titlePage)
+{
+    // The same measure as writtenMeasure takes of the whole script, its body read elsewhere.
+    m_standing = body.besideBody(DocumentLimits::bytesBesideBody(titlePage, m_titleBlockAsRead));
+    m_standingTitlePage = titlePage;
 }
 
 void ScriptGate::setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead)

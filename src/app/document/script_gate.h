@@ -77,6 +77,15 @@ public:
     /// carried through the edits let in from now on, as the ceiling is.
     void setHoldsLongLine(bool holds) { m_holdsLongLine = holds; }
     [[nodiscard]] bool knowsLineLengths() const { return m_holdsLongLine.has_value(); }
+    /// The measure of the body of the script as it stands (ScriptMeasure::of with nothing beside
+    /// it), read elsewhere: taken with the bytes that `titlePage` and the title block as read set
+    /// beside it as the measure that stands, so that the first change after an open or an Undo
+    /// does not measure the whole script.
+    void setBodyMeasure(const ScriptMeasure &body, const TitlePageInfo &titlePage);
+    [[nodiscard]] bool knowsMeasure() const { return m_standing.has_value(); }
+    /// How many times the gates of this thread measured the script that stands whole: what a
+    /// measure read elsewhere spares the window's thread, counted for the tests that hold it to that.
+    [[nodiscard]] static quint64 wholeMeasuresOnThisThread();
     /// The title-page block the script's file held as it was read: a save writes it back so
     /// while the title page is that one, and the script is measured so.
     void setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead);

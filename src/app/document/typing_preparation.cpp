@@ -43,6 +43,7 @@ struct TypingPreparation::Made
     std::optional<QString> spare;
     std::optional<ScriptCounts> ceiling;
     std::optional<bool> holdsLongLine;
+    std::optional<ScriptMeasure> bodyMeasure;
     std::unique_ptr<SceneTracker> tracker;
 };
 
@@ -82,9 +83,11 @@ void TypingPreparation::start()
     made->writes = m_source.writes();
     const bool readScenes = !m_source.scenesKnown();
     const bool awaited = readScenes && m_source.scenesAwaited();
+    // Carried through every edit once taken, the measure is read only after an open or an Undo.
+    const bool readMeasure = !m_source.measureKnown();
     m_working = true;
     QPointer<TypingPreparation> guard(this);
-    preparationPool().start([guard, made, readScenes, awaited, shared = script]() mutable {
+    preparationPool().start([guard, made, readScenes, awaited, readMeasure, shared = script]() mutable {
         // The copy is made first, at the priority of the other work of the pause, and handed over
         // at once: while the script is shared, a key typed meanwhile copies it on the window's
         // thread, what this is here to spare. At the lowest priority, the caches' rebuild kept it
@@ -94,6 +97,8 @@ void TypingPreparation::start()
         made->ceiling = ScriptCounts::ceiling(*made->spare);
         made->holdsLongLine =
             FileLimits::measureLines(*made->spare, FileLimits::maximumDocumentLineLength).longLine != 0;
+        if (readMeasure)
+            made->bodyMeasure = ScriptMeasure::of(*made->spare);
         if (!readScenes)
             shared = QString();
         const quint64 writes = made->writes;
@@ -183,6 +188,13 @@ std::optional<bool> TypingPreparation::holdsLongLine(quint64 writes) const
     if (!m_made || m_made->writes != writes)
         return std::nullopt;
     return m_made->holdsLongLine;
+}
+
+std::optional<ScriptMeasure> TypingPreparation::bodyMeasure(quint64 writes) const
+{
+    if (!m_made || m_made->writes != writes)
+        return std::nullopt;
+    return m_made->bodyMeasure;
 }
 
 bool TypingPreparation::isPreparedFor(quint64 writes) const

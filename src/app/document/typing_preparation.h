@@ -9,9 +9,13 @@
 // - the ceiling its lines set on its counts, which a key that makes or breaks a note's or a
 //   boneyard's marks is judged by: read whole, tens of milliseconds, after every open or Undo.
 //   With it, whether any of its lines is too long, which a Replace All is judged by besides.
+// - the measure of its body (its bytes and lines), which the limits carry from one change to the
+//   next: taken whole at the first change after an open or an Undo, it added a tenth of its cost
+//   to a Replace All that came first.
 #pragma once
 
 #include "document/script_counts.h"
+#include "document/script_measure.h"
 
 #include <QObject>
 #include <QString>
@@ -46,6 +50,8 @@ public:
         std::function<bool()> scenesKnown;
         /// Whether records wait for the scenes to be read (a key made or broke a mark).
         std::function<bool()> scenesAwaited = [] { return false; };
+        /// Whether the limits carry the measure of the script as it stands (then it is not read).
+        std::function<bool()> measureKnown = [] { return false; };
     };
 
     explicit TypingPreparation(Source source, QObject *parent = nullptr);
@@ -63,6 +69,9 @@ public:
     /// Whether a line of the script of write `writes` is longer than a script's line may be,
     /// when read for it.
     [[nodiscard]] std::optional<bool> holdsLongLine(quint64 writes) const;
+    /// The measure of the script of write `writes` as a body with nothing beside it
+    /// (ScriptMeasure::of), when read for it.
+    [[nodiscard]] std::optional<ScriptMeasure> bodyMeasure(quint64 writes) const;
     /// Whether what the script of write `writes` needs is made.
     [[nodiscard]] bool isPreparedFor(quint64 writes) const;
     /// Whether the copy of the script as it stands is made.

@@ -313,13 +313,20 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
         });
         restyleAll();
     }
+    // A Replace All may come soon after the open, before the room the Replace bar asks for is
+    // made: put together in fresh memory, the first one held the window a tenth of a second
+    // longer than the next. The room is made once the open has settled, so that its making
+    // takes nothing from the open's own work.
     if (m_highlighter->hasUnstyledLines()) {
-        new StylesCatchUp(this, m_highlighter, m_layoutCatchUp, firstStyledLines,
-                          [this](const std::function<void()> &styling) {
-                              m_ignoreContentChanges = true;
-                              styling();
-                              m_ignoreContentChanges = false;
-                          });
+        auto *styling = new StylesCatchUp(this, m_highlighter, m_layoutCatchUp, firstStyledLines,
+                                          [this](const std::function<void()> &styling) {
+                                              m_ignoreContentChanges = true;
+                                              styling();
+                                              m_ignoreContentChanges = false;
+                                          });
+        connect(styling, &StylesCatchUp::finished, this, &FountainTextEditor::prepareRoom);
+    } else {
+        prepareRoom();
     }
 
     m_restyleTimer.setSingleShot(true);
@@ -551,6 +558,8 @@ void FountainTextEditor::setEditable(bool editable)
         return;
     m_textView->setReadOnly(!editable);
     m_findBar->setReplaceOffered(editable);
+    if (!editable)
+        m_replaceRoom.release();
 }
 
 void FountainTextEditor::setFormatRouter(FormatRouter *router)

@@ -326,7 +326,8 @@ private:
     /// in once the document lets go of it. A fresh block of a long script's size took a tenth of
     /// a second to touch on the window's thread.
     QString m_room;
-    /// Made ahead while the find bar is open, for a rewrite m_room cannot take.
+    /// Made ahead once a long script's open has settled and while the find bar is open, for a
+    /// rewrite m_room cannot take.
     ScriptRoom m_replaceRoom;
     /// Memory a key copies a long script into when something else still holds it.
     ScriptRoom m_keyRoom;

@@ -309,6 +309,7 @@ void StylesCatchUp::stop()
     m_editor->textView()->viewport()->removeEventFilter(this);
     for (QScrollBar *bar : {m_editor->scrollArea()->verticalScrollBar(), m_editor->textView()->verticalScrollBar()})
         disconnect(bar, nullptr, this, nullptr);
+    emit finished();
 }
 
 } // namespace tolvex

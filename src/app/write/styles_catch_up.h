@@ -35,6 +35,10 @@ public:
     StylesCatchUp(FountainTextEditor *editor, FountainBlockHighlighter *highlighter, LayoutCatchUp *layoutCatchUp,
                   int firstWaitingLine, QuietStyling quietly);
 
+signals:
+    /// Every line has its styles: the open's own work on the window's thread is done.
+    void finished();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
