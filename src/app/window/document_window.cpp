@@ -99,8 +99,13 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
     // would pass it; a key, a paste or a replacement known beforehand is asked first, so that
     // the editor never shows what the document then refuses.
     connect(m_writeView->editor()->textView(), &FountainTextView::insertAsked, this,
-            [this](const QString &scriptAfter, bool *refused) {
-                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter), RefusedChange::Kind::insertion);
+            [this](const QString &scriptAfter, qsizetype from, qsizetype removed, const QString &inserted,
+                   bool *refused) {
+                // Judged by the lines it changes, as a replacement is: a screenful pasted into the
+                // longest script is not counted through the whole script.
+                const std::vector<TextEdit> edits{{from, removed, inserted}};
+                *refused = refusedPastLimits(m_document->scriptProblem(scriptAfter, &edits),
+                                             RefusedChange::Kind::insertion);
             });
     connect(m_writeView->editor(), &FountainTextEditor::replacementAsked, this,
             [this](const QString &scriptAfter, bool *refused) {

@@ -406,7 +406,7 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
         // The script as the paste would leave it, the selection replaced by the text.
         after.replace(start, end - start, text);
         bool refused = false;
-        emit insertAsked(after, &refused);
+        emit insertAsked(after, start, end - start, text, &refused);
         if (refused)
             return;
     }

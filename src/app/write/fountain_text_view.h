@@ -50,10 +50,12 @@ signals:
     /// Asked before Tab and Return; `handled` set true keeps the view from acting on the key.
     void tabPressed(bool *handled);
     void returnPressed(bool *handled);
-    /// Asked before a paste goes in, with the script as it would then be; `refused` set true
-    /// keeps it out. A drop is not asked: a drag that moves text has taken it out of its place
-    /// by then, and the change is judged whole once made.
-    void insertAsked(const QString &scriptAfter, bool *refused);
+    /// Asked before a paste goes in, with the script as it would then be: the `removed`
+    /// characters at `from` of the script replaced by `inserted`; `refused` set true keeps it
+    /// out. A drop is not asked: a drag that moves text has taken it out of its place by then,
+    /// and the change is judged whole once made.
+    void insertAsked(const QString &scriptAfter, qsizetype from, qsizetype removed, const QString &inserted,
+                     bool *refused);
     /// Asked before a key or an input method puts text in or takes a line break out: the
     /// `removed` characters at `from` are to be replaced by `inserted`; `refused` set true keeps
     /// the key from acting.
