@@ -6,6 +6,7 @@
 
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -99,20 +100,28 @@ bool ScriptPrintView::drawPage(QPainter &painter, int pageNumber) const
 
 bool ScriptPrintView::print(QPrinter &printer) const
 {
-    if (m_entries.empty())
+    // The pages the print dialog asked for: the printer leaves choosing them to the job.
+    const QPageRanges chosen = printer.pageRanges();
+    std::vector<int> pageNumbers;
+    for (int pageNumber = 1; pageNumber <= pageCount(); ++pageNumber) {
+        if (chosen.isEmpty() || chosen.contains(pageNumber))
+            pageNumbers.push_back(pageNumber);
+    }
+    // Nothing to print sends no blank sheet to the printer.
+    if (pageNumbers.empty())
         return false;
     // Fonts sized in points resolve against the device: at 72 dots per inch a point is a pixel
     // and the page drawers' coordinates are the printer's.
     printer.setResolution(72);
     printer.setFullPage(true);
-    printer.setPageLayout(fullPageLayout(m_entries.front().pageSize));
+    printer.setPageLayout(fullPageLayout(pageSize(pageNumbers.front())));
 
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     bool complete = true;
-    for (int pageNumber = 1; pageNumber <= pageCount(); ++pageNumber) {
-        if (pageNumber > 1) {
+    for (const int pageNumber : pageNumbers) {
+        if (pageNumber != pageNumbers.front()) {
             printer.setPageLayout(fullPageLayout(pageSize(pageNumber)));
             if (!printer.newPage()) {
                 complete = false;
