@@ -3,10 +3,10 @@
 
 #include "output/pdf_exporter.h"
 #include "output/pdf_page_writer.h"
+#include "print/chosen_pages.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
-#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -100,13 +100,7 @@ bool ScriptPrintView::drawPage(QPainter &painter, int pageNumber) const
 
 bool ScriptPrintView::print(QPrinter &printer) const
 {
-    // The pages the print dialog asked for: the printer leaves choosing them to the job.
-    const QPageRanges chosen = printer.pageRanges();
-    std::vector<int> pageNumbers;
-    for (int pageNumber = 1; pageNumber <= pageCount(); ++pageNumber) {
-        if (chosen.isEmpty() || chosen.contains(pageNumber))
-            pageNumbers.push_back(pageNumber);
-    }
+    const std::vector<int> pageNumbers = ChosenPages::of(printer, pageCount());
     // Nothing to print sends no blank sheet to the printer.
     if (pageNumbers.empty())
         return false;
