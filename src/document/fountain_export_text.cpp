@@ -1,14 +1,17 @@
 #include "document/fountain_export_text.h"
 
-#include "core/fountain_inline_formatter.h"
+#include "core/fountain_notes.h"
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
+#include "core/regex.h"
 #include "core/line_shapes/caseless_cue_evidence.h"
 #include "core/line_shapes/heading_case_evidence.h"
 #include "core/line_shapes/speaker_evidence.h"
 #include "core/line_shapes/title_page_shape.h"
 #include "core/text.h"
 #include "core/title_page_writer.h"
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -97,6 +100,64 @@ QString protectedOpening(const QString &body, bool keepIndentation, const QStrin
     return body.left(start) + forced + body.mid(start + line.size());
 }
 
+/// Whether `text` from `from` to `to` holds only spaces and tabs.
+bool onlyBlanks(const QString &text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (!text::isSpaceOrTab(text.at(i)))
+            return false;
+    }
+    return true;
+}
+
+/// The script without its notes. A note that fills its lines (alone, or with other notes and
+/// blanks) goes with those lines and the break before them when a line of text stands above:
+/// the empty line it would leave there ends the paragraph, and a speech broken so reads back as
+/// action under a cue that is no longer one. A note among words leaves the words as they were.
+QString withoutNotes(const QString &text)
+{
+    using Span = std::pair<qsizetype, qsizetype>;
+    std::vector<Span> cuts;
+    for (const Regex::Match &note : FountainNotes::pattern().allMatches(text))
+        cuts.emplace_back(note.start, note.end);
+    if (cuts.empty())
+        return text;
+    const std::vector<Span> notes = cuts;
+    const FountainLineSplit split = FountainParser::splitLines(text);
+    size_t first = 0;   // the first note that does not end before the line
+    for (qsizetype i = 0; i < split.lines.size(); ++i) {
+        const qsizetype start = split.offsets[size_t(i)];
+        const qsizetype end = start + split.lines[i].size();
+        while (first < notes.size() && notes[first].second <= start)
+            ++first;
+        bool touched = false;
+        bool onlyNotes = true;
+        qsizetype at = start;
+        for (size_t k = first; k < notes.size() && notes[k].first < end && onlyNotes; ++k) {
+            touched = true;
+            onlyNotes = onlyBlanks(text, at, std::max(at, notes[k].first));
+            at = std::max(at, notes[k].second);
+        }
+        onlyNotes = onlyNotes && onlyBlanks(text, std::min(at, end), end);
+        if (!touched || !onlyNotes || i == 0 || detail::isBlankLine(split.lines[i - 1]))
+            continue;
+        // From the end of the line above: its break goes, whichever break the script uses.
+        const qsizetype above = split.offsets[size_t(i - 1)] + split.lines[i - 1].size();
+        cuts.emplace_back(above, end);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype copied = 0;
+    for (const auto &[from, to] : cuts) {
+        if (from > copied)
+            kept.append(QStringView(text).sliced(copied, from - copied));
+        copied = std::max(copied, to);
+    }
+    kept.append(QStringView(text).sliced(std::min(copied, text.size())));
+    return kept;
+}
+
 } // namespace
 
 std::optional<QByteArray> fountainExportData(const TolvexDocument &document, bool includeNotes)
@@ -106,7 +167,7 @@ std::optional<QByteArray> fountainExportData(const TolvexDocument &document, boo
     const QString block = document.titlePage.isEmpty() ? QString() : TitlePageSerializer::serialize(document.titlePage);
     const QString body = includeNotes
         ? protectedOpening(document.text, true, block)
-        : protectedOpening(FountainInlineFormatter::removeNotes(document.text), false, block);
+        : protectedOpening(withoutNotes(document.text), false, block);
     if (block.isEmpty()) {
         if (body.isEmpty())
             return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "output/pdf_exporter.h"
 #include "output/pdf_page_writer.h"
+#include "print/chosen_pages.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -99,20 +100,22 @@ bool ScriptPrintView::drawPage(QPainter &painter, int pageNumber) const
 
 bool ScriptPrintView::print(QPrinter &printer) const
 {
-    if (m_entries.empty())
+    const std::vector<int> pageNumbers = ChosenPages::of(printer, pageCount());
+    // Nothing to print sends no blank sheet to the printer.
+    if (pageNumbers.empty())
         return false;
     // Fonts sized in points resolve against the device: at 72 dots per inch a point is a pixel
     // and the page drawers' coordinates are the printer's.
     printer.setResolution(72);
     printer.setFullPage(true);
-    printer.setPageLayout(fullPageLayout(m_entries.front().pageSize));
+    printer.setPageLayout(fullPageLayout(pageSize(pageNumbers.front())));
 
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     bool complete = true;
-    for (int pageNumber = 1; pageNumber <= pageCount(); ++pageNumber) {
-        if (pageNumber > 1) {
+    for (const int pageNumber : pageNumbers) {
+        if (pageNumber != pageNumbers.front()) {
             printer.setPageLayout(fullPageLayout(pageSize(pageNumber)));
             if (!printer.newPage()) {
                 complete = false;

@@ -44,9 +44,10 @@ public:
     /// or a device at another resolution.
     bool drawPage(QPainter &painter, int pageNumber) const;
 
-    /// Prints every page in order, each at its own paper size with no margins. Sets the
-    /// printer's resolution to 72 dots per inch and a full-page origin. False when nothing could
-    /// be printed: no pages, or the printer refused to start or to add a page.
+    /// Prints the pages the printer's page ranges hold (every page when it holds none) in order,
+    /// each at its own paper size with no margins. Sets the printer's resolution to 72 dots per
+    /// inch and a full-page origin. False when nothing could be printed: no page in the ranges,
+    /// or the printer refused to start or to add a page.
     bool print(QPrinter &printer) const;
 
 private:

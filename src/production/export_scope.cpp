@@ -94,7 +94,7 @@ std::vector<FountainElement> PDFExportScope::selectedElements(const std::vector<
 
 ExportScopeResult PDFExportScope::resolve(const ExportSelection &selection, const std::vector<FountainElement> &elements,
                                           const std::vector<SceneBreakdown> &breakdowns,
-                                          const CastAliasResolver &aliases, bool includeTitlePage)
+                                          const CastAliasResolver &aliases, int titlePageSheets)
 {
     const int sceneCount = int(sceneElementRanges(elements).size());
     ExportScopeResult result;
@@ -102,12 +102,12 @@ ExportScopeResult PDFExportScope::resolve(const ExportSelection &selection, cons
     // The whole script prints every element, the lines before its first heading too, and a
     // script without headings is printed all the same: its count is of what goes on paper.
     const bool wholeScript = std::holds_alternative<ExportSelection::WholeScript>(selection.value);
-    if (wholeScript ? elements.empty() && !includeTitlePage : result.sceneIndices.empty())
+    if (wholeScript ? elements.empty() && titlePageSheets == 0 : result.sceneIndices.empty())
         return result;
     const std::vector<PaginatedPage> pages =
         PaginationEngine::paginate(wholeScript ? elements : selectedElements(result.sceneIndices, elements),
                                    std::nullopt, PageGeometry::standard(), false);
-    result.pageCount = int(pages.size()) + (includeTitlePage ? 1 : 0);
+    result.pageCount = int(pages.size()) + std::max(titlePageSheets, 0);
     return result;
 }
 

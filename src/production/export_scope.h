@@ -74,11 +74,13 @@ namespace PDFExportScope {
                                             const CastAliasResolver &aliases);
 
 /// The selected scenes and the pages they make laid out alone on standard pages from a fresh
-/// first page (no notes), plus one for a title page when asked. No scene gives no pages at all,
-/// except for the whole script, which counts every page it prints, headings or not.
+/// first page (no notes), plus the `titlePageSheets` sheets of paper a title page printed ahead
+/// of them takes (0 without one; a title page too tall for its paper takes several). No scene
+/// gives no pages at all, except for the whole script, which counts every page it prints,
+/// headings or not.
 [[nodiscard]] ExportScopeResult resolve(const ExportSelection &selection, const std::vector<FountainElement> &elements,
                                         const std::vector<SceneBreakdown> &breakdowns,
-                                        const CastAliasResolver &aliases, bool includeTitlePage);
+                                        const CastAliasResolver &aliases, int titlePageSheets);
 
 /// The elements of the given scenes, one scene after the other.
 [[nodiscard]] std::vector<FountainElement> selectedElements(const std::vector<int> &sceneIndices,

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QSettings>
 #include <QTest>
@@ -48,6 +49,10 @@ public:
     /// Print dialogs print to this PDF file; an empty path cancels.
     QString printToPdf;
     QStringList printTitles;
+    /// The pages chosen in the print dialog (none: print all), and the page count each dialog
+    /// offered.
+    QPageRanges printPages;
+    std::vector<int> printPageCounts;
     /// Runs while the print dialog is up: what the window shows behind it.
     std::function<void()> whilePrinting;
     /// Questions answer in order; an unanswered one does not go ahead.
@@ -125,9 +130,10 @@ public:
             return std::nullopt;
         return answer;
     }
-    bool print(const QString &jobTitle, const PrintJob &job) override
+    bool print(const QString &jobTitle, int pageCount, const PrintJob &job) override
     {
         printTitles << jobTitle;
+        printPageCounts.push_back(pageCount);
         if (whilePrinting)
             whilePrinting();
         if (printToPdf.isEmpty())
@@ -135,6 +141,7 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printToPdf);
+        printer.setPageRanges(printPages);
         return job(printer);
     }
     bool ask(const Question &question) override

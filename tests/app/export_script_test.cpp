@@ -2,6 +2,8 @@
 
 #include "app/kit/menu_commands.h"
 #include "app/menus/action_registry.h"
+#include "app/sheets/report_preview_sheet.h"
+#include "app/window/actions/screenplay_pdf_actions.h"
 #include "core/fountain_parser.h"
 #include "document/fdx_importer.h"
 #include "document/file_node.h"
@@ -17,6 +19,7 @@
 #include "line_end_text.h"
 #include "../output/review_pdf_fixture.h"
 
+#include <QPageRanges>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -559,6 +562,57 @@ TEST_F(ExportScriptTest, PrintDrawsTheCachedPagesAndAnEmptyScriptShowsNoDialog)
     document->setValue(value);
     window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
     EXPECT_EQ(prompts.printTitles.size(), 1);
+}
+
+TEST_F(ExportScriptTest, PrintingTheScriptOrItsPreviewPrintsThePagesChosenInTheDialog)
+{
+    // The dialog offers every page there is, and a range chosen there is what comes out of the
+    // printer: the script printed from the window, or its PDF printed from the preview.
+    window->ensureDerivedCurrent();
+    const int scriptPages = int(window->derived().paginatedPages().size());
+    ASSERT_GE(scriptPages, 3);
+    const QString everything = path(QStringLiteral("all.pdf"));
+    prompts.printToPdf = everything;
+    window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
+    const auto all = testing::loadPdf(everything);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->numPages(), scriptPages);
+    EXPECT_EQ(prompts.printPageCounts, std::vector<int>{scriptPages});
+
+    QPageRanges chosen;
+    chosen.addRange(2, 3);
+    prompts.printPages = chosen;
+    prompts.printToPdf = path(QStringLiteral("script-2-3.pdf"));
+    window->handleCommand(QString::fromLatin1(Commands::printScreenplay));
+    const auto script = testing::loadPdf(prompts.printToPdf);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->numPages(), 2);
+    EXPECT_EQ(testing::pageLines(*script, 0), testing::pageLines(*all, 1));
+    EXPECT_EQ(testing::pageLines(*script, 1), testing::pageLines(*all, 2));
+
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    auto *actions = window->findChild<ScreenplayPdfActions *>();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->exportPDF(ExportSelection::wholeScript()));
+    ASSERT_TRUE(testing::reportPreviewShown(presenter));
+    ReportPreviewSheet *sheet = presenter.reportSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([sheet] { return sheet->pageCount() > 0; }, 60000));
+    ASSERT_GE(sheet->pageCount(), 3);
+    prompts.printToPdf = path(QStringLiteral("preview-2-3.pdf"));
+    EXPECT_TRUE(sheet->printReport());
+    EXPECT_EQ(prompts.printPageCounts.back(), sheet->pageCount());
+    const auto preview = testing::loadPdf(prompts.printToPdf);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->numPages(), 2);
+
+    // Pages past the last one print nothing, and no blank sheet either.
+    QPageRanges past;
+    past.addRange(sheet->pageCount() + 1, sheet->pageCount() + 2);
+    prompts.printPages = past;
+    prompts.printToPdf = path(QStringLiteral("nothing.pdf"));
+    EXPECT_FALSE(sheet->printReport());
+    EXPECT_FALSE(QFile::exists(prompts.printToPdf));
 }
 
 struct Numbering

@@ -5,12 +5,15 @@
 #include "app/kit/menu_commands.h"
 
 #include "export_test_support.h"
+#include "cast_list_title_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -104,6 +107,65 @@ TEST_F(PdfSheetWiringTest, ReopeningKeepsTheSwitchesAndSetsTheScopeAfresh)
     EXPECT_EQ(options.character, firstCharacter);
     EXPECT_EQ(options.sidesTreatment, SidesTreatment::highlight);
     sheet->reject();
+}
+
+TEST_F(PdfSheetWiringTest, TheSheetCountsThePagesAndScenesTheFileHolds)
+{
+    // What the sheet says the export holds is what the file holds: every sheet of paper the title
+    // page takes (a cast list can take several), and the scenes chosen.
+    TitlePageInfo shortPage;
+    shortPage.title = QStringLiteral("Night Ferry");
+    shortPage.author = QStringLiteral("Ada Quill");
+    const struct
+    {
+        const char *name;
+        TitlePageInfo titlePage;
+        bool includeTitlePage;
+        ExportSceneScope scope;
+    } cases[] = {
+        {"whole script under a one-sheet title page", shortPage, true, {}},
+        {"whole script without its title page", shortPage, false, {}},
+        {"whole script under a cast list", testing::castListTitlePage(), true, {}},
+        {"a range of scenes under a cast list", testing::castListTitlePage(), true, {ExportMode::sceneRange, 1, 3, {}}},
+        {"chosen scenes under a cast list", testing::castListTitlePage(), true, {ExportMode::individual, 0, 0, {0, 2}}},
+        {"chosen scenes without the cast list", testing::castListTitlePage(), false, {ExportMode::individual, 0, 0, {0, 2}}},
+    };
+    ScreenplayPdfActions *actions = pdfActions(window);
+    ASSERT_NE(actions, nullptr);
+    ReportPresenter &presenter = ReportPresenter::of(window);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TolvexDocument value = document->value();
+        value.titlePage = c.titlePage;
+        document->setValue(value);
+        window->ensureDerivedCurrent();
+
+        actions->openSheet();
+        QApplication::processEvents();
+        PdfExportSheet *sheet = actions->sheet();
+        ASSERT_NE(sheet, nullptr);
+        checkBox(sheet, "Include title page")->setChecked(c.includeTitlePage);
+        sheet->picker()->setScope(c.scope);
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QStringLiteral("~(\\d+) pages?</b> · (\\d+) scenes?")).match(sheet->summaryText());
+        ASSERT_TRUE(shown.hasMatch()) << sheet->summaryText().toStdString();
+        ASSERT_TRUE(sheet->exportButton()->isEnabled());
+        sheet->exportButton()->click();
+        ASSERT_TRUE(testing::reportPreviewShown(presenter));
+
+        const auto pdf = testing::loadPdf(presenter.reportPreview()->pdfPath);
+        ASSERT_NE(pdf, nullptr);
+        EXPECT_EQ(pdf->numPages(), shown.captured(1).toInt());
+        const QString printed = testing::pdfText(presenter.reportPreview()->pdfPath).simplified();
+        int headings = 0;
+        for (const FountainElement &element : window->derived().parsed().elements) {
+            if (element.type == FountainElementType::sceneHeading && printed.contains(element.text.toUpper()))
+                ++headings;
+        }
+        EXPECT_EQ(headings, shown.captured(2).toInt());
+        presenter.dismissReportPreview();
+        QApplication::processEvents();
+    }
 }
 
 

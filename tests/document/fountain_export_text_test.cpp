@@ -3,6 +3,7 @@
 
 #include "core/fountain_inline_formatter.h"
 #include "core/fountain_parser.h"
+#include "core/printed_text.h"
 #include "core/title_page_writer.h"
 #include "document/fdx_importer.h"
 #include "document/fountain_importer.h"
@@ -133,6 +134,52 @@ TEST(FountainExportText, TitlePageReadsBackWhole)
 
 // A body that opens with the writer's note over a line keyed as a title page would be is the
 // script's own: the file reads back as the same script, with no title page.
+TEST(FountainExportText, ANoteOnLinesOfItsOwnLeavesTheScriptReadingAsItPrints)
+{
+    // Without notes, a note that fills its lines goes with its lines: the blank line it would
+    // leave inside a speech or a paragraph would end it there, and the cue above would read back
+    // as action. The file reads back as the script prints.
+    // Each element that prints something, with the lines it prints (a line the notes emptied
+    // prints as nothing either way).
+    const auto printed = [](const QString &body) {
+        QString elements;
+        for (const FountainElement &element : FountainParser::parseBody(body).elements) {
+            QStringList lines = PrintedText::of(element.type, element.text).text.split(u'\n');
+            lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+            if (element.type != FountainElementType::note && !lines.isEmpty())
+                elements += rawValue(element.type) + u':' + lines.join(u'/') + u'|';
+        }
+        return elements.toStdString();
+    };
+    const struct
+    {
+        const char *name;
+        const char *body;
+    } cases[] = {
+        {"a note line inside a speech", "INT. HALL - DAY\n\nCARL\n[[aside]]\nNo.\n\nHe goes."},
+        {"a note line above a parenthetical", "CARL\n[[aside]]\n(quietly)\nNo.\n"},
+        {"two note lines in a speech", "CARL\nYes.\n[[one]]\n[[two]] [[three]]\nNo.\n"},
+        {"a note of several lines in a speech", "CARL\nYes.\n[[one\ntwo]]\nNo.\n"},
+        {"an indented note line", "CARL\n   [[aside]]\t\nNo.\n"},
+        {"Windows line ends", "CARL\r\n[[aside]]\r\nNo.\r\n\r\nHe goes.\r\n"},
+        {"old Mac line ends", "CARL\r[[aside]]\rNo.\r\rHe goes.\r"},
+        {"a note line in the second speech of dual dialogue", "CARL\nLeft.\n\nDINA ^\n[[n]]\nRight.\n"},
+        {"a note line inside action", "He waits.\n[[n]]\nHe goes.\n"},
+        {"a note line closing the script", "CARL\nNo.\n[[the end?]]"},
+        {"a note line over a cue after a blank line", "He waits.\n\n[[n]]\nBOB\nYes.\n"},
+        {"a note beside words stays a gap", "CARL\nNo [[really?]] way.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TolvexDocument document = documentOf(c.body);
+        const std::optional<QByteArray> data = fountainExportData(document, false);
+        ASSERT_TRUE(data.has_value());
+        EXPECT_FALSE(data->contains("[[")) << data->toStdString();
+        const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
+        EXPECT_EQ(printed(imported.scriptBody), printed(document.text)) << data->toStdString();
+    }
+}
+
 TEST(FountainExportText, ANoteOverAKeyLineOpeningTheBodyReadsBackAsScript)
 {
     const auto reading = [](const QString &body) {

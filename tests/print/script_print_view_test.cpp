@@ -8,6 +8,7 @@
 #include "pdf_reading.h"
 
 #include <QFile>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -193,6 +194,63 @@ TEST(ScriptPrintView, TitlePageTakesNoNumberAndPaperShowsNoRevisionMarks)
     EXPECT_EQ(findWord(*paper, 2, QStringLiteral("2.")).text, QStringLiteral("2."));
     EXPECT_FALSE(findWord(*withMarks, 2, QStringLiteral("*")).text.isEmpty());
     EXPECT_TRUE(findWord(*paper, 2, QStringLiteral("*")).text.isEmpty());
+}
+
+TEST(ScriptPrintView, PrintsOnlyThePagesChosenInThePrintDialog)
+{
+    // The print dialog's "Pages" field reaches the job as the printer's page ranges, counted in
+    // sheets of paper from the title page: those pages print, and no other.
+    const std::vector<PaginatedPage> pages = paginatedCorpus("long-120.fountain");
+    ASSERT_TRUE(pages.front().titlePage.has_value());
+    const ScriptPrintView view = standardView(pages);
+    const int last = view.pageCount();
+    ASSERT_GT(last, 6);
+    QTemporaryDir dir;
+    const QString everything = dir.filePath(QStringLiteral("all.pdf"));
+    ASSERT_TRUE(printToPdf(view, everything));
+    const auto all = loadPdf(everything);
+    ASSERT_NE(all, nullptr);
+
+    const struct
+    {
+        const char *name;
+        QList<QPair<int, int>> ranges;
+        std::vector<int> printed;   ///< pages from 1, in order; empty: nothing prints
+    } cases[] = {
+        {"every page", {}, {}},
+        {"the title page alone", {{1, 1}}, {1}},
+        {"a run of body pages", {{3, 5}}, {3, 4, 5}},
+        {"two runs", {{2, 2}, {5, 6}}, {2, 5, 6}},
+        {"a run past the last page", {{last - 1, last + 20}}, {last - 1, last}},
+        {"pages the script does not have", {{last + 1, last + 3}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = dir.filePath(QStringLiteral("range.pdf"));
+        QFile::remove(file);
+        printer.setOutputFileName(file);
+        QPageRanges ranges;
+        for (const auto &[from, to] : c.ranges)
+            ranges.addRange(from, to);
+        printer.setPageRanges(ranges);
+        std::vector<int> expected = c.printed;
+        if (c.ranges.isEmpty()) {
+            for (int page = 1; page <= last; ++page)
+                expected.push_back(page);
+        }
+        EXPECT_EQ(view.print(printer), !expected.empty());
+        if (expected.empty()) {
+            EXPECT_FALSE(QFile::exists(file)) << "nothing to print makes no blank sheet";
+            continue;
+        }
+        const auto paper = loadPdf(file);
+        ASSERT_NE(paper, nullptr);
+        ASSERT_EQ(paper->numPages(), int(expected.size()));
+        for (int i = 0; i < paper->numPages(); ++i)
+            EXPECT_EQ(pageLines(*paper, i), pageLines(*all, expected.at(size_t(i)) - 1)) << "sheet " << i + 1;
+    }
 }
 
 TEST(ScriptPrintView, NothingToPrintOrNowhereToPrintFails)

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -285,7 +287,7 @@ std::optional<QString> DialogPrompts::chooseFileToOpen(const OpenPanel &panel)
     return dialog.selectedFiles().first();
 }
 
-bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
+bool DialogPrompts::print(const QString &jobTitle, int pageCount, const PrintJob &job)
 {
     QPrinter printer(QPrinter::HighResolution);
     // The print dialog offers the document name as the file name when printing to a file; the
@@ -294,8 +296,12 @@ bool DialogPrompts::print(const QString &jobTitle, const PrintJob &job)
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
+    // The "Pages from … to" fields take only the pages there are; left unset they stop at 1.
+    const int lastPage = std::max(pageCount, 1);
+    printer.setFromTo(1, lastPage);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(jobTitle);
+    dialog.setMinMax(1, lastPage);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return job(printer);

@@ -19,7 +19,7 @@ public:
     void withdrawSaveFailures(const Document *document, const QString &path) override;
     [[nodiscard]] std::optional<ExportChoice> chooseExportLocation(const ExportPanel &panel) override;
     [[nodiscard]] std::optional<QString> chooseFileToOpen(const OpenPanel &panel) override;
-    bool print(const QString &jobTitle, const PrintJob &job) override;
+    bool print(const QString &jobTitle, int pageCount, const PrintJob &job) override;
     [[nodiscard]] bool confirmDiscardRecovered(const QString &displayName, const QString &opening) override;
     [[nodiscard]] bool ask(const Question &question) override;
 };

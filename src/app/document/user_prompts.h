@@ -123,11 +123,13 @@ public:
         (void)panel;
         return std::nullopt;
     }
-    /// The print dialog titled for `jobTitle`; runs `job` on the chosen printer. Returns false
-    /// when the dialog was cancelled or the job failed.
-    virtual bool print(const QString &jobTitle, const PrintJob &job)
+    /// The print dialog titled for `jobTitle`, offering pages 1 to `pageCount` to choose from;
+    /// runs `job` on the chosen printer, whose page ranges hold the pages chosen (none for all).
+    /// Returns false when the dialog was cancelled or the job failed.
+    virtual bool print(const QString &jobTitle, int pageCount, const PrintJob &job)
     {
         (void)jobTitle;
+        (void)pageCount;
         (void)job;
         return false;
     }

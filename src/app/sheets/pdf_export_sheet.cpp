@@ -64,13 +64,13 @@ std::vector<std::pair<QString, int>> PdfExportSheet::characterChoices(const std:
     return {counts.begin(), counts.end()};
 }
 
-PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements, bool hasTitlePage,
+PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements, int titlePageSheets,
                                std::vector<SceneBreakdown> breakdowns, CastAliasResolver aliases,
                                PdfExportOptions options, QString sidesColorHex, std::optional<int> currentSceneIndex,
                                QWidget *parent)
     : QDialog(parent)
     , m_elements(std::move(elements))
-    , m_hasTitlePage(hasTitlePage)
+    , m_titlePageSheets(titlePageSheets)
     , m_breakdowns(std::move(breakdowns))
     , m_aliases(std::move(aliases))
     , m_choices(characterChoices(m_breakdowns, m_aliases))
@@ -137,7 +137,7 @@ PdfExportSheet::PdfExportSheet(const QString &scriptName, std::vector<FountainEl
 
     m_titlePage = new QCheckBox(QStringLiteral("Include title page"), this);
     m_titlePage->setChecked(options.includeTitlePage);
-    if (!m_hasTitlePage) {
+    if (m_titlePageSheets == 0) {
         m_titlePage->setEnabled(false);
         m_titlePage->setToolTip(QStringLiteral("This script has no title page."));
     }
@@ -204,12 +204,12 @@ std::optional<ExportSelection> PdfExportSheet::selection() const
 bool PdfExportSheet::canExport() const
 {
     const auto chosen = selection();
-    return chosen && PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage()).pageCount > 0;
+    return chosen && PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printedTitleSheets()).pageCount > 0;
 }
 
-bool PdfExportSheet::printsTitlePage() const
+int PdfExportSheet::printedTitleSheets() const
 {
-    return m_hasTitlePage && m_titlePage->isChecked();
+    return m_titlePage->isChecked() ? m_titlePageSheets : 0;
 }
 
 QString PdfExportSheet::summaryText() const
@@ -218,7 +218,7 @@ QString PdfExportSheet::summaryText() const
     if (!chosen)
         return QStringLiteral("No scenes selected.");
     const ExportScopeResult result =
-        PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printsTitlePage());
+        PDFExportScope::resolve(*chosen, m_elements, m_breakdowns, m_aliases, printedTitleSheets());
     if (result.pageCount == 0)
         return QStringLiteral("No scenes selected.");
     return QStringLiteral("Exports <b>~%1</b> · %2")

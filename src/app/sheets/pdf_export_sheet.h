@@ -33,9 +33,9 @@ class PdfExportSheet : public QDialog
     Q_OBJECT
 
 public:
-    /// `hasTitlePage`: whether the script has a title page to print, which Include title page
-    /// adds to the estimate.
-    PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements, bool hasTitlePage,
+    /// `titlePageSheets`: the sheets of paper the script's title page prints on (0 when it has
+    /// none), which Include title page adds to the estimate.
+    PdfExportSheet(const QString &scriptName, std::vector<FountainElement> elements, int titlePageSheets,
                    std::vector<SceneBreakdown> breakdowns, CastAliasResolver aliases, PdfExportOptions options,
                    QString sidesColorHex, std::optional<int> currentSceneIndex, QWidget *parent = nullptr);
 
@@ -63,11 +63,11 @@ signals:
 
 private:
     void refresh();
-    /// Whether a title page goes before the scenes: asked for, and the script has one.
-    [[nodiscard]] bool printsTitlePage() const;
+    /// The sheets of title page that go before the scenes: none unless asked for.
+    [[nodiscard]] int printedTitleSheets() const;
 
     std::vector<FountainElement> m_elements;
-    bool m_hasTitlePage = false;
+    int m_titlePageSheets = 0;
     std::vector<SceneBreakdown> m_breakdowns;
     CastAliasResolver m_aliases;
     std::vector<std::pair<QString, int>> m_choices;

@@ -6,6 +6,7 @@
 #include "app/sheets/pdf_pages_view.h"
 #include "core/atomic_file.h"
 #include "output/pdf_backend.h"
+#include "print/chosen_pages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -185,19 +186,22 @@ void ReportPreviewSheet::storeInMaterials()
 
 bool ReportPreviewSheet::printReport()
 {
-    return prompts().print(m_request.title, [this](QPrinter &printer) {
+    return prompts().print(m_request.title, pageCount(), [this](QPrinter &printer) {
         const auto document = openPdf(m_request.pdfPath);
         if (!document || document->count() == 0)
             return false;
+        const std::vector<int> pages = ChosenPages::of(printer, document->count());
+        if (pages.empty())
+            return false;
         printer.setFullPage(true);
         QPainter painter;
-        for (int i = 0; i < document->count(); ++i) {
+        for (const int page : pages) {
             // Drawn at the printer's resolution so text stays sharp on paper.
             const double dpi = std::min(300, printer.resolution());
-            const QImage image = document->render(i, dpi);
+            const QImage image = document->render(page - 1, dpi);
             if (image.isNull())
                 return false;
-            if (i == 0 ? !painter.begin(&printer) : !printer.newPage())
+            if (page == pages.front() ? !painter.begin(&printer) : !printer.newPage())
                 return false;
             const QRectF target = painter.viewport();
             painter.drawImage(QRectF(target.topLeft(), QSizeF(image.width() * printer.resolution() / dpi,

@@ -60,7 +60,8 @@ public:
     [[nodiscard]] bool isSaving() const { return m_saving; }
     /// Hands the title and bytes to the store action; the sheet stays. Nothing when unreadable.
     void storeInMaterials();
-    /// The print dialog; prints every page on US Letter, portrait.
+    /// The print dialog; prints the pages chosen there (every page unless a range is chosen) on
+    /// US Letter, portrait.
     bool printReport();
 
 private:

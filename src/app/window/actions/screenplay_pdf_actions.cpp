@@ -9,6 +9,7 @@
 #include "core/fountain_parser.h"
 #include "core/page_geometry.h"
 #include "core/title_page_hidden_text.h"
+#include "core/title_page_sheets.h"
 #include "output/pdf_exporter.h"
 #include "production/export_naming.h"
 #include "scriptci/revision_marks.h"
@@ -63,7 +64,11 @@ void ScreenplayPdfActions::openSheet()
     QString scriptName = TitlePageHiddenText::plainLine(derived.parsed().titlePage.title);
     if (scriptName.isEmpty())
         scriptName = document.suggestedSaveName.isEmpty() ? QStringLiteral("Untitled") : document.suggestedSaveName;
-    auto *sheet = new PdfExportSheet(scriptName, derived.parsed().elements, !derived.parsed().titlePage.isEmpty(),
+    // A title page too tall for its paper prints on several sheets, each a page of the file.
+    const TitlePageInfo &titlePage = derived.parsed().titlePage;
+    const int titleSheets =
+        titlePage.isEmpty() ? 0 : int(TitlePageSheets::split(titlePage, TitlePageLayout::standard()).size());
+    auto *sheet = new PdfExportSheet(scriptName, derived.parsed().elements, titleSheets,
                                      derived.breakdownsWithOverrides, aliases,
                                      m_options, document.sidesHighlightColorHex, w->cursorSceneIndex(), w->widget());
     m_sheet = sheet;

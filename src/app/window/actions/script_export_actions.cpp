@@ -329,7 +329,7 @@ void ScriptExportActions::printScript()
         return;
     const ScriptPrintView view(pages, PageGeometry::standard(), TitlePageLayout::standard(), HeaderFooterStyle::standard());
     const QString title = w->derived().exportTitle(w->document()->value());
-    w->prompts().print(title, [&view](QPrinter &printer) { return view.print(printer); });
+    w->prompts().print(title, view.pageCount(), [&view](QPrinter &printer) { return view.print(printer); });
 }
 
 std::optional<int> ScriptExportActions::leadingInteger(const std::optional<QString> &text)
