@@ -675,8 +675,12 @@ private:
         // included, so the note is never cut in two and printed.
         qsizetype noteEnd = noteClosingLine(i);
         qsizetype hidden = hiddenFrom(i);
+        // A paragraph of nothing but the writer's notes ends where a speech opens under them, as
+        // one under a note on its own line does ("[[check this" / "and this]]" / "JOHN").
+        const bool opensWithNote = detail::startsWithLiteral(t, u"[[");
         qsizetype k = i + 1;
-        while (hidden < 0 && k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
+        while (hidden < 0 && k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))
+               && !(opensWithNote && k > noteEnd && opensSpeech(k, text::trimmedView(m_lines[k])))) {
             if (k >= noteEnd)
                 noteEnd = noteClosingLine(k);
             hidden = hiddenFrom(k);

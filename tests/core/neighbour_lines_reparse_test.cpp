@@ -88,6 +88,9 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a boneyard over a speaker", u"PRIYA\nNowhere.", u"/* cut */\n"_qs},
         {"a boneyard of two lines over a speaker", u"PRIYA\nNowhere.", u"/* cut\nthis */\n"_qs},
         {"a speaker under a boneyard of two lines", u"Rain on the glass.", u"/* cut\nthis */\nPRIYA --\nOver here.\n\n"_qs},
+        {"a speaker under a note of two lines", u"Rain on the glass.", u"[[check\nthis]]\nPRIYA\nOver here.\n\n"_qs},
+        {"a note of two lines over a speaker", u"PRIYA\nNowhere.", u"[[check\nthis]]\n"_qs},
+        {"a speaker under a note of two lines after a page break", u"Rain on the glass.", u"===\n[[check\nthis]]\nPRIYA -\nOver here.\n\n"_qs},
         {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
     };
     // Each line in the script as written, and in one whose lines all end in CR LF.

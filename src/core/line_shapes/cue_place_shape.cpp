@@ -56,6 +56,26 @@ qsizetype boneyardOpeningFor(const QList<QStringView> &lines, qsizetype from, qs
     return -1;
 }
 
+/// The line a note of several lines that closes at the very end of line `last` opens at the
+/// start of, when that line stands in the same paragraph, at `from` or below ("[[check this" /
+/// "and this]]"), and nothing but notes stands between; -1 otherwise. No "[[" stands inside a
+/// note, so the nearest line opening with one is where the note that closes on `last` opens.
+qsizetype noteOpeningFor(const QList<QStringView> &lines, qsizetype from, qsizetype last)
+{
+    for (qsizetype j = last - 1; j >= from; --j) {
+        const QStringView opening = text::trimmedView(lines[j]);
+        if (opening.isEmpty())
+            return -1;
+        if (!detail::startsWithLiteral(opening, u"[["))
+            continue;
+        // The lines stand in one text, their line breaks between them.
+        const QStringView span(opening.data(), lines[last].data() + lines[last].size());
+        const QString left = FountainNotes::removed(span.toString());
+        return std::all_of(left.begin(), left.end(), [](QChar c) { return c.isSpace(); }) ? j : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
@@ -70,14 +90,16 @@ bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
         // Asked of the line above every line that may be a cue: most open and end with none of
         // the marks.
         const QChar mark = above.front();
-        if (mark != u'=' && mark != u'[' && mark != u'/' && above.back() != u'/')
+        if (mark != u'=' && mark != u'[' && mark != u'/' && above.back() != u'/' && above.back() != u']')
             return false;
         if (readsAsPageBreak(above))
             return true;
         if (hidesWholeLine(above))
             continue;
-        // A boneyard of several lines, hiding them whole from the start of its first.
-        const qsizetype opening = detail::endsWithLiteral(above, u"*/") ? boneyardOpeningFor(lines, floor, k - 1) : -1;
+        // A boneyard or a note of several lines, hiding them whole from the start of its first.
+        const qsizetype opening = detail::endsWithLiteral(above, u"*/")   ? boneyardOpeningFor(lines, floor, k - 1)
+            : detail::endsWithLiteral(above, u"]]")                      ? noteOpeningFor(lines, floor, k - 1)
+                                                                           : -1;
         if (opening < 0)
             return false;
         k = opening + 1;
