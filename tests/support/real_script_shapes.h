@@ -352,6 +352,15 @@ inline const std::vector<ScriptShape> &realScriptShapes()
           "action:INSERT:\nA letter."},
          {"character", "dialogue", "blank", "character", "dialogue", "blank", "action", "action", "blank", "action", "action",
           "blank", "action", "action", "blank", "action", "action"}},
+        // The colon or dash before the writer's extension or caret prints as it does alone: not at all.
+        {"a speaker set off before the extension or the caret",
+         u"REPORTER\nGood evening.\n\nREPORTER: (V.O.)\nThe storm made landfall.\n\nREPORTER: ^\nBack to you.\n\n"
+         u"PRIYA - (V.O.)\nOver here.\n\nPRIYA -\nHurry up."_qs,
+         {"character:REPORTER", "dialogue:Good evening.", "character:REPORTER (V.O.) ^", "dialogue:The storm made landfall.",
+          "character:REPORTER ^", "dialogue:Back to you.", "character:PRIYA (V.O.)", "dialogue:Over here.", "character:PRIYA",
+          "dialogue:Hurry up."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
+          "dialogue", "blank", "character", "dialogue"}},
         {"a single name set off by a dash", u"ELAINE -\nI'm here.\n\nDINING ROOM -\nThe table is set."_qs,
          {"character:ELAINE", "dialogue:I'm here.", "action:DINING ROOM -\nThe table is set."},
          {"character", "dialogue", "blank", "action", "action"}},

@@ -473,6 +473,15 @@ CueStanding standingOf(CueShape shape, QStringView name, QStringView firstName =
     return standing;
 }
 
+/// A direction under the name is the writer's mark of a speaker too, where no shot outranks it.
+CueStanding withDirectionUnder(CueStanding standing, QStringView below)
+{
+    if (standing.shape != CueShape::plain && standing.shape != CueShape::none && standing.shape != CueShape::brokenAtWord
+        && standing.shape != CueShape::shotBeforeDash && readUnderName(below) == UnderName::direction)
+        standing.shape = CueShape::plain;
+    return standing;
+}
+
 /// The shape the line, its notes taken out, stands in over the line `below` (empty when unknown).
 CueStanding standingWithoutNotes(QStringView line, QStringView below)
 {
@@ -497,15 +506,27 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
     const bool caret = withoutOuterSpaces(line).endsWith(u'^');
     if (caret && name.endsWith(u'^'))
         name = withoutOuterSpaces(name.chopped(1));
-    if (!(isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name))) {
+    // "REPORTER: (V.O.)", "REPORTER: ^": the colon sets the name off before the writer's marks,
+    // and the name is read as the one set off by a colon alone ("REPORTER:") is.
+    QStringView letters = parts.name;
+    const bool colonBeforeMarks = !colon && (!parts.extension.isEmpty() || caret) && name.size() > 1 && isColon(name.back());
+    if (colonBeforeMarks) {
+        name = withoutOuterSpaces(name.chopped(1));
+        letters = name;
+        if (!namesSpeakerWithColon(name))
+            return {};
+    }
+    if (!(isCueName(letters) && holdsCapital(letters) && detail::isUpperCase(letters))) {
         // In a script without letter case the fullwidth colon ends a label or a sentence
         // ("フェードイン：", "他说："), not a name.
-        if (colon && t.back() == u'\uFF1A')
+        if ((colon && t.back() == u'\uFF1A') || colonBeforeMarks)
             return {};
         return isCaselessCueName(parts.name) ? standingOf(CueShape::caseless, name) : CueStanding{};
     }
     // An extension or a caret is the writer's own mark of a speaker, whatever the name's words
-    // look like.
+    // look like; after a colon, the script decides as it does for the colon alone.
+    if (colonBeforeMarks)
+        return withDirectionUnder(standingOf(CueShape::colon, withoutQuotes(name)), below);
     if (!parts.extension.isEmpty() || caret)
         return standingOf(CueShape::plain, withoutSpeakerMarks(withoutQuotes(name)));
     CueStanding standing;
@@ -535,11 +556,7 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
             break;
         }
     }
-    // A direction under the name is the writer's mark of a speaker too, where no shot outranks it.
-    if (standing.shape != CueShape::plain && standing.shape != CueShape::none && standing.shape != CueShape::brokenAtWord
-        && standing.shape != CueShape::shotBeforeDash && readUnderName(below) == UnderName::direction)
-        standing.shape = CueShape::plain;
-    return standing;
+    return withDirectionUnder(standing, below);
 }
 
 /// Whether a lower-case ASCII letter stands before the first bracket or note of the line, that
@@ -596,6 +613,23 @@ QStringView withoutSpeakerMarks(QStringView cue)
             return name;
     }
     return cue;
+}
+
+std::optional<QString> withoutSpeakerMarksBeforeExtension(QStringView cue)
+{
+    // Nearly every cue ends in its name: the test runs on every speech.
+    if (cue.isEmpty() || !detail::isClosingBracket(cue.back()))
+        return std::nullopt;
+    const CueViews parts = cueViews(cue);
+    if (parts.extension.isEmpty() || parts.name.isEmpty())
+        return std::nullopt;
+    const QStringView name = withoutSpeakerMarks(parts.name);
+    if (name.size() == parts.name.size())
+        return std::nullopt;
+    QString printed;
+    printed.reserve(name.size() + 1 + parts.extension.size());
+    printed.append(name).append(u' ').append(parts.extension);
+    return printed;
 }
 
 CueName cueName(QStringView line)
