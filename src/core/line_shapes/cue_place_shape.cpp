@@ -107,4 +107,21 @@ bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
     return true;
 }
 
+qsizetype firstShownLine(const QList<QStringView> &lines, qsizetype from, qsizetype first, qsizetype to)
+{
+    // A cue may stand on a line exactly when every line between it and the paragraph's opening is
+    // hidden whole, so the last such line is the first one shown.
+    qsizetype shown = first;
+    const qsizetype last = std::min(to - 1, first + kMostHiddenLinesAbove);
+    for (qsizetype k = first + 1; k <= last; ++k) {
+        // A blank line or a page break ends the paragraph: the lines below it are another's.
+        const QStringView above = text::trimmedView(lines[k - 1]);
+        if (above.isEmpty() || readsAsPageBreak(above))
+            break;
+        if (cueMayStand(lines, from, k))
+            shown = k;
+    }
+    return shown;
+}
+
 } // namespace tolvex::line_shapes

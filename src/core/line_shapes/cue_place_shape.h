@@ -21,4 +21,10 @@ namespace tolvex::line_shapes {
 /// "and this]]").
 [[nodiscard]] bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i);
 
+/// The first line of the paragraph that opens on line `first` (below a blank line, a page break
+/// or line `from`) that the writer's hidden lines leave showing: the line a cue of the paragraph
+/// stands on, below lines [first, result) hidden whole. `first` itself when nothing hides it, and
+/// never `to` or past it.
+[[nodiscard]] qsizetype firstShownLine(const QList<QStringView> &lines, qsizetype from, qsizetype first, qsizetype to);
+
 } // namespace tolvex::line_shapes

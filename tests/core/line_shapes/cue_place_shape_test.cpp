@@ -62,6 +62,9 @@ TEST(CuePlaceShape, ASpeechOpensUnderTheWritersHiddenLines)
         {"under a note, the end of the text below", u"Rain.\n\n[[punch this up]]\nJOHN"_qs, false},
         // A name without letter case that its extension marks as a speaker's.
         {"a caseless name under a note", u"雨。\n\n[[メモ]]\nジョン（声）\nはい。"_qs, true, u"ジョン（声）"},
+        {"a caseless name under a note of two lines", u"雨。\n\n[[メモ\nです]]\nジョン（声）\nはい。"_qs, true, u"ジョン（声）"},
+        {"a caseless name under a boneyard of two lines", u"雨。\n\n/* メモ\nです */\nジョン（声）\nはい。"_qs, true, u"ジョン（声）"},
+        {"a caseless name under a note of two lines inside a paragraph", u"雨。\n[[メモ\nです]]\nジョン（声）\nはい。"_qs, false, u"ジョン（声）"},
         {"a caseless name under a note inside a paragraph", u"雨。\n[[メモ]]\nジョン（声）\nはい。"_qs, false, u"ジョン（声）"},
     };
     for (const Case &c : cases) {
