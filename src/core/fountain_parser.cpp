@@ -370,9 +370,9 @@ private:
         const bool caret = cue.endsWith(u'^');
         if (caret)
             cue = text::trimmedView(detail::dropLastCharacters(cue));
-        const auto setOffBeforeExtension = line_shapes::withoutSpeakerMarksBeforeExtension(cue);
-        QString cueText = m_cueNames.shared(setOffBeforeExtension ? QStringView(*setOffBeforeExtension)
-                                                                  : line_shapes::withoutSpeakerMarks(cue));
+        const auto setOffInside = line_shapes::withoutSpeakerMarksInside(cue);
+        QString cueText =
+            m_cueNames.shared(setOffInside ? QStringView(*setOffInside) : line_shapes::withoutSpeakerMarks(cue));
         // A caret sets this speech beside the one directly before it. Both cues of the pair are
         // marked and nothing else is: a caret with no speech right above it, or whose speech above
         // already stands beside another, makes an ordinary speech.

@@ -361,6 +361,15 @@ inline const std::vector<ScriptShape> &realScriptShapes()
           "dialogue:Hurry up."},
          {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
           "dialogue", "blank", "character", "dialogue"}},
+        // A note to self beside such a speaker stays for the writer; the mark before it goes.
+        {"a note beside a speaker set off by a dash or a colon",
+         u"PRIYA\nHurry up.\n\nPRIYA - [[check]]\nOver here.\n\nREPORTER\nGood evening.\n\nREPORTER: [[cut?]]\n"
+         u"The storm made landfall.\n\nPRIYA - (V.O.) [[check]]\nHm."_qs,
+         {"character:PRIYA", "dialogue:Hurry up.", "character:PRIYA [[check]]", "dialogue:Over here.", "character:REPORTER",
+          "dialogue:Good evening.", "character:REPORTER [[cut?]]", "dialogue:The storm made landfall.",
+          "character:PRIYA (V.O.) [[check]]", "dialogue:Hm."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
+          "dialogue", "blank", "character", "dialogue"}},
         {"a single name set off by a dash", u"ELAINE -\nI'm here.\n\nDINING ROOM -\nThe table is set."_qs,
          {"character:ELAINE", "dialogue:I'm here.", "action:DINING ROOM -\nThe table is set."},
          {"character", "dialogue", "blank", "action", "action"}},

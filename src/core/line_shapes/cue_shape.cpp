@@ -615,21 +615,38 @@ QStringView withoutSpeakerMarks(QStringView cue)
     return cue;
 }
 
-std::optional<QString> withoutSpeakerMarksBeforeExtension(QStringView cue)
+namespace {
+
+/// The name without the marks that set it off, then `after`: nullopt where no mark stands there.
+std::optional<QString> markedNameThen(QStringView name, QStringView after)
+{
+    const auto inside = withoutSpeakerMarksInside(name);
+    const QStringView bare = inside ? QStringView(*inside) : withoutSpeakerMarks(name);
+    if (!inside && bare.size() == name.size())
+        return std::nullopt;
+    QString printed;
+    printed.reserve(bare.size() + 1 + after.size());
+    printed.append(bare).append(u' ').append(after);
+    return printed;
+}
+
+} // namespace
+
+std::optional<QString> withoutSpeakerMarksInside(QStringView cue)
 {
     // Nearly every cue ends in its name: the test runs on every speech.
-    if (cue.isEmpty() || !detail::isClosingBracket(cue.back()))
+    if (cue.isEmpty() || (cue.back() != u']' && !detail::isClosingBracket(cue.back())))
         return std::nullopt;
+    // A note to self at the end stays for the writer; what stands before it prints.
+    if (cue.back() == u']') {
+        const qsizetype note = FountainNotes::nextOpening(cue, 0);
+        const QStringView before = note > 0 ? withoutTrailingSpaces(cue.first(note)) : QStringView();
+        return before.isEmpty() ? std::nullopt : markedNameThen(before, cue.mid(note));
+    }
     const CueViews parts = cueViews(cue);
     if (parts.extension.isEmpty() || parts.name.isEmpty())
         return std::nullopt;
-    const QStringView name = withoutSpeakerMarks(parts.name);
-    if (name.size() == parts.name.size())
-        return std::nullopt;
-    QString printed;
-    printed.reserve(name.size() + 1 + parts.extension.size());
-    printed.append(name).append(u' ').append(parts.extension);
-    return printed;
+    return markedNameThen(parts.name, parts.extension);
 }
 
 CueName cueName(QStringView line)

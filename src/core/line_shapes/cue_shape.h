@@ -74,10 +74,11 @@ struct CueStanding
 /// The cue without the colon or the dashes the writer set the name off with ("HOST:", "王伟：",
 /// "ELAINE -", "ELAINE --"), which print and count as the name alone.
 [[nodiscard]] QStringView withoutSpeakerMarks(QStringView cue);
-/// The cue as it prints, where the writer set the name off before its extensions ("PRIYA -
-/// (V.O.)", "REPORTER: (V.O.)"): the name alone, then the extensions, as "PRIYA -" prints as
-/// "PRIYA". nullopt for every other cue, which prints as `withoutSpeakerMarks` leaves it.
-[[nodiscard]] std::optional<QString> withoutSpeakerMarksBeforeExtension(QStringView cue);
+/// The cue as it prints, where the writer set the name off before its extensions or a note to
+/// self beside it ("PRIYA - (V.O.)", "REPORTER: (V.O.)", "PRIYA - [[check]]"): the name alone,
+/// then the extensions and the note, as "PRIYA -" prints as "PRIYA". nullopt for every other
+/// cue, which prints as `withoutSpeakerMarks` leaves it.
+[[nodiscard]] std::optional<QString> withoutSpeakerMarksInside(QStringView cue);
 
 /// A name in capitals that is a shot or a broken line of action, not a character: a shot word
 /// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, a shot's words
