@@ -635,8 +635,14 @@ std::optional<QString> markedNameThen(QStringView name, QStringView after)
 std::optional<QString> withoutSpeakerMarksInside(QStringView cue)
 {
     // Nearly every cue ends in its name: the test runs on every speech.
-    if (cue.isEmpty() || (cue.back() != u']' && !detail::isClosingBracket(cue.back())))
+    if (cue.isEmpty() || (cue.back() != u']' && !detail::isClosingBracket(cue.back()) && !isColon(cue.back())))
         return std::nullopt;
+    // A colon after the extensions sets the whole cue off ("PRIYA - (V.O.):"): the marks inside
+    // it go as they do without it.
+    if (isColon(cue.back())) {
+        const QStringView whole = withoutSpeakerMarks(cue);
+        return whole.size() < cue.size() ? withoutSpeakerMarksInside(whole) : std::nullopt;
+    }
     // A note to self at the end stays for the writer; what stands before it prints.
     if (cue.back() == u']') {
         const qsizetype note = FountainNotes::nextOpening(cue, 0);
