@@ -91,6 +91,7 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a speaker under a note of two lines", u"Rain on the glass.", u"[[check\nthis]]\nPRIYA\nOver here.\n\n"_qs},
         {"a caseless speaker under a note of two lines", u"Rain on the glass.", u"[[check\nthis]]\n王伟（声）\n你好。\n\n"_qs},
         {"a caseless speaker under a boneyard of two lines", u"Rain on the glass.", u"/* cut\nthis */\n王伟\n你好。\n\n"_qs},
+        {"a speaker under a note held together by a line of spaces", u"Rain on the glass.", u"[[check\n  \nthis]]\nPRIYA\nOver here.\n\n"_qs},
         {"a note of two lines over a speaker", u"PRIYA\nNowhere.", u"[[check\nthis]]\n"_qs},
         {"a speaker under a note of two lines after a page break", u"Rain on the glass.", u"===\n[[check\nthis]]\nPRIYA -\nOver here.\n\n"_qs},
         // The colon or dash that sets a speaker off before the extension or the caret.

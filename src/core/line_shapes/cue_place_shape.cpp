@@ -86,8 +86,12 @@ qsizetype noteOpeningFor(const QList<QStringView> &lines, qsizetype from, qsizet
 {
     for (qsizetype j = last - 1; j >= from; --j) {
         const QStringView opening = text::trimmedView(lines[j]);
-        if (opening.isEmpty())
-            return -1;
+        if (opening.isEmpty()) {
+            // A line of spaces holds a note together, as it holds a speech; an empty one parts it.
+            if (lines[j].isEmpty() || lines[j] == u"\r")
+                return -1;
+            continue;
+        }
         if (!detail::startsWithLiteral(opening, u"[["))
             continue;
         // The lines stand in one text, their line breaks between them.

@@ -37,6 +37,8 @@ TEST(CuePlaceShape, ASpeechOpensUnderTheWritersHiddenLines)
         {"under a boneyard of three lines, marks inside", u"Rain.\n\n/* cut\n/* this */ too\nand this */\nJOHN\nHello."_qs, true},
         {"under a note of two lines", u"Rain.\n\n[[punch this\nup]]\nJOHN\nHello."_qs, true},
         {"under a note of three lines with spaces after it", u"Rain.\n\n[[punch\nthis\nup]] \t\nJOHN\nHello."_qs, true},
+        {"under a note held together by a line of spaces", u"Rain.\n\n[[punch\n  \nthis up]]\nJOHN\nHello."_qs, true},
+        {"under a note cut by an empty line", u"Rain.\n\n[[punch\n\nthis up]]\nJOHN\nHello."_qs, false},
         {"under two notes of two lines", u"Rain.\n\n[[punch\nthis]]\n[[up\nplease]]\nJOHN\nHello."_qs, true},
         {"under notes of two lines sharing one", u"Rain.\n\n[[punch\nthis]] [[up\nplease]]\nJOHN\nHello."_qs, true},
         {"under a note of two lines at the body's start", u"[[punch this\nup]]\nJOHN\nHello."_qs, true},
