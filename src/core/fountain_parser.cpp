@@ -370,9 +370,13 @@ private:
         const bool caret = cue.endsWith(u'^');
         if (caret)
             cue = text::trimmedView(detail::dropLastCharacters(cue));
-        const auto setOffInside = line_shapes::withoutSpeakerMarksInside(cue);
-        QString cueText =
-            m_cueNames.shared(setOffInside ? QStringView(*setOffInside) : line_shapes::withoutSpeakerMarks(cue));
+        QString cueText;
+        if (!cue.isEmpty() && line_shapes::mayHoldSpeakerMarksInside(cue.back())) {
+            const auto setOffInside = line_shapes::withoutSpeakerMarksInside(cue);
+            cueText = m_cueNames.shared(setOffInside ? QStringView(*setOffInside) : line_shapes::withoutSpeakerMarks(cue));
+        } else {
+            cueText = m_cueNames.shared(line_shapes::withoutSpeakerMarks(cue));
+        }
         // A caret sets this speech beside the one directly before it. Both cues of the pair are
         // marked and nothing else is: a caret with no speech right above it, or whose speech above
         // already stands beside another, makes an ordinary speech.

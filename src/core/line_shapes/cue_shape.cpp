@@ -474,12 +474,11 @@ CueStanding standingOf(CueShape shape, QStringView name, QStringView firstName =
 }
 
 /// A direction under the name is the writer's mark of a speaker too, where no shot outranks it.
-CueStanding withDirectionUnder(CueStanding standing, QStringView below)
+void markByDirectionUnder(CueStanding &standing, QStringView below)
 {
     if (standing.shape != CueShape::plain && standing.shape != CueShape::none && standing.shape != CueShape::brokenAtWord
         && standing.shape != CueShape::shotBeforeDash && readUnderName(below) == UnderName::direction)
         standing.shape = CueShape::plain;
-    return standing;
 }
 
 /// The shape the line, its notes taken out, stands in over the line `below` (empty when unknown).
@@ -525,8 +524,11 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
     }
     // An extension or a caret is the writer's own mark of a speaker, whatever the name's words
     // look like; after a colon, the script decides as it does for the colon alone.
-    if (colonBeforeMarks)
-        return withDirectionUnder(standingOf(CueShape::colon, withoutQuotes(name)), below);
+    if (colonBeforeMarks) {
+        CueStanding standing = standingOf(CueShape::colon, withoutQuotes(name));
+        markByDirectionUnder(standing, below);
+        return standing;
+    }
     if (!parts.extension.isEmpty() || caret)
         return standingOf(CueShape::plain, withoutSpeakerMarks(withoutQuotes(name)));
     CueStanding standing;
@@ -556,7 +558,8 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
             break;
         }
     }
-    return withDirectionUnder(standing, below);
+    markByDirectionUnder(standing, below);
+    return standing;
 }
 
 /// Whether a lower-case ASCII letter stands before the first bracket or note of the line, that

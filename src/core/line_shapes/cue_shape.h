@@ -79,6 +79,13 @@ struct CueStanding
 /// then the extensions and the note, as "PRIYA -" prints as "PRIYA". nullopt for every other
 /// cue, which prints as `withoutSpeakerMarks` leaves it.
 [[nodiscard]] std::optional<QString> withoutSpeakerMarksInside(QStringView cue);
+/// Whether a cue ending in `last` may hold such marks: one ending in an extension, a note or a
+/// colon. Nearly every cue ends in its name, and is spared the look.
+[[nodiscard]] inline bool mayHoldSpeakerMarksInside(QChar last)
+{
+    const char16_t u = last.unicode();
+    return u == u')' || u == u']' || u == u':' || u == u'\uFF09' || u == u'\uFF1A';
+}
 
 /// A name in capitals that is a shot or a broken line of action, not a character: a shot word
 /// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, a shot's words
