@@ -368,8 +368,15 @@ private:
         if (cue.startsWith(u'@'))
             cue = detail::dropFirstCharacters(cue);
         const bool caret = cue.endsWith(u'^');
-        QString cueText = m_cueNames.shared(
-            line_shapes::withoutSpeakerMarks(caret ? text::trimmedView(detail::dropLastCharacters(cue)) : cue));
+        if (caret)
+            cue = text::trimmedView(detail::dropLastCharacters(cue));
+        QString cueText;
+        if (!cue.isEmpty() && line_shapes::mayHoldSpeakerMarksInside(cue.back())) {
+            const auto setOffInside = line_shapes::withoutSpeakerMarksInside(cue);
+            cueText = m_cueNames.shared(setOffInside ? QStringView(*setOffInside) : line_shapes::withoutSpeakerMarks(cue));
+        } else {
+            cueText = m_cueNames.shared(line_shapes::withoutSpeakerMarks(cue));
+        }
         // A caret sets this speech beside the one directly before it. Both cues of the pair are
         // marked and nothing else is: a caret with no speech right above it, or whose speech above
         // already stands beside another, makes an ordinary speech.
@@ -675,8 +682,12 @@ private:
         // included, so the note is never cut in two and printed.
         qsizetype noteEnd = noteClosingLine(i);
         qsizetype hidden = hiddenFrom(i);
+        // A paragraph of nothing but the writer's notes ends where a speech opens under them, as
+        // one under a note on its own line does ("[[check this" / "and this]]" / "JOHN").
+        const bool opensWithNote = detail::startsWithLiteral(t, u"[[");
         qsizetype k = i + 1;
-        while (hidden < 0 && k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))) {
+        while (hidden < 0 && k < m_to && (k <= noteEnd || !endsParagraph(m_lines[k]))
+               && !(opensWithNote && k > noteEnd && opensSpeech(k, text::trimmedView(m_lines[k])))) {
             if (k >= noteEnd)
                 noteEnd = noteClosingLine(k);
             hidden = hiddenFrom(k);

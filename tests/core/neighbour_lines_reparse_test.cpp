@@ -88,6 +88,18 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a boneyard over a speaker", u"PRIYA\nNowhere.", u"/* cut */\n"_qs},
         {"a boneyard of two lines over a speaker", u"PRIYA\nNowhere.", u"/* cut\nthis */\n"_qs},
         {"a speaker under a boneyard of two lines", u"Rain on the glass.", u"/* cut\nthis */\nPRIYA --\nOver here.\n\n"_qs},
+        {"a speaker under a note of two lines", u"Rain on the glass.", u"[[check\nthis]]\nPRIYA\nOver here.\n\n"_qs},
+        {"a caseless speaker under a note of two lines", u"Rain on the glass.", u"[[check\nthis]]\n王伟（声）\n你好。\n\n"_qs},
+        {"a caseless speaker under a boneyard of two lines", u"Rain on the glass.", u"/* cut\nthis */\n王伟\n你好。\n\n"_qs},
+        {"a speaker under a note held together by a line of spaces", u"Rain on the glass.", u"[[check\n  \nthis]]\nPRIYA\nOver here.\n\n"_qs},
+        {"a note of two lines over a speaker", u"PRIYA\nNowhere.", u"[[check\nthis]]\n"_qs},
+        {"a speaker under a note of two lines after a page break", u"Rain on the glass.", u"===\n[[check\nthis]]\nPRIYA -\nOver here.\n\n"_qs},
+        // The colon or dash that sets a speaker off before the extension or the caret.
+        {"a colon before an extension", u"Rain on the glass.", u"REPORTER: (V.O.)\nThe storm made landfall.\n\n"_qs},
+        {"a colon before a caret", u"PRIYA\nNowhere.", u"REPORTER: ^\nThe storm made landfall.\n\n"_qs},
+        {"a dash before an extension", u"Rain on the glass.", u"PRIYA - (V.O.)\nOver here.\n\n"_qs},
+        {"a note beside a speaker set off by a dash", u"Rain on the glass.", u"PRIYA - [[check]]\nOver here.\n\n"_qs},
+        {"a sound with an extension after a colon", u"Rain on the glass.", u"CLANG: (O.S.)\nThe gate swings shut.\n\n"_qs},
         {"a speaker over the end of the text", nullptr, u"\nPRIYA --\nOver here."_qs},
     };
     // Each line in the script as written, and in one whose lines all end in CR LF.

@@ -352,6 +352,24 @@ inline const std::vector<ScriptShape> &realScriptShapes()
           "action:INSERT:\nA letter."},
          {"character", "dialogue", "blank", "character", "dialogue", "blank", "action", "action", "blank", "action", "action",
           "blank", "action", "action", "blank", "action", "action"}},
+        // The colon or dash before the writer's extension or caret prints as it does alone: not at all.
+        {"a speaker set off before the extension or the caret",
+         u"REPORTER\nGood evening.\n\nREPORTER: (V.O.)\nThe storm made landfall.\n\nREPORTER: ^\nBack to you.\n\n"
+         u"PRIYA - (V.O.)\nOver here.\n\nPRIYA - (O.S.):\nUp here.\n\nPRIYA -\nHurry up."_qs,
+         {"character:REPORTER", "dialogue:Good evening.", "character:REPORTER (V.O.) ^", "dialogue:The storm made landfall.",
+          "character:REPORTER ^", "dialogue:Back to you.", "character:PRIYA (V.O.)", "dialogue:Over here.", "character:PRIYA (O.S.)",
+          "dialogue:Up here.", "character:PRIYA", "dialogue:Hurry up."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
+          "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue"}},
+        // A note to self beside such a speaker stays for the writer; the mark before it goes.
+        {"a note beside a speaker set off by a dash or a colon",
+         u"PRIYA\nHurry up.\n\nPRIYA - [[check]]\nOver here.\n\nREPORTER\nGood evening.\n\nREPORTER: [[cut?]]\n"
+         u"The storm made landfall.\n\nPRIYA - (V.O.) [[check]]\nHm."_qs,
+         {"character:PRIYA", "dialogue:Hurry up.", "character:PRIYA [[check]]", "dialogue:Over here.", "character:REPORTER",
+          "dialogue:Good evening.", "character:REPORTER [[cut?]]", "dialogue:The storm made landfall.",
+          "character:PRIYA (V.O.) [[check]]", "dialogue:Hm."},
+         {"character", "dialogue", "blank", "character", "dialogue", "blank", "character", "dialogue", "blank", "character",
+          "dialogue", "blank", "character", "dialogue"}},
         {"a single name set off by a dash", u"ELAINE -\nI'm here.\n\nDINING ROOM -\nThe table is set."_qs,
          {"character:ELAINE", "dialogue:I'm here.", "action:DINING ROOM -\nThe table is set."},
          {"character", "dialogue", "blank", "action", "action"}},

@@ -125,9 +125,7 @@ CaselessCueEvidence CaselessCueEvidence::ofLinesWith(const QList<QStringView> &l
         if (start != block) {
             block = start;
             // The writer's notes and boneyards on lines of their own above a cue print nothing.
-            opener = block;
-            while (opener + 1 < to && line_shapes::hidesWholeLine(text::trimmedView(lines[opener])))
-                ++opener;
+            opener = line_shapes::firstShownLine(lines, from, block, to);
             const QStringView first = text::trimmedView(lines[opener]);
             blockIsSpeech = opener + 1 < to && !detail::isBlankLine(lines[opener + 1])
                 && (first.startsWith(u'@') || line_shapes::readsAsCue(first));

@@ -56,6 +56,50 @@ qsizetype boneyardOpeningFor(const QList<QStringView> &lines, qsizetype from, qs
     return -1;
 }
 
+/// Whether `span`, with no empty line in it, holds nothing but notes and the white space between
+/// them. Each note runs to the nearest "]]" with no "[[" before it, as the note pattern reads them;
+/// told by hand, as the look runs for every line that may be a cue under one.
+bool holdsOnlyNotes(QStringView span)
+{
+    qsizetype at = 0;
+    while (at < span.size()) {
+        if (span[at].isSpace()) {
+            ++at;
+            continue;
+        }
+        if (!span.sliced(at).startsWith(u"[["))
+            return false;
+        const qsizetype close = span.indexOf(u"]]", at + 2);
+        const qsizetype reopen = span.indexOf(u"[[", at + 2);
+        if (close < 0 || (reopen >= 0 && reopen < close))
+            return false;
+        at = close + 2;
+    }
+    return true;
+}
+
+/// The line a note of several lines that closes at the very end of line `last` opens at the
+/// start of, when that line stands in the same paragraph, at `from` or below ("[[check this" /
+/// "and this]]"), and nothing but notes stands between; -1 otherwise. No "[[" stands inside a
+/// note, so the nearest line opening with one is where the note that closes on `last` opens.
+qsizetype noteOpeningFor(const QList<QStringView> &lines, qsizetype from, qsizetype last)
+{
+    for (qsizetype j = last - 1; j >= from; --j) {
+        const QStringView opening = text::trimmedView(lines[j]);
+        if (opening.isEmpty()) {
+            // A line of spaces holds a note together, as it holds a speech; an empty one parts it.
+            if (lines[j].isEmpty() || lines[j] == u"\r")
+                return -1;
+            continue;
+        }
+        if (!detail::startsWithLiteral(opening, u"[["))
+            continue;
+        // The lines stand in one text, their line breaks between them.
+        return holdsOnlyNotes(QStringView(opening.data(), lines[last].data() + lines[last].size())) ? j : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
@@ -70,19 +114,38 @@ bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
         // Asked of the line above every line that may be a cue: most open and end with none of
         // the marks.
         const QChar mark = above.front();
-        if (mark != u'=' && mark != u'[' && mark != u'/' && above.back() != u'/')
+        if (mark != u'=' && mark != u'[' && mark != u'/' && above.back() != u'/' && above.back() != u']')
             return false;
         if (readsAsPageBreak(above))
             return true;
         if (hidesWholeLine(above))
             continue;
-        // A boneyard of several lines, hiding them whole from the start of its first.
-        const qsizetype opening = detail::endsWithLiteral(above, u"*/") ? boneyardOpeningFor(lines, floor, k - 1) : -1;
+        // A boneyard or a note of several lines, hiding them whole from the start of its first.
+        const qsizetype opening = detail::endsWithLiteral(above, u"*/")   ? boneyardOpeningFor(lines, floor, k - 1)
+            : detail::endsWithLiteral(above, u"]]")                      ? noteOpeningFor(lines, floor, k - 1)
+                                                                           : -1;
         if (opening < 0)
             return false;
         k = opening + 1;
     }
     return true;
+}
+
+qsizetype firstShownLine(const QList<QStringView> &lines, qsizetype from, qsizetype first, qsizetype to)
+{
+    // A cue may stand on a line exactly when every line between it and the paragraph's opening is
+    // hidden whole, so the last such line is the first one shown.
+    qsizetype shown = first;
+    const qsizetype last = std::min(to - 1, first + kMostHiddenLinesAbove);
+    for (qsizetype k = first + 1; k <= last; ++k) {
+        // A blank line or a page break ends the paragraph: the lines below it are another's.
+        const QStringView above = text::trimmedView(lines[k - 1]);
+        if (above.isEmpty() || readsAsPageBreak(above))
+            break;
+        if (cueMayStand(lines, from, k))
+            shown = k;
+    }
+    return shown;
 }
 
 } // namespace tolvex::line_shapes

@@ -473,6 +473,14 @@ CueStanding standingOf(CueShape shape, QStringView name, QStringView firstName =
     return standing;
 }
 
+/// A direction under the name is the writer's mark of a speaker too, where no shot outranks it.
+void markByDirectionUnder(CueStanding &standing, QStringView below)
+{
+    if (standing.shape != CueShape::plain && standing.shape != CueShape::none && standing.shape != CueShape::brokenAtWord
+        && standing.shape != CueShape::shotBeforeDash && readUnderName(below) == UnderName::direction)
+        standing.shape = CueShape::plain;
+}
+
 /// The shape the line, its notes taken out, stands in over the line `below` (empty when unknown).
 CueStanding standingWithoutNotes(QStringView line, QStringView below)
 {
@@ -497,15 +505,30 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
     const bool caret = withoutOuterSpaces(line).endsWith(u'^');
     if (caret && name.endsWith(u'^'))
         name = withoutOuterSpaces(name.chopped(1));
-    if (!(isCueName(parts.name) && holdsCapital(parts.name) && detail::isUpperCase(parts.name))) {
+    // "REPORTER: (V.O.)", "REPORTER: ^": the colon sets the name off before the writer's marks,
+    // and the name is read as the one set off by a colon alone ("REPORTER:") is.
+    QStringView letters = parts.name;
+    const bool colonBeforeMarks = !colon && (!parts.extension.isEmpty() || caret) && name.size() > 1 && isColon(name.back());
+    if (colonBeforeMarks) {
+        name = withoutOuterSpaces(name.chopped(1));
+        letters = name;
+        if (!namesSpeakerWithColon(name))
+            return {};
+    }
+    if (!(isCueName(letters) && holdsCapital(letters) && detail::isUpperCase(letters))) {
         // In a script without letter case the fullwidth colon ends a label or a sentence
         // ("フェードイン：", "他说："), not a name.
-        if (colon && t.back() == u'\uFF1A')
+        if ((colon && t.back() == u'\uFF1A') || colonBeforeMarks)
             return {};
         return isCaselessCueName(parts.name) ? standingOf(CueShape::caseless, name) : CueStanding{};
     }
     // An extension or a caret is the writer's own mark of a speaker, whatever the name's words
-    // look like.
+    // look like; after a colon, the script decides as it does for the colon alone.
+    if (colonBeforeMarks) {
+        CueStanding standing = standingOf(CueShape::colon, withoutQuotes(name));
+        markByDirectionUnder(standing, below);
+        return standing;
+    }
     if (!parts.extension.isEmpty() || caret)
         return standingOf(CueShape::plain, withoutSpeakerMarks(withoutQuotes(name)));
     CueStanding standing;
@@ -535,10 +558,7 @@ CueStanding standingWithoutNotes(QStringView line, QStringView below)
             break;
         }
     }
-    // A direction under the name is the writer's mark of a speaker too, where no shot outranks it.
-    if (standing.shape != CueShape::plain && standing.shape != CueShape::none && standing.shape != CueShape::brokenAtWord
-        && standing.shape != CueShape::shotBeforeDash && readUnderName(below) == UnderName::direction)
-        standing.shape = CueShape::plain;
+    markByDirectionUnder(standing, below);
     return standing;
 }
 
@@ -596,6 +616,46 @@ QStringView withoutSpeakerMarks(QStringView cue)
             return name;
     }
     return cue;
+}
+
+namespace {
+
+/// The name without the marks that set it off, then `after`: nullopt where no mark stands there.
+std::optional<QString> markedNameThen(QStringView name, QStringView after)
+{
+    const auto inside = withoutSpeakerMarksInside(name);
+    const QStringView bare = inside ? QStringView(*inside) : withoutSpeakerMarks(name);
+    if (!inside && bare.size() == name.size())
+        return std::nullopt;
+    QString printed;
+    printed.reserve(bare.size() + 1 + after.size());
+    printed.append(bare).append(u' ').append(after);
+    return printed;
+}
+
+} // namespace
+
+std::optional<QString> withoutSpeakerMarksInside(QStringView cue)
+{
+    // Nearly every cue ends in its name: the test runs on every speech.
+    if (cue.isEmpty() || (cue.back() != u']' && !detail::isClosingBracket(cue.back()) && !isColon(cue.back())))
+        return std::nullopt;
+    // A colon after the extensions sets the whole cue off ("PRIYA - (V.O.):"): the marks inside
+    // it go as they do without it.
+    if (isColon(cue.back())) {
+        const QStringView whole = withoutSpeakerMarks(cue);
+        return whole.size() < cue.size() ? withoutSpeakerMarksInside(whole) : std::nullopt;
+    }
+    // A note to self at the end stays for the writer; what stands before it prints.
+    if (cue.back() == u']') {
+        const qsizetype note = FountainNotes::nextOpening(cue, 0);
+        const QStringView before = note > 0 ? withoutTrailingSpaces(cue.first(note)) : QStringView();
+        return before.isEmpty() ? std::nullopt : markedNameThen(before, cue.mid(note));
+    }
+    const CueViews parts = cueViews(cue);
+    if (parts.extension.isEmpty() || parts.name.isEmpty())
+        return std::nullopt;
+    return markedNameThen(parts.name, parts.extension);
 }
 
 CueName cueName(QStringView line)

@@ -74,6 +74,18 @@ struct CueStanding
 /// The cue without the colon or the dashes the writer set the name off with ("HOST:", "王伟：",
 /// "ELAINE -", "ELAINE --"), which print and count as the name alone.
 [[nodiscard]] QStringView withoutSpeakerMarks(QStringView cue);
+/// The cue as it prints, where the writer set the name off before its extensions or a note to
+/// self beside it ("PRIYA - (V.O.)", "REPORTER: (V.O.)", "PRIYA - [[check]]"): the name alone,
+/// then the extensions and the note, as "PRIYA -" prints as "PRIYA". nullopt for every other
+/// cue, which prints as `withoutSpeakerMarks` leaves it.
+[[nodiscard]] std::optional<QString> withoutSpeakerMarksInside(QStringView cue);
+/// Whether a cue ending in `last` may hold such marks: one ending in an extension, a note or a
+/// colon. Nearly every cue ends in its name, and is spared the look.
+[[nodiscard]] inline bool mayHoldSpeakerMarksInside(QChar last)
+{
+    const char16_t u = last.unicode();
+    return u == u')' || u == u']' || u == u':' || u == u'\uFF09' || u == u'\uFF1A';
+}
 
 /// A name in capitals that is a shot or a broken line of action, not a character: a shot word
 /// (INSERT, ANGLE, CLOSE ON, CLOSEUP, WIDE, BACK TO) then " - " or more words, a shot's words

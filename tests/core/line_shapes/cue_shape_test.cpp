@@ -204,6 +204,23 @@ TEST(CueShape, TheScriptsOwnSpeakersDecideALineAtAShapesEdge)
         // A no-break space a word processor left after the colon.
         {"REPORTER:\u00A0", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
         {"HOST:\u00A0", "Can you hear me?", "BOB\nHi.", true, true},
+        // The colon set before the writer's extension or caret: the name reads as with the colon
+        // alone, where a card keeps its reading whatever follows its colon.
+        {"REPORTER: (V.O.)", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"REPORTER: (V.O.)", "The storm made landfall at noon.", "REPORTER:\nNo comment.\n\nREPORTER:\nSit down.", true, false},
+        {"REPORTER: (V.O.)", "The storm made landfall at noon.", "HOST:\nWelcome.\n\nGUEST:\nThanks.\n\nCALLER:\nHi.", true, false},
+        {"REPORTER: (V.O.)", "Can you hear me?", "ANCHOR\nGo ahead.", true, true},
+        {"REPORTER: (V.O.)", "(live)", "ANCHOR\nGo ahead.", true, true},
+        {"REPORTER: ^", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"REPORTER:\t^\t", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"REPORTER:(V.O.)", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"REPORTER: (V.O.) ^", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"REPORTER\uFF1A(V.O.)", "The storm made landfall at noon.", "REPORTER\nGood evening.", true, false},
+        {"МАША: (З.К.)", "Ничего не случилось.", "МАША\nЧто?", true, false},
+        {"Reporter: (V.O.)", "Can you hear me?", "REPORTER\nGood evening.", false, false},
+        {"SUPER: (ITALICS)", "Paris, 1920.", "SUPER\nHi.", false, false},
+        {"THAT NIGHT: (1985)", "The house is dark.", "BOB\nHi.", false, false},
+        {"CLOSE ON: ^", "the clock.", "BOB\nHi.", false, false},
         // A single word set off by a dash: a sound, or a speaker.
         {"CLANG -", "the gate swings shut.", "CLANG\nWho's there?", true, false},
         {"PRIYA -", "Over here.", "PRIYA\nHurry up.", true, false},
