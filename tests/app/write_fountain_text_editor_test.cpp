@@ -104,6 +104,10 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
          true},
         {"blank line already follows, Windows line ends", u"INT. HOUSE - DAY\r\n\r\nShe waits."_qs, {16, 0}, false},
         {"the heading's line break ends the text, Windows line ends", u"INT. HOUSE - DAY\r\n"_qs, {16, 0}, false},
+        {"end of a heading before an action line, old Mac line ends", u"INT. HOUSE - DAY\rShe waits."_qs, {16, 0}, true},
+        {"blank line already follows, old Mac line ends", u"INT. HOUSE - DAY\r\rShe waits."_qs, {16, 0}, false},
+        {"the heading's line break ends the text, old Mac line ends", u"INT. HOUSE - DAY\r"_qs, {16, 0}, false},
+        {"a heading after an old Mac line end", u"She waits.\rINT. HOUSE - DAY\rShe waits."_qs, {27, 0}, true},
     };
     const HeadingCaseEvidence capitals = HeadingCaseEvidence::ofText(u"INT. HALL - DAY\n"_qs);
     for (const Case &c : cases)

@@ -191,7 +191,10 @@ bool FountainTextEditor::returnAddsBlankLine(const QString &text, const TextRang
         if (lineEnd == 0 || caret + lineEnd >= text.size() || ScriptLineBreak::lengthAt(text, caret + lineEnd) > 0)
             return false;
     }
-    const qsizetype start = caret == 0 ? 0 : text.lastIndexOf(u'\n', caret - 1) + 1;
+    // The line starts after the line end above it, which an old Mac script ends in "\r" alone.
+    qsizetype start = caret;
+    while (start > 0 && text.at(start - 1) != u'\n' && text.at(start - 1) != u'\r')
+        --start;
     return FountainParser::isSceneHeadingLine(QStringView(text).mid(start, caret - start), headings);
 }
 
@@ -394,6 +397,12 @@ std::vector<TextEdit> joinedByLine(const std::vector<TextEdit> &edits, const QSt
     return joined;
 }
 
+/// The character of `text` at `at`, none past its end: what follows a stretch put in before it.
+QChar characterAfter(const QString &text, qsizetype at)
+{
+    return at >= 0 && at < text.size() ? text.at(at) : QChar();
+}
+
 /// Whether `edits` can be those that make a text of `after` characters of one of `before`: a
 /// caller's edits of another text than the one shown are not taken.
 bool editsFit(const std::vector<TextEdit> &edits, qsizetype before, qsizetype after)
@@ -476,11 +485,14 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
             // One cursor for every edit: each one alive in the document is moved along at every edit.
             QTextCursor change(m_textView->document());
             for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
+                // Shown as the script will hold it: a "\r" at the end of the text put in ends a line
+                // unless the "\n" after it does.
+                const QChar next = characterAfter(m_text, edit->from + edit->removed);
                 if (inPlace)
                     m_text.replace(edit->from, edit->removed, edit->inserted);
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                change.insertText(ShownText::of(edit->inserted));
+                change.insertText(ShownText::of(edit->inserted, next));
             }
             if (!inPlace)
                 m_room = std::exchange(m_text, std::move(next));
@@ -825,7 +837,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     QString inserted = span.selectedText();
     inserted.replace(QChar::ParagraphSeparator, u'\n');
     followLetters(inserted);
-    if (gone == come && ShownText::of(QStringView(m_text).mid(from, gone)) == inserted)
+    if (gone == come && ShownText::of(QStringView(m_text).mid(from, gone), characterAfter(m_text, from + gone)) == inserted)
         return;   // formats only
     // What the view shows in place of a character goes into the script as that character.
     const QString &incoming = m_textView->incomingText();
@@ -841,11 +853,11 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         shown.replace(QChar::ParagraphSeparator, u'\n');
         const qsizetype shorter = std::min(m_text.size(), shown.size());
         qsizetype prefix = 0;
-        while (prefix < shorter && ShownText::of(m_text.at(prefix)) == shown.at(prefix))
+        while (prefix < shorter && ShownText::shows(m_text.at(prefix), shown.at(prefix)))
             ++prefix;
         qsizetype suffix = 0;
         while (suffix < shorter - prefix
-               && ShownText::of(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
+               && ShownText::shows(m_text.at(m_text.size() - 1 - suffix), shown.at(shown.size() - 1 - suffix)))
             ++suffix;
         const qsizetype removedHere = m_text.size() - suffix - prefix;
         edit = {prefix, removedHere,
@@ -1202,7 +1214,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
                     change.setPosition(int(edit->from));
                     change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                    change.insertText(ShownText::of(edit->inserted));
+                    change.insertText(ShownText::of(edit->inserted, characterAfter(m_text, edit->from + edit->removed)));
                 }
                 m_room = std::exchange(m_text, std::move(replaced));
                 restyleEdited(shown, inSight);
@@ -1373,7 +1385,7 @@ bool FountainTextEditor::insertTab()
         m_highlighter->inOneLayoutPass([&] {
             m_text.replace(lineStart, lineLength, *rewritten);
             line.setPosition(int(lineStart + lineLength), QTextCursor::KeepAnchor);
-            line.insertText(ShownText::of(*rewritten));
+            line.insertText(ShownText::of(*rewritten, characterAfter(m_text, lineStart + rewritten->size())));
             restyleEdited({edit});
         });
         restyleOnPool();
