@@ -7,6 +7,7 @@
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
+#include "app/write/in_place_line_layout.h"
 #include "app/write/layout_catch_up.h"
 #include "app/write/line_neighbourhood.h"
 #include "app/write/match_count.h"
@@ -254,6 +255,10 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     });
 
     m_layoutCatchUp = new LayoutCatchUp(m_textView);
+    // A place far down a long script just opened (the caret sent to its end, a match found there)
+    // asks where it stands while the layout has reached only the first pages.
+    if (auto *layout = dynamic_cast<InPlaceLineLayout *>(m_textView->document()->documentLayout()))
+        layout->setLookingFar([this](int position, int laidOutTo) { lookFar(position, laidOutTo); });
     connect(m_layoutCatchUp, &LayoutCatchUp::caughtUp, this, &FountainTextEditor::followTextHeight);
     // Lines laid out ahead keep their place on the page while those above them are laid out.
     connect(m_layoutCatchUp, &LayoutCatchUp::aheadMoved, this, [this](qreal by) {
@@ -693,7 +698,10 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     QTextCursor end(m_textView->document());
     end.movePosition(QTextCursor::End);
     const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
-    const int lastLine = m_textView->cursorRect(end).center().y();
+    // A last line still to be laid out has no place yet, and asking for one would lay out every
+    // line above it: the foot of the page bounds the caret until it is laid out.
+    const int lastLine = end.block().layout()->lineCount() > 0 ? m_textView->cursorRect(end).center().y()
+                                                               : m_textView->height();
     const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
                                                    std::max(lastLine, caret.center().y())));
     QTextCursor cursor = m_textView->textCursor();
@@ -1258,6 +1266,37 @@ bool FountainTextEditor::showAhead(qsizetype position)
 {
     m_sightFollowed = false;
     return placeAhead(position);
+}
+
+void FountainTextEditor::lookFar(qsizetype position, qsizetype laidOutTo)
+{
+    // Qt would lay out every line above the place to find it, on the longest scripts for half a
+    // second and more: the rest of the open's layout is laid out over turns instead, and the
+    // lines around the place ahead of those above them, shown where the writer expects them.
+    // A change laid out over turns already places its lines itself.
+    // Only the caret's place is laid out ahead, or the place the editor is putting it: a place
+    // asked for other ends (the foot of the page a page turn stops at) is left to Qt.
+    const QTextDocument *shown = m_textView->document();
+    const QTextBlock asked = shown->findBlock(int(position));
+    const bool caretsLine = asked == m_textView->textCursor().block()
+                            || (m_caretGoingTo >= 0 && asked == shown->findBlock(int(m_caretGoingTo)));
+    if (m_layoutCatchUp->isCatchingUp() || !caretsLine)
+        return;
+    m_layoutCatchUp->takeOver(laidOutTo);
+    if (!m_layoutCatchUp->isCatchingUp())
+        return;
+    // The page takes the height the whole script is likely to take, judged by the lines laid out
+    // so far, and keeps it until every line is laid out: the scroll bar tells where the place is
+    // in the script, and the place is shown where the bar puts it.
+    QTextDocument *document = m_textView->document();
+    const QTextBlock reached = document->findBlock(int(laidOutTo));
+    const QTextBlock last = reached.previous();
+    if (last.isValid() && last.layout()->lineCount() > 0) {
+        const qreal laidOut = document->documentLayout()->blockBoundingRect(last).bottom() - pageInset;
+        const qreal likely = laidOut * document->blockCount() / std::max(1, reached.blockNumber());
+        setTextHeight(std::max(m_textView->height(), int(std::ceil(likely)) + 2 * pageInset));
+    }
+    (void)placeAhead(position);
 }
 
 bool FountainTextEditor::placeAhead(qsizetype position)

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QUndoStack>
 
@@ -90,6 +91,7 @@ void FountainTextEditor::findPrevious()
 void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
 {
     if (match) {
+        const QScopedValueRollback going(m_caretGoingTo, match->location);
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(match->location));
         cursor.setPosition(int(match->end()), QTextCursor::KeepAnchor);
