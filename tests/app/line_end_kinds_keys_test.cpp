@@ -5,6 +5,9 @@
 #include "app/document/document_controller.h"
 #include "app/kit/menu_commands.h"
 #include "app/window/document_window.h"
+#include "app/write/fountain_highlighter.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
 #include "document/package_format.h"
 #include "document/tolvex_document.h"
 
@@ -150,6 +153,32 @@ TEST_F(LineEndKindsKeysTest, KeysThatBreakALineEndItAsTheCaretsLineEnds)
             testing::deleteOpenDocumentWindows();
         }
     }
+}
+
+// Regression: the lines of a script whose lines end in "\r" alone took the type of the script's
+// first line or none, as if the whole script were one line: no heading, cue or speech was drawn
+// as one. Each line is drawn as its kind, as in the same script of any other line ends.
+TEST_F(LineEndKindsKeysTest, EachLineIsDrawnAsItsKindWhateverTheScriptsLineEnds)
+{
+    const QString script = u"INT. HALL - DAY||Jon waits.||JON|(quietly)|Where is she?||CUT TO:||EXT. ROAD - NIGHT|"_qs;
+    const auto typesShown = [&](const QString &lineEnd) {
+        auto *document = new Document(TolvexDocument::fromText(ended(script, lineEnd)), &controller);
+        DocumentWindow *window = openWindow(document);
+        FountainTextEditor *editor = window->writeView()->editor();
+        editor->flushPendingRestyle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingRestyle(); }, 10000));
+        std::vector<std::optional<LineType>> types;
+        for (QTextBlock block = window->editor()->document()->begin(); block.isValid(); block = block.next())
+            types.push_back(FountainBlockHighlighter::lineType(block));
+        testing::deleteOpenDocumentWindows();
+        return types;
+    };
+    const std::vector<std::optional<LineType>> unix = typesShown(u"\n"_qs);
+    ASSERT_EQ(unix.size(), size_t(linesOf(ended(script, u"\n"_qs))));
+    ASSERT_EQ(unix[0], LineType::scene);
+    ASSERT_EQ(unix[4], LineType::character);
+    EXPECT_EQ(typesShown(u"\r\n"_qs), unix) << "Windows line ends";
+    EXPECT_EQ(typesShown(u"\r"_qs), unix) << "old Mac line ends";
 }
 
 } // namespace

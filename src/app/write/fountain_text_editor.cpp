@@ -13,6 +13,7 @@
 #include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
 #include "app/write/script_line_break.h"
+#include "app/write/shown_line_types.h"
 #include "app/write/shown_text.h"
 #include "app/write/styles_catch_up.h"
 #include "app/write/text_search.h"
@@ -996,7 +997,7 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits, const
         // lines would take the looks of the script they hide.
         const int open = std::min(m_highlighter->boneyardsOpenAbove(firstLine), mostMarksReadAbove);
         std::vector<LineType> types =
-            FountainLineClassifier::classifyBody(u"/*\n"_qs.repeated(open) + m_text.sliced(stretch.location, stretch.length));
+            ShownLineTypes::ofBody(u"/*\n"_qs.repeated(open) + m_text.sliced(stretch.location, stretch.length));
         types.erase(types.begin(), types.begin() + std::min<qsizetype>(open, qsizetype(types.size())));
         m_highlighter->retype(firstLine, types);
     }
@@ -1063,7 +1064,7 @@ void FountainTextEditor::performDeferredRestyle()
     m_restyleCopy = runOnOwnCopy(m_text, [guard, round](QString own) {
         auto classified = std::make_shared<Classified>();
         classified->text = std::move(own);
-        classified->types = FountainLineClassifier::classifyBody(classified->text);
+        classified->types = ShownLineTypes::ofBody(classified->text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, round, classified = std::shared_ptr<const Classified>(std::move(classified))]() mutable {
