@@ -104,6 +104,10 @@ TEST(FountainTextEditorRulesTest, ReturnAddsABlankLineOnlyAfterAHeadingFollowedB
          true},
         {"blank line already follows, Windows line ends", u"INT. HOUSE - DAY\r\n\r\nShe waits."_qs, {16, 0}, false},
         {"the heading's line break ends the text, Windows line ends", u"INT. HOUSE - DAY\r\n"_qs, {16, 0}, false},
+        {"end of a heading before an action line, old Mac line ends", u"INT. HOUSE - DAY\rShe waits."_qs, {16, 0}, true},
+        {"blank line already follows, old Mac line ends", u"INT. HOUSE - DAY\r\rShe waits."_qs, {16, 0}, false},
+        {"the heading's line break ends the text, old Mac line ends", u"INT. HOUSE - DAY\r"_qs, {16, 0}, false},
+        {"a heading after an old Mac line end", u"She waits.\rINT. HOUSE - DAY\rShe waits."_qs, {27, 0}, true},
     };
     const HeadingCaseEvidence capitals = HeadingCaseEvidence::ofText(u"INT. HALL - DAY\n"_qs);
     for (const Case &c : cases)
@@ -934,6 +938,98 @@ TEST_F(FountainTextEditorTest, KeysTypedWhileALongScriptIsStillBeingLaidOutLeave
 
         ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
         ASSERT_TRUE(QTest::qWaitFor([&] { return layout->layoutStatus() == 100; }, 20000));
+        const std::vector<QPointF> shown = lineStands(*document);
+        const std::vector<int> clicked = clicksDownThePage(*document);
+        document->markContentsDirty(0, document->characterCount());
+        EXPECT_TRUE(clicked == clicksDownThePage(*document)) << "a click finds another place";
+        const std::vector<QPointF> whole = lineStands(*document);
+        ASSERT_EQ(shown.size(), whole.size());
+        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
+        EXPECT_TRUE(away == shown.end()) << "line " << (away - shown.begin()) << " of " << shown.size() << " stands at "
+                                         << away->x() << " in " << away->y() << " rows, not at " << expected->x()
+                                         << " in " << expected->y();
+    }
+}
+
+/// Whether the caret's row is drawn within the part of the page the editor shows.
+bool caretInSight(const FountainTextEditor &editor)
+{
+    const QRect caret = editor.textView()->cursorRect();
+    const QPoint centre = editor.textView()->viewport()->mapTo(editor.scrollArea()->viewport(), caret.center());
+    return editor.scrollArea()->viewport()->rect().contains(centre);
+}
+
+// A place far down a long script just opened (its end, a match found there) is laid out with the lines around it and shown where the scroll bar puts it, and the
+// lines above it are left to the turns that follow: Qt laid out every line above it before it
+// could tell where the caret stood, holding the window for half a second and more on the longest
+// scripts. Keys typed there land where the caret shows, and once every line is laid out each
+// stands where a layout of the whole script puts it, the page as tall as the script and the
+// caret still in sight.
+TEST_F(FountainTextEditorTest, APlaceFarDownALongScriptJustOpenedIsLaidOutBeforeTheLinesAboveIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(FountainTextEditor &)> go;   ///< takes the caret far down
+        std::function<void(FountainTextEditor &)> keys;
+        QString scriptEnd;   ///< the script's last words after the keys
+        bool atTheEnd = true;   ///< the script ends in them
+    };
+    const auto typed = [](const QString &letters) {
+        return [letters](FountainTextEditor &e) { QTest::keyClicks(e.textView(), letters); };
+    };
+    const auto ctrlEnd = [](FountainTextEditor &e) { QTest::keyClick(e.textView(), Qt::Key_End, Qt::ControlModifier); };
+    const QString lastScene = u"INT. ROOM 5999 - DAY"_qs;
+    const Case cases[] = {
+        {"Ctrl+End, then letters", ctrlEnd, typed(u"xyz"_qs), u"Still here.\n\nxyz"_qs},
+        {"Ctrl+End, then Return and letters", ctrlEnd,
+         [](FountainTextEditor &e) {
+             QTest::keyClick(e.textView(), Qt::Key_Backspace);
+             QTest::keyClick(e.textView(), Qt::Key_Return);
+             QTest::keyClicks(e.textView(), u"xyz"_qs);
+         },
+         u"Still here.\n\nxyz"_qs},
+        {"Ctrl+End, then Backspace joining the last lines", ctrlEnd,
+         [](FountainTextEditor &e) {
+             QTest::keyClick(e.textView(), Qt::Key_Backspace);
+             QTest::keyClick(e.textView(), Qt::Key_Backspace);
+         },
+         u"ANNA\nStill here."_qs},
+        {"the last scene's heading found, then replaced",
+         [&](FountainTextEditor &e) {
+             e.openReplaceBar();
+             e.findBar()->field()->setText(lastScene);
+             e.findBar()->replaceField()->setText(u"EXT. YARD - NIGHT"_qs);
+             e.findNext();
+         },
+         [](FountainTextEditor &e) { e.replaceCurrent(); },
+         u"EXT. YARD - NIGHT\n\nAnna waits"_qs, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wrappingScript(6000));
+        QTextDocument *document = editor->textView()->document();
+        const auto *layout = qobject_cast<QTextDocumentLayout *>(document->documentLayout());
+        ASSERT_NE(layout, nullptr);
+        ASSERT_LT(layout->layoutStatus(), 100) << "the script was laid out before the writer could go down it";
+        editor->textView()->setFocus();
+        c.go(*editor);
+        QCoreApplication::processEvents();
+        int waiting = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            waiting += block.layout()->lineCount() == 0 ? 1 : 0;
+        EXPECT_GT(waiting, document->blockCount() / 2) << "the lines above the place were laid out at once";
+        EXPECT_TRUE(caretInSight(*editor)) << "the caret's line is not shown";
+        c.keys(*editor);
+        const QString &text = editor->text();
+        EXPECT_TRUE(c.atTheEnd ? text.endsWith(c.scriptEnd) : text.lastIndexOf(c.scriptEnd) > text.size() - 400)
+            << text.right(120).toStdString();
+        EXPECT_EQ(document->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text)
+            << "the page shows another text than the script";
+        EXPECT_TRUE(caretInSight(*editor)) << "the caret's line is not shown after the keys";
+
+        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        EXPECT_TRUE(caretInSight(*editor)) << "the caret's line went out of sight as the lines above were laid out";
         const std::vector<QPointF> shown = lineStands(*document);
         const std::vector<int> clicked = clicksDownThePage(*document);
         document->markContentsDirty(0, document->characterCount());

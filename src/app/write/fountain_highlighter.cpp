@@ -1,6 +1,7 @@
 // Block-by-block styling of the editor's document.
 #include "app/write/fountain_highlighter.h"
 
+#include "app/write/shown_line_types.h"
 #include "core/fountain_notes.h"
 #include "core/line_shapes/boneyard_marks.h"
 #include "core/line_shapes/boneyard_shape.h"
@@ -467,7 +468,7 @@ void FountainBlockHighlighter::setSelection(const TextRange &selection)
 void FountainBlockHighlighter::restyle()
 {
     if (document())
-        restyle(FountainLineClassifier::classifyBody(scriptText()));
+        restyle(ShownLineTypes::ofBody(scriptText()));
 }
 
 void FountainBlockHighlighter::restyle(const std::vector<LineType> &types)

@@ -7,11 +7,13 @@
 #include "app/write/editor_spelling.h"
 #include "app/write/find_bar.h"
 #include "app/write/format_actions.h"
+#include "app/write/in_place_line_layout.h"
 #include "app/write/layout_catch_up.h"
 #include "app/write/line_neighbourhood.h"
 #include "app/write/match_count.h"
 #include "app/write/page_container_view.h"
 #include "app/write/script_line_break.h"
+#include "app/write/shown_line_types.h"
 #include "app/write/shown_text.h"
 #include "app/write/styles_catch_up.h"
 #include "app/write/text_search.h"
@@ -191,7 +193,10 @@ bool FountainTextEditor::returnAddsBlankLine(const QString &text, const TextRang
         if (lineEnd == 0 || caret + lineEnd >= text.size() || ScriptLineBreak::lengthAt(text, caret + lineEnd) > 0)
             return false;
     }
-    const qsizetype start = caret == 0 ? 0 : text.lastIndexOf(u'\n', caret - 1) + 1;
+    // The line starts after the line end above it, which an old Mac script ends in "\r" alone.
+    qsizetype start = caret;
+    while (start > 0 && text.at(start - 1) != u'\n' && text.at(start - 1) != u'\r')
+        --start;
     return FountainParser::isSceneHeadingLine(QStringView(text).mid(start, caret - start), headings);
 }
 
@@ -251,6 +256,10 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     });
 
     m_layoutCatchUp = new LayoutCatchUp(m_textView);
+    // A place far down a long script just opened (the caret sent to its end, a match found there)
+    // asks where it stands while the layout has reached only the first pages.
+    if (auto *layout = dynamic_cast<InPlaceLineLayout *>(m_textView->document()->documentLayout()))
+        layout->setLookingFar([this](int position, int laidOutTo) { lookFar(position, laidOutTo); });
     connect(m_layoutCatchUp, &LayoutCatchUp::caughtUp, this, &FountainTextEditor::followTextHeight);
     // Lines laid out ahead keep their place on the page while those above them are laid out.
     connect(m_layoutCatchUp, &LayoutCatchUp::aheadMoved, this, [this](qreal by) {
@@ -394,6 +403,12 @@ std::vector<TextEdit> joinedByLine(const std::vector<TextEdit> &edits, const QSt
     return joined;
 }
 
+/// The character of `text` at `at`, none past its end: what follows a stretch put in before it.
+QChar characterAfter(const QString &text, qsizetype at)
+{
+    return at >= 0 && at < text.size() ? text.at(at) : QChar();
+}
+
 /// Whether `edits` can be those that make a text of `after` characters of one of `before`: a
 /// caller's edits of another text than the one shown are not taken.
 bool editsFit(const std::vector<TextEdit> &edits, qsizetype before, qsizetype after)
@@ -476,11 +491,14 @@ void FountainTextEditor::setText(const QString &text, TextSource source, const s
             // One cursor for every edit: each one alive in the document is moved along at every edit.
             QTextCursor change(m_textView->document());
             for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
+                // Shown as the script will hold it: a "\r" at the end of the text put in ends a line
+                // unless the "\n" after it does.
+                const QChar next = characterAfter(m_text, edit->from + edit->removed);
                 if (inPlace)
                     m_text.replace(edit->from, edit->removed, edit->inserted);
                 change.setPosition(int(edit->from));
                 change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                change.insertText(ShownText::of(edit->inserted));
+                change.insertText(ShownText::of(edit->inserted, next));
             }
             if (!inPlace)
                 m_room = std::exchange(m_text, std::move(next));
@@ -681,7 +699,10 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     QTextCursor end(m_textView->document());
     end.movePosition(QTextCursor::End);
     const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
-    const int lastLine = m_textView->cursorRect(end).center().y();
+    // A last line still to be laid out has no place yet, and asking for one would lay out every
+    // line above it: the foot of the page bounds the caret until it is laid out.
+    const int lastLine = end.block().layout()->lineCount() > 0 ? m_textView->cursorRect(end).center().y()
+                                                               : m_textView->height();
     const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
                                                    std::max(lastLine, caret.center().y())));
     QTextCursor cursor = m_textView->textCursor();
@@ -825,7 +846,7 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
     QString inserted = span.selectedText();
     inserted.replace(QChar::ParagraphSeparator, u'\n');
     followLetters(inserted);
-    if (gone == come && ShownText::of(QStringView(m_text).mid(from, gone)) == inserted)
+    if (gone == come && ShownText::of(QStringView(m_text).mid(from, gone), characterAfter(m_text, from + gone)) == inserted)
         return;   // formats only
     // What the view shows in place of a character goes into the script as that character.
     const QString &incoming = m_textView->incomingText();
@@ -841,11 +862,11 @@ void FountainTextEditor::contentsChanged(int position, int removed, int added)
         shown.replace(QChar::ParagraphSeparator, u'\n');
         const qsizetype shorter = std::min(m_text.size(), shown.size());
         qsizetype prefix = 0;
-        while (prefix < shorter && ShownText::of(m_text.at(prefix)) == shown.at(prefix))
+        while (prefix < shorter && ShownText::shows(m_text.at(prefix), shown.at(prefix)))
             ++prefix;
         qsizetype suffix = 0;
         while (suffix < shorter - prefix
-               && ShownText::of(m_text.at(m_text.size() - 1 - suffix)) == shown.at(shown.size() - 1 - suffix))
+               && ShownText::shows(m_text.at(m_text.size() - 1 - suffix), shown.at(shown.size() - 1 - suffix)))
             ++suffix;
         const qsizetype removedHere = m_text.size() - suffix - prefix;
         edit = {prefix, removedHere,
@@ -976,7 +997,7 @@ void FountainTextEditor::restyleEdited(const std::vector<TextEdit> &edits, const
         // lines would take the looks of the script they hide.
         const int open = std::min(m_highlighter->boneyardsOpenAbove(firstLine), mostMarksReadAbove);
         std::vector<LineType> types =
-            FountainLineClassifier::classifyBody(u"/*\n"_qs.repeated(open) + m_text.sliced(stretch.location, stretch.length));
+            ShownLineTypes::ofBody(u"/*\n"_qs.repeated(open) + m_text.sliced(stretch.location, stretch.length));
         types.erase(types.begin(), types.begin() + std::min<qsizetype>(open, qsizetype(types.size())));
         m_highlighter->retype(firstLine, types);
     }
@@ -1043,7 +1064,7 @@ void FountainTextEditor::performDeferredRestyle()
     m_restyleCopy = runOnOwnCopy(m_text, [guard, round](QString own) {
         auto classified = std::make_shared<Classified>();
         classified->text = std::move(own);
-        classified->types = FountainLineClassifier::classifyBody(classified->text);
+        classified->types = ShownLineTypes::ofBody(classified->text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, round, classified = std::shared_ptr<const Classified>(std::move(classified))]() mutable {
@@ -1202,7 +1223,7 @@ bool FountainTextEditor::applyReplacements(const std::vector<TextEdit> &edits, c
                 for (auto edit = shown.rbegin(); edit != shown.rend(); ++edit) {
                     change.setPosition(int(edit->from));
                     change.setPosition(int(edit->from + edit->removed), QTextCursor::KeepAnchor);
-                    change.insertText(ShownText::of(edit->inserted));
+                    change.insertText(ShownText::of(edit->inserted, characterAfter(m_text, edit->from + edit->removed)));
                 }
                 m_room = std::exchange(m_text, std::move(replaced));
                 restyleEdited(shown, inSight);
@@ -1246,6 +1267,37 @@ bool FountainTextEditor::showAhead(qsizetype position)
 {
     m_sightFollowed = false;
     return placeAhead(position);
+}
+
+void FountainTextEditor::lookFar(qsizetype position, qsizetype laidOutTo)
+{
+    // Qt would lay out every line above the place to find it, on the longest scripts for half a
+    // second and more: the rest of the open's layout is laid out over turns instead, and the
+    // lines around the place ahead of those above them, shown where the writer expects them.
+    // A change laid out over turns already places its lines itself.
+    // Only the caret's place is laid out ahead, or the place the editor is putting it: a place
+    // asked for other ends (the foot of the page a page turn stops at) is left to Qt.
+    const QTextDocument *shown = m_textView->document();
+    const QTextBlock asked = shown->findBlock(int(position));
+    const bool caretsLine = asked == m_textView->textCursor().block()
+                            || (m_caretGoingTo >= 0 && asked == shown->findBlock(int(m_caretGoingTo)));
+    if (m_layoutCatchUp->isCatchingUp() || !caretsLine)
+        return;
+    m_layoutCatchUp->takeOver(laidOutTo);
+    if (!m_layoutCatchUp->isCatchingUp())
+        return;
+    // The page takes the height the whole script is likely to take, judged by the lines laid out
+    // so far, and keeps it until every line is laid out: the scroll bar tells where the place is
+    // in the script, and the place is shown where the bar puts it.
+    QTextDocument *document = m_textView->document();
+    const QTextBlock reached = document->findBlock(int(laidOutTo));
+    const QTextBlock last = reached.previous();
+    if (last.isValid() && last.layout()->lineCount() > 0) {
+        const qreal laidOut = document->documentLayout()->blockBoundingRect(last).bottom() - pageInset;
+        const qreal likely = laidOut * document->blockCount() / std::max(1, reached.blockNumber());
+        setTextHeight(std::max(m_textView->height(), int(std::ceil(likely)) + 2 * pageInset));
+    }
+    (void)placeAhead(position);
 }
 
 bool FountainTextEditor::placeAhead(qsizetype position)
@@ -1373,7 +1425,7 @@ bool FountainTextEditor::insertTab()
         m_highlighter->inOneLayoutPass([&] {
             m_text.replace(lineStart, lineLength, *rewritten);
             line.setPosition(int(lineStart + lineLength), QTextCursor::KeepAnchor);
-            line.insertText(ShownText::of(*rewritten));
+            line.insertText(ShownText::of(*rewritten, characterAfter(m_text, lineStart + rewritten->size())));
             restyleEdited({edit});
         });
         restyleOnPool();

@@ -252,6 +252,12 @@ private:
     [[nodiscard]] bool caretInSight() const;
     /// The same for the lines around any `position`.
     bool placeAhead(qsizetype position);
+    /// Where `position`, far below the lines a long script just opened has laid out so far (up
+    /// to `laidOutTo`), stands is asked: the lines around it are laid out and placed ahead, and
+    /// the rest over turns.
+    void lookFar(qsizetype position, qsizetype laidOutTo);
+    /// Where the editor is putting the caret itself (a match found) while it does; -1 otherwise.
+    qsizetype m_caretGoingTo = -1;
     /// Lays out the lines the scroll bar brought in sight while the page catches up, before they
     /// are drawn: those next to lines laid out follow them, those far from any are laid out on
     /// their own and placed where the bar's place names them.

@@ -7,6 +7,7 @@
 #include "app/write/match_count.h"
 #include "app/write/script_line_break.h"
 #include "app/document/text_edits.h"
+#include "app/write/shown_line_types.h"
 #include "app/write/text_search.h"
 #include "core/fountain_line_classifier.h"
 
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QUndoStack>
 
@@ -90,6 +92,7 @@ void FountainTextEditor::findPrevious()
 void FountainTextEditor::showMatch(const std::optional<TextRange> &match)
 {
     if (match) {
+        const QScopedValueRollback going(m_caretGoingTo, match->location);
         QTextCursor cursor = m_textView->textCursor();
         cursor.setPosition(int(match->location));
         cursor.setPosition(int(match->end()), QTextCursor::KeepAnchor);
@@ -185,7 +188,7 @@ QStringList FountainTextEditor::placesOf(const std::vector<TextRange> &matches) 
     if (hasPendingRestyle()) {
         // The pool's types, when the lines are still taking them, are those a reading gives.
         const std::shared_ptr<const Classified> landed = m_landedTypes.lock();
-        types = landed && landed->text == m_text ? landed->types : FountainLineClassifier::classifyBody(m_text);
+        types = landed && landed->text == m_text ? landed->types : ShownLineTypes::ofBody(m_text);
     } else {
         types.reserve(size_t(m_textView->document()->blockCount()));
         for (QTextBlock block = m_textView->document()->begin(); block.isValid(); block = block.next())

@@ -347,7 +347,9 @@ void FountainTextView::cut()
 void FountainTextView::insertScriptText(QTextCursor &cursor, const QString &text)
 {
     m_incoming = text;
-    cursor.insertText(ShownText::of(text));
+    const QString &script = scriptText();
+    const qsizetype end = cursor.selectionEnd();
+    cursor.insertText(ShownText::of(text, end < script.size() ? script.at(end) : QChar()));
     m_incoming.clear();
 }
 
@@ -402,6 +404,7 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
     const qsizetype start = std::clamp<qsizetype>(cursor.selectionStart(), 0, after.size());
     const qsizetype end = std::clamp<qsizetype>(cursor.selectionEnd(), start, after.size());
     text = ScriptLineBreak::withLineEnds(text, ScriptLineBreak::at(after, start, end));
+    const QChar next = end < after.size() ? after.at(end) : QChar();
     if (!m_dropping) {
         // The script as the paste would leave it, the selection replaced by the text.
         after.replace(start, end - start, text);
@@ -414,7 +417,7 @@ void FountainTextView::insertFromMimeData(const QMimeData *source)
     // reads it here while the view reports the change, which a drop does once it is done).
     m_incoming = text;
     QMimeData plain;
-    plain.setText(ShownText::of(text));
+    plain.setText(ShownText::of(text, next));
     QTextEdit::insertFromMimeData(&plain);
     if (!m_dropping)
         m_incoming.clear();

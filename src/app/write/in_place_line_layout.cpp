@@ -21,6 +21,10 @@ namespace tolvex {
 
 namespace {
 
+/// How far below the lines laid out a line must lie for the question where it stands to be left
+/// to lookingFar: nearer, Qt lays out the lines between within a few milliseconds.
+constexpr int farBelowTheLayout = 64 * 1024;
+
 /// Whether the script's page is laid out as the editor lays it out: one column as wide as the
 /// page, no margins, borders or tables, and no pages.
 bool plainPage(const QTextDocument &document)
@@ -65,6 +69,45 @@ void InPlaceLineLayout::documentChanged(int from, int oldLength, int length)
     if (sameLines && length == oldLength && !m_held && layOutInPlace(from, length))
         return;
     QTextDocumentLayout::documentChanged(from, oldLength, length);
+}
+
+QRectF InPlaceLineLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    // Asked while the lines are still laid out a step a turn (the public status tells it without
+    // reading Qt's marks), of a line far below those laid out: the answer is left to lookingFar.
+    if (m_lookingFar && !m_lookingFarNow && block.isValid() && layoutStatus() < 100
+        && block.layout()->lineCount() == 0) {
+        auto *self = const_cast<InPlaceLineLayout *>(this);
+        const std::optional<LayoutMarks> marks = LayoutMarks::of(self, document()->characterCount(), 0);
+        const std::optional<int> waitingFrom = marks ? marks->waitingFrom() : std::nullopt;
+        if (waitingFrom && block.position() > *waitingFrom + farBelowTheLayout) {
+            m_lookingFarNow = true;
+            m_lookingFar(block.position(), *waitingFrom);
+            m_lookingFarNow = false;
+        }
+    }
+    return QTextDocumentLayout::blockBoundingRect(block);
+}
+
+bool InPlaceLineLayout::countWaitingAsLaidOut()
+{
+    std::optional<LayoutMarks> marks = LayoutMarks::of(this, document()->characterCount(), 0);
+    if (!marks || !marks->waitingFrom() || !marks->linesFoot())
+        return false;
+    marks->countWaitingAsLaidOut();
+    return true;
+}
+
+void InPlaceLineLayout::startAheadLayoutAt(int position)
+{
+    // Qt's layout starts at the mark before the last one at or above the first line it lays out:
+    // the mark goes on the line above that one.
+    const QTextBlock above = document()->findBlock(position).previous();
+    if (!above.isValid() || above.position() == 0)
+        return;
+    std::optional<LayoutMarks> marks = LayoutMarks::of(this, document()->characterCount(), 0);
+    if (marks && !marks->waitingFrom())
+        (void)marks->markLineOfNoHeightAbove(above.position());
 }
 
 bool InPlaceLineLayout::laidOutPlainly(const QTextBlock &block) const

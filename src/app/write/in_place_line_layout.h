@@ -5,6 +5,8 @@
 #include <QtGui/private/qfixed_p.h>
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
+#include <functional>
+
 class QTextBlock;
 
 namespace tolvex {
@@ -31,6 +33,30 @@ public:
     /// (a long change laid out over turns) are put back in place only by its walk.
     void holdInPlaceEdits(bool hold) { m_held = hold; }
 
+    /// Called with a line's offset, and the offset the lines laid out so far reach, when where
+    /// that line stands is asked (a caret put there, a
+    /// page turned to it) while a long script just opened is still laid out a step a turn and
+    /// the line lies far below the lines laid out so far: left to Qt, the answer lays out every
+    /// line above it first, which on the longest scripts held the window for half a second and
+    /// more. `lookingFar` may lay out the lines around it some other way before the answer is
+    /// read from them. Not called again from within itself.
+    void setLookingFar(std::function<void(int position, int laidOutTo)> lookingFar)
+    {
+        m_lookingFar = std::move(lookingFar);
+    }
+
+    [[nodiscard]] QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    /// While a long script just opened is still laid out a step a turn: has the layout count
+    /// itself done, the lines that wait taken for lines of no height under those laid out, so
+    /// that they can be laid out by other means (LayoutCatchUp), without Qt's walk over them.
+    /// False, changing nothing, when Qt's marks do not read as expected.
+    bool countWaitingAsLaidOut();
+    /// Before lines from `position` on are laid out ahead of lines that wait above them: has Qt's
+    /// layout start at the line above `position` rather than at the last line laid out, when every
+    /// line between waits (LayoutMarks::markLineOfNoHeightAbove), so that it does not go over each.
+    void startAheadLayoutAt(int position);
+
 protected:
     void documentChanged(int from, int oldLength, int length) override;
 
@@ -54,6 +80,8 @@ private:
 
     int m_blockCount = 0;
     bool m_held = false;
+    std::function<void(int position, int laidOutTo)> m_lookingFar;
+    mutable bool m_lookingFarNow = false;
 };
 
 } // namespace tolvex

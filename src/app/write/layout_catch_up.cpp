@@ -104,6 +104,27 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     }
 }
 
+void LayoutCatchUp::takeOver(qsizetype laidOutTo)
+{
+    if (m_catchingUp || m_changing || !m_view)
+        return;
+    m_catchingUp = true;
+    holdInPlaceEdits(true);
+    m_laidOutTo = laidOutTo;
+    m_charactersPerTurn = charactersInTheFirstTurn;
+    // The lines laid out stay where they stand and the page shows them as it did: only the lines
+    // that wait are now this catch-up's, taken for lines of no height until their turn. The
+    // layout counts itself done at once, so that the place asked for next is not found by a walk
+    // over every line above it; and without a walk of its own where its marks read as expected.
+    auto *layout = dynamic_cast<InPlaceLineLayout *>(m_view->document()->documentLayout());
+    m_settled = layout && layout->countWaitingAsLaidOut();
+    settle();
+    if (!m_stepQueued) {
+        m_stepQueued = true;
+        QTimer::singleShot(0, this, &LayoutCatchUp::step);
+    }
+}
+
 void LayoutCatchUp::holdInPlaceEdits(bool hold)
 {
     // Lines laid out ahead of those above them stand away from their places, and lines that
@@ -319,6 +340,12 @@ void LayoutCatchUp::layOutAround(qsizetype position, qreal above, qreal below)
             }
             const int start = document->findBlock(int(std::min(from, m_aheadTo))).position();
             const QTextBlock end = document->findBlock(int(to));
+            // Laid out from the last line laid out, the lines that wait above would each be gone
+            // over first: on the longest scripts as long as laying out the lines ahead themselves.
+            if (!joins) {
+                if (auto *inPlace = dynamic_cast<InPlaceLineLayout *>(layout))
+                    inPlace->startAheadLayoutAt(start);
+            }
             document->markContentsDirty(start, end.position() + end.length() - start);
             if (!joins) {
                 m_aheadFirst.setPosition(start);

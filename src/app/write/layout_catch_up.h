@@ -34,6 +34,12 @@ public:
     /// every line is laid out with (a font), with the layout stopped; the layout then restarts
     /// from the top and catches up over the turns that follow. May run inside an edit's report.
     void change(const std::function<void()> &change);
+    /// Takes over the layout Qt goes on with a step at a time after a long script is put in (an
+    /// open), the lines before `laidOutTo` laid out: the lines that wait are laid out over the
+    /// turns that follow, as after a change, and the lines around a place far below them can be
+    /// laid out ahead (layOutAround). Qt's own steps stop. Nothing happens while lines wait
+    /// after a change already.
+    void takeOver(qsizetype laidOutTo);
     /// Whether lines wait to be laid out again after such a change.
     [[nodiscard]] bool isCatchingUp() const { return m_catchingUp; }
     /// Runs `then` once every line up to `position` is laid out again: at once when none waits.

@@ -111,6 +111,41 @@ std::optional<LayoutMarks> LayoutMarks::of(QTextDocumentLayout *layout, int leng
     return LayoutMarks(layout);
 }
 
+void LayoutMarks::countWaitingAsLaidOut()
+{
+    LayoutData &data = dataOf(m_layout);
+    if (data.currentLazyLayoutPosition == -1)
+        return;
+    // The last mark stands at the first line that waits, where the lines laid out end: the walk
+    // over lines of no height sets no mark until the end of the text, where it sets one there.
+    Mark end = data.checkPoints.constLast();
+    end.positionInFrame = m_layout->document()->characterCount();
+    data.checkPoints.append(end);
+    data.currentLazyLayoutPosition = -1;
+    data.layoutTimer.stop();
+    data.showLayoutProgress = true;
+}
+
+bool LayoutMarks::markLineOfNoHeightAbove(int linePosition)
+{
+    QList<Mark> &marks = dataOf(m_layout).checkPoints;
+    const auto below = std::lower_bound(marks.begin(), marks.end(), linePosition,
+                                        [](const Mark &mark, int at) { return mark.positionInFrame < at; });
+    if (below == marks.end() || below == marks.begin())
+        return false;
+    if (below->positionInFrame == linePosition)
+        return true;
+    // Two marks at one height: no line between them has any, and the walk stands at that height,
+    // its widths unchanged, at every line between.
+    const Mark above = *std::prev(below);
+    if (below->y != above.y)
+        return false;
+    Mark mark = above;
+    mark.positionInFrame = linePosition;
+    marks.insert(below, mark);
+    return true;
+}
+
 std::optional<int> LayoutMarks::waitingFrom() const
 {
     const int waiting = dataOf(m_layout).currentLazyLayoutPosition;

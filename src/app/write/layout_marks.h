@@ -44,6 +44,16 @@ public:
     /// (their lines may be gone) and `placed` (offsets of the text after the edit, in order) are
     /// set among them instead, and the page grows.
     void follow(int editedFrom, int editedTo, int grownBy, QFixed moved, const std::vector<Place> &placed);
+    /// Has the layout count itself done while lines still wait for their first layout, as its walk
+    /// over them would leave it, without that walk (which moves every line laid out and goes
+    /// over every line that waits): each line that waits taken for one of no height under the
+    /// last line laid out, a last mark set at the end of the text, and the layout's steps stopped.
+    void countWaitingAsLaidOut();
+    /// Sets a mark at `linePosition`, the start of a line, where the lines above it leave the walk
+    /// when every line between it and the mark above it is one of no height (a line that waits):
+    /// a layout of the lines below it then starts there, without going over those. False, setting
+    /// none, when a line between has a height.
+    bool markLineOfNoHeightAbove(int linePosition);
     /// Where the lines still waiting for their first layout start (an offset of the text before
     /// the edit), while the layout goes on a step a turn; none once every line is laid out.
     [[nodiscard]] std::optional<int> waitingFrom() const;

@@ -3,18 +3,23 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tolvex::ScriptLineBreak {
 
 namespace {
-bool endsInCarriageReturn(QStringView script, qsizetype newline)
-{
-    return newline > 0 && script.at(newline - 1) == u'\r';
-}
-
 bool isLineEnd(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+/// The line end that starts at `at` of `script`, spelled as the script spells it; a break of the
+/// page (U+2028, U+2029) is typed as a Unix line end.
+QString lineEndAt(QStringView script, qsizetype at)
+{
+    if (script.at(at) != u'\r')
+        return u"\n"_qs;
+    return at + 1 < script.size() && script.at(at + 1) == u'\n' ? u"\r\n"_qs : u"\r"_qs;
 }
 } // namespace
 
@@ -22,11 +27,17 @@ QString at(QStringView script, qsizetype from, qsizetype to)
 {
     from = std::clamp<qsizetype>(from, 0, script.size());
     to = std::clamp<qsizetype>(to, from, script.size());
-    const qsizetype after = script.indexOf(u'\n', to);
-    if (after >= 0)
-        return endsInCarriageReturn(script, after) ? u"\r\n"_qs : u"\n"_qs;
-    const qsizetype before = from == 0 ? -1 : script.lastIndexOf(u'\n', from - 1);
-    return before >= 0 && endsInCarriageReturn(script, before) ? u"\r\n"_qs : u"\n"_qs;
+    const auto after = std::find_if(script.begin() + to, script.end(), isLineEnd);
+    if (after != script.end())
+        return lineEndAt(script, after - script.begin());
+    // The last line has no line end of its own: the one above it tells how the script ends its lines.
+    const auto before = std::find_if(std::make_reverse_iterator(script.begin() + from), script.rend(), isLineEnd);
+    if (before == script.rend())
+        return u"\n"_qs;
+    qsizetype end = script.rend() - before - 1;
+    if (script.at(end) == u'\n' && end > 0 && script.at(end - 1) == u'\r')
+        --end;
+    return lineEndAt(script, end);
 }
 
 QString withLineEnds(QStringView text, const QString &lineBreak)
@@ -82,7 +93,7 @@ qsizetype lengthAt(QStringView script, qsizetype at)
     const QStringView rest = script.sliced(std::clamp<qsizetype>(at, 0, script.size()));
     if (rest.startsWith(u"\r\n"))
         return 2;
-    return rest.startsWith(u'\n') ? 1 : 0;
+    return rest.startsWith(u'\n') || rest.startsWith(u'\r') ? 1 : 0;
 }
 
 } // namespace tolvex::ScriptLineBreak

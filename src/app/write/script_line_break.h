@@ -1,5 +1,5 @@
-// The characters a line break typed into the script takes: a script of Windows line ends keeps
-// them, so that the line broken ends as every other line does.
+// The characters a line break typed into the script takes: a script of Windows or old Mac line
+// ends keeps them, so that the line broken ends as every other line does.
 #pragma once
 
 #include <QString>
@@ -7,9 +7,10 @@
 
 namespace tolvex::ScriptLineBreak {
 
-/// The line end of a break typed in place of `script`'s [from, to): "\r\n" when the line the
-/// break goes in ends in one, or, on a last line without a line end, when the line above does;
-/// "\n" otherwise.
+/// The line end of a break typed in place of `script`'s [from, to): the one the line the break
+/// goes in ends in ("\r\n", "\r" or "\n"), or, on a last line without a line end, the one the
+/// line above ends in; "\n" in a script of one line, and for a line ending in a page's own
+/// break (U+2028, U+2029).
 [[nodiscard]] QString at(QStringView script, qsizetype from, qsizetype to);
 
 /// `text` with each of its line ends, of whatever kind, spelled `lineBreak`: text brought in
@@ -25,7 +26,8 @@ namespace tolvex::ScriptLineBreak {
 /// Whether `text` holds a line end that withLineEnds spells anew.
 [[nodiscard]] bool holdsLineEnd(QStringView text);
 
-/// The length of the line end `script` holds at `at`: 2 for "\r\n", 1 for "\n", else 0.
+/// The length of the line end `script` holds at `at`: 2 for "\r\n", 1 for "\n" or a "\r" alone,
+/// else 0.
 [[nodiscard]] qsizetype lengthAt(QStringView script, qsizetype at);
 
 } // namespace tolvex::ScriptLineBreak

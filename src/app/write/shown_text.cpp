@@ -14,7 +14,8 @@ constexpr QChar zeroWidthSpace(0x200B);
 
 bool standsIn(QChar character)
 {
-    return character == zeroWidthSpace || character == QChar::LineSeparator || character == QChar::ReplacementCharacter;
+    return character == zeroWidthSpace || character == QChar::LineSeparator || character == QChar::ReplacementCharacter
+           || character == u'\n';
 }
 
 /// Puts `source` into `script` at `at`, those characters read.
@@ -62,12 +63,21 @@ QChar of(QChar character)
     }
 }
 
-QString of(QStringView text)
+QString of(QStringView text, QChar next)
 {
     QString shown = text.toString();
-    for (QChar &character : shown)
-        character = of(character);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        // A "\r" alone ends a line of an old Mac script: shown as a stand-in, every line of such a
+        // script stood on one line of the page.
+        const QChar after = i + 1 < text.size() ? text[i + 1] : next;
+        shown[i] = text[i] == u'\r' && after != u'\n' ? QChar(u'\n') : of(text[i]);
+    }
     return shown;
+}
+
+bool shows(QChar character, QChar shown)
+{
+    return of(character) == shown || (character == u'\r' && shown == u'\n');
 }
 
 QString scriptOf(QStringView shown, QStringView before, QStringView incoming)
@@ -86,13 +96,13 @@ QString scriptOf(QStringView shown, QStringView before, QStringView incoming)
     // The ends the change left as they were.
     const qsizetype shorter = std::min(size, before.size());
     qsizetype prefix = 0;
-    while (prefix < shorter && of(before[prefix]) == shown[prefix]) {
+    while (prefix < shorter && shows(before[prefix], shown[prefix])) {
         if (!read[size_t(prefix)])
             take(script, read, prefix, before.sliced(prefix, 1));
         ++prefix;
     }
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && of(before[before.size() - 1 - suffix]) == shown[size - 1 - suffix]) {
+    while (suffix < shorter - prefix && shows(before[before.size() - 1 - suffix], shown[size - 1 - suffix])) {
         if (!read[size_t(size - 1 - suffix)])
             take(script, read, size - 1 - suffix, before.sliced(before.size() - 1 - suffix, 1));
         ++suffix;

@@ -1,0 +1,65 @@
+// Keys typed at the foot of a script of the most lines (`open-then-end-key-100k-lines-stall`) the
+// moment it opens: the package opened through the controller, its window built and shown as a
+// launch does it, Ctrl+End pressed at the first turn the window takes input, while the layout has
+// reached only the script's first pages, then a letter typed there and a few more at a quick
+// typist's pace. The stage gives the longest the window's thread went without turning to its
+// events from Ctrl+End on, through a pause that outlasts what the keys start. Each run opens the
+// script anew: the first keys after an open come once a window.
+#include "bench_stage.h"
+#include "opened_package_window.h"
+#include "stall_timing.h"
+#include "window_keys.h"
+
+#include <QKeyEvent>
+#include <QTextEdit>
+
+namespace {
+
+using namespace tolvex;
+using bench::pauseFor;
+
+/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
+constexpr int pauseMs = 2500;
+/// The time between two keys of quick typing.
+constexpr int keyGapMs = 30;
+
+void pressWithControl(QWidget *target, int key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+double footKeysStall(bench::ImportFixture &files)
+{
+    const bench::OpenedPackageWindow opened(files, pauseMs);
+    Document *document = opened.document;
+    QTextEdit *view = opened.window->editor();
+    bench::placeCaret(view, 0);
+    // The first paint: the keys come on the turn after, as a writer's first keys do.
+    bench::settle();
+    const QString before = document->value().text;
+    const QString letters = QStringLiteral("rain");
+    const double stall = bench::timeStalls([&] {
+                             pressWithControl(view, Qt::Key_End);
+                             pauseFor(keyGapMs);
+                             for (const QChar c : letters) {
+                                 bench::press(view, c.toUpper().unicode(), QString(c));
+                                 pauseFor(keyGapMs);
+                             }
+                             pauseFor(pauseMs);
+                         }).longestStall;
+    const QString after = document->value().text;
+    if (after.size() != before.size() + letters.size() || !after.endsWith(letters))
+        qFatal("open-then-end-key: the keys did not reach the script's foot");
+    return stall;
+}
+
+const bench::Registration openThenEndKeyMostLinesStall{
+    {QStringLiteral("open-then-end-key-100k-lines-stall"), 242, nullptr, [](const QString &script) {
+         auto files = bench::mostLinesPackage(QStringLiteral("Opened.qndl"), script);
+         return std::function<double()>([files] { return footKeysStall(*files); });
+     }}};
+
+} // namespace
