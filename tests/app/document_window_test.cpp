@@ -756,6 +756,90 @@ TEST_F(DocumentWindowTest, APasteThatWouldTakeTheScriptPastItsLimitsIsRefused)
     }
 }
 
+// A paste is judged by the lines it changes, the script's counts carried from the change before:
+// at the edge of a limit it is let in or refused exactly as a count of the whole script would,
+// whether it adds lines after the caret or takes a selection's place, and after an Undo.
+TEST_F(DocumentWindowTest, APasteAtTheEdgeOfTheLimitsIsLetInOrRefusedToTheLastLineAndScene)
+{
+    constexpr qsizetype mostLines = FileLimits::maximumDocumentLines;
+    constexpr int mostScenes = FileLimits::maximumDocumentCounts.scenes;
+    /// Three lines short of the most lines, every line "a".
+    const QString nearMostLines = QStringLiteral("a\n").repeated(mostLines - 4) + u'a';
+    /// One scene short of the most scenes.
+    const QString nearMostScenes = QStringLiteral("INT. A - DAY\n\n").repeated(mostScenes - 1) + QStringLiteral("Rain.");
+    const QString inserted = QStringLiteral("The text wasn\u2019t inserted: with it, the script would be past a limit.");
+    struct Case
+    {
+        const char *name;
+        const QString &script;
+        qsizetype selectedLines;   ///< the last lines the paste takes the place of; none puts it at the end
+        QString pasted;
+        QString pastedBefore;   ///< pasted first and taken back with Undo, when any
+        const char *refusal;   ///< part of the message's details, or nothing when the paste goes in
+    };
+    const QString b = QStringLiteral("\nb");
+    const QString oneScene = QStringLiteral("\n\nINT. B - DAY");
+    const QString twoHeadings = oneScene + QStringLiteral("\n\nINT. C - DAY");
+    const Case cases[] = {
+        {"two lines short of the most lines", nearMostLines, 0, b, {}, nullptr},
+        {"at the most lines", nearMostLines, 0, b.repeated(3), {}, nullptr},
+        {"one line past the most lines", nearMostLines, 0, b.repeated(4), {}, " lines."},
+        {"at the most lines in a selection's place", nearMostLines, 2, b.repeated(5), {}, nullptr},
+        {"one line past them in a selection's place", nearMostLines, 2, b.repeated(6), {}, " lines."},
+        {"at the most lines once more after an Undo", nearMostLines, 0, b.repeated(3), b.repeated(3), nullptr},
+        {"one line past them after an Undo", nearMostLines, 0, b.repeated(4), b.repeated(3), " lines."},
+        {"at the most scenes", nearMostScenes, 0, oneScene, {}, nullptr},
+        {"one scene past the most scenes", nearMostScenes, 0, twoHeadings, {}, " scenes."},
+        {"at the most scenes once more after an Undo", nearMostScenes, 0, oneScene, oneScene, nullptr},
+        {"one scene past them after an Undo", nearMostScenes, 0, twoHeadings, oneScene, " scenes."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document *document = openDocument(c.script);
+        DocumentWindow *window = openWindow(document);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTextEdit *editor = window->editor();
+        QTextCursor selection(editor->document());
+        selection.movePosition(QTextCursor::End);
+        if (c.selectedLines > 0) {
+            selection.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+            selection.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor, int(c.selectedLines) - 1);
+            selection.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        }
+        const QString expected = QString(c.script).replace(selection.selectionStart(),
+                                                          selection.selectionEnd() - selection.selectionStart(), c.pasted);
+        const auto paste = [&](const QString &text) {
+            auto *data = new QMimeData;
+            data->setText(text);
+            QGuiApplication::clipboard()->setMimeData(data);
+            editor->setTextCursor(selection);
+            editor->paste();
+            QCoreApplication::processEvents();
+        };
+        if (!c.pastedBefore.isEmpty()) {
+            paste(c.pastedBefore);
+            ASSERT_TRUE(prompts.errors.isEmpty()) << "the first paste fits";
+            document->undoStack()->undo();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(document->value().text == c.script);
+        }
+        paste(c.pasted);
+        if (!c.refusal) {
+            EXPECT_TRUE(prompts.errors.isEmpty()) << (prompts.errorDetails.isEmpty() ? std::string() : prompts.errorDetails[0].toStdString());
+            EXPECT_TRUE(document->value().text == expected);
+            EXPECT_TRUE(editor->toPlainText() == expected);
+        } else {
+            EXPECT_TRUE(document->value().text == c.script);
+            EXPECT_TRUE(editor->toPlainText() == c.script);
+            ASSERT_EQ(prompts.errors.size(), 1);
+            EXPECT_EQ(prompts.errors[0], inserted);
+            EXPECT_TRUE(prompts.errorDetails[0].contains(QLatin1String(c.refusal))) << prompts.errorDetails[0].toStdString();
+        }
+        delete window;
+    }
+}
+
 /// A clipboard another program owned, which quits right after it first answers: every later
 /// look finds nothing there.
 class VanishingClipboard : public QMimeData
