@@ -1349,6 +1349,7 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesi
         prompts.errors.clear();
         prompts.errorDetails.clear();
 
+        QString keptFirst;
         const auto expectBothKept = [&] {
             EXPECT_EQ(fileBytes(outside), outsideBytes) << "written through the link";
             const QFileInfo link(assets + name);
@@ -1357,6 +1358,10 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesi
             ASSERT_EQ(document->value().attachments.items.size(), 1u);
             const QString kept = document->value().attachments.items[0].filename;
             EXPECT_NE(kept, name);
+            // The name it was given stays its name, save after save.
+            if (keptFirst.isEmpty())
+                keptFirst = kept;
+            EXPECT_EQ(kept, keptFirst);
             EXPECT_FALSE(QFileInfo(assets + kept).isSymLink());
             EXPECT_EQ(fileBytes(assets + kept), c.bytes);
             EXPECT_EQ(MaterialEdits::assetData(document->value(), kept), c.bytes);
@@ -1371,6 +1376,19 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesi
         EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
         expectBothKept();
 
+        // Taken away and brought back once more with the Edit menu: the Undo history holds it
+        // under the name it had, and the save puts it back under the one it was given.
+        const char *steps[] = {StandardCommands::undo, StandardCommands::redo};
+        if (c.undo == Undo::editMenu)
+            std::swap(steps[0], steps[1]);
+        for (const char *step : steps) {
+            CommandBus::instance().post(QLatin1String(step));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(document->value().attachments.items.size(), 1u);
+        save();
+        expectBothKept();
+
         // Said once; the next save leaves both as the last one did.
         prompts.errors.clear();
         prompts.errorDetails.clear();
@@ -1379,6 +1397,7 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesi
         EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
         expectBothKept();
         EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Wind.")));
+
         delete window;
     }
 }

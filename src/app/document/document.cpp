@@ -1023,10 +1023,12 @@ namespace {
 
 /// "notes-2.md", "notes-3.md" … : the first name beside the entry at `pathInPackage` that its
 /// folder does not hold in the package standing at `standing`, that no entry of `others` takes and
-/// that the save does not write (`written`).
+/// that the save does not write (`written`). An entry of the document's own there (`own`) that the
+/// save does not write goes with the package it replaces: its name is free.
 QString freeNameBeside(const QString &pathInPackage, const QString &standing,
                        const std::vector<PackagePlace::Entry> &others,
-                       const std::function<bool(const QString &)> &written)
+                       const std::function<bool(const QString &)> &written,
+                       const std::function<bool(const QString &)> &own = {})
 {
     const qsizetype slash = pathInPackage.lastIndexOf(u'/');
     const QString folder = pathInPackage.left(slash + 1);
@@ -1035,7 +1037,7 @@ QString freeNameBeside(const QString &pathInPackage, const QString &standing,
     const QString stem = parts.suffix().isEmpty() ? name : name.chopped(parts.suffix().size() + 1);
     const QString extension = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
     const auto taken = [&](const QString &path) {
-        return written(path) || QFileInfo::exists(standing + u'/' + path)
+        return written(path) || (QFileInfo::exists(standing + u'/' + path) && !(own && own(path)))
             || std::any_of(others.begin(), others.end(),
                            [&](const PackagePlace::Entry &other) { return other.path == path; });
     };
@@ -1124,7 +1126,8 @@ void Document::keepApartFromOwnFiles(std::vector<PackagePlace::Entry> &others, c
     for (PackagePlace::Entry &entry : others) {
         if (!writesAt(entry.path))
             continue;
-        const QString kept = freeNameBeside(entry.path, standing, others, written);
+        const QString kept = freeNameBeside(entry.path, standing, others, written,
+                                            [this](const QString &path) { return m_place.isOwn(path); });
         const bool material = entry.path.startsWith(assets) && !entry.path.mid(assets.size()).contains(u'/');
         if (material && entry.node.isSymbolicLink()) {
             // Whatever follows the link finds it by its name, and the save writes nothing through
