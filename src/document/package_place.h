@@ -56,6 +56,8 @@ public:
     /// reads one (a large file left on disk). `unreadable` gets one sentence for each entry that
     /// could not be read, fit to show.
     [[nodiscard]] std::vector<Entry> othersEntries(const QString &where, QStringList &unreadable) const;
+    /// Whether the entry at `pathInPackage` was the document's own when listed or written.
+    [[nodiscard]] bool isOwn(const QString &pathInPackage) const { return m_own.contains(pathInPackage); }
     /// The paths in the package of what another program put there that the last save carried.
     [[nodiscard]] const QStringList &others() const { return m_others; }
     /// Puts `found` (othersEntries) among the files a document keeps for other tools,

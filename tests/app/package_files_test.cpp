@@ -1279,5 +1279,128 @@ TEST_F(PackageFilesTest, AMaterialReplacedByALinkOrALinkByAFileWhileOpenIsTakenA
     }
 }
 
+
+// Regression: a material removed and saved, whose name another program then gave a link of its
+// own in the assets (to a file outside the package, say), came back with Undo under that name:
+// the save took the link away from its name, as if the material had been there first. The link
+// stays as the other program left it, nothing is written through it, and the material comes back
+// beside it under a free name, which its record names; said once.
+TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesideTheLink)
+{
+    enum class Undo { editMenu, toast };
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        Undo undo;
+        bool savedBeforeTheUndo;   ///< a save carries the link before the material comes back
+    } cases[] = {
+        {"a note, Edit > Undo", "the writer's notes", Undo::editMenu, false},
+        {"a note, the toast's Undo", "the writer's notes", Undo::toast, false},
+        {"a note, the link saved before the Undo", "the writer's notes", Undo::editMenu, true},
+        {"a large material, Edit > Undo", QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'),
+         Undo::editMenu, false},
+        {"a large material, the link saved before the toast's Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, true},
+    };
+    const QByteArray outsideBytes("a file outside the package, which the other program's link leads to");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString outside = folder.filePath(QStringLiteral("Elsewhere/notes.md"));
+        writeBytes(outside, outsideBytes);
+        const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+        const QString name = QStringLiteral("notes.md");
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] = FileNode::file(c.bytes, name);
+        value.attachments.items.push_back(testing::materialRecord(name));
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        MaterialsPanel *panel = materials(window);
+        ASSERT_NE(panel, nullptr);
+        panel->setUndoWindow(60000);
+
+        removeConfirmed(window, document->value().attachments.items[0].id);
+        save();
+        ASSERT_FALSE(QFileInfo::exists(assets + name));
+        ASSERT_TRUE(QFile::link(outside, assets + name));
+        if (c.savedBeforeTheUndo) {
+            typeAtTheEnd(window, QStringLiteral("Rain."));
+            save();
+            ASSERT_TRUE(QFileInfo(assets + name).isSymLink());
+        }
+        if (c.undo == Undo::editMenu) {
+            // The typing first, when there was some, then the removal.
+            for (int step = c.savedBeforeTheUndo ? 2 : 1; step > 0; --step) {
+                CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+                QCoreApplication::processEvents();
+            }
+        } else {
+            ASSERT_NE(panel->undoBanner(), nullptr);
+            panel->undoBanner()->undoButton()->click();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(document->value().attachments.items.size(), 1u);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+
+        QString keptFirst;
+        const auto expectBothKept = [&] {
+            EXPECT_EQ(fileBytes(outside), outsideBytes) << "written through the link";
+            const QFileInfo link(assets + name);
+            EXPECT_TRUE(link.isSymLink());
+            EXPECT_EQ(link.symLinkTarget(), outside);
+            ASSERT_EQ(document->value().attachments.items.size(), 1u);
+            const QString kept = document->value().attachments.items[0].filename;
+            EXPECT_NE(kept, name);
+            // The name it was given stays its name, save after save.
+            if (keptFirst.isEmpty())
+                keptFirst = kept;
+            EXPECT_EQ(kept, keptFirst);
+            EXPECT_FALSE(QFileInfo(assets + kept).isSymLink());
+            EXPECT_EQ(fileBytes(assets + kept), c.bytes);
+            EXPECT_EQ(MaterialEdits::assetData(document->value(), kept), c.bytes);
+            const TolvexDocument reopened = TolvexDocument::open(path);
+            ASSERT_EQ(reopened.attachments.items.size(), 1u);
+            EXPECT_EQ(reopened.attachments.items[0].filename, kept);
+            EXPECT_EQ(reopenedMaterial(path, kept), c.bytes);
+        };
+        save();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(said().contains(QStringLiteral("link"))) << said().toStdString();
+        EXPECT_FALSE(said().contains(QStringLiteral("removed"))) << said().toStdString();
+        expectBothKept();
+
+        // Taken away and brought back once more with the Edit menu: the Undo history holds it
+        // under the name it had, and the save puts it back under the one it was given.
+        const char *steps[] = {StandardCommands::undo, StandardCommands::redo};
+        if (c.undo == Undo::editMenu)
+            std::swap(steps[0], steps[1]);
+        for (const char *step : steps) {
+            CommandBus::instance().post(QLatin1String(step));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(document->value().attachments.items.size(), 1u);
+        save();
+        expectBothKept();
+
+        // Said once; the next save leaves both as the last one did.
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        typeAtTheEnd(window, QStringLiteral(" Wind."));
+        save();
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        expectBothKept();
+        EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Wind.")));
+
+        delete window;
+    }
+}
+
 } // namespace
 } // namespace tolvex

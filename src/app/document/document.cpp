@@ -1023,10 +1023,12 @@ namespace {
 
 /// "notes-2.md", "notes-3.md" … : the first name beside the entry at `pathInPackage` that its
 /// folder does not hold in the package standing at `standing`, that no entry of `others` takes and
-/// that the save does not write (`written`).
+/// that the save does not write (`written`). An entry of the document's own there (`own`) that the
+/// save does not write goes with the package it replaces: its name is free.
 QString freeNameBeside(const QString &pathInPackage, const QString &standing,
                        const std::vector<PackagePlace::Entry> &others,
-                       const std::function<bool(const QString &)> &written)
+                       const std::function<bool(const QString &)> &written,
+                       const std::function<bool(const QString &)> &own = {})
 {
     const qsizetype slash = pathInPackage.lastIndexOf(u'/');
     const QString folder = pathInPackage.left(slash + 1);
@@ -1035,7 +1037,7 @@ QString freeNameBeside(const QString &pathInPackage, const QString &standing,
     const QString stem = parts.suffix().isEmpty() ? name : name.chopped(parts.suffix().size() + 1);
     const QString extension = parts.suffix().isEmpty() ? QString() : u'.' + parts.suffix();
     const auto taken = [&](const QString &path) {
-        return written(path) || QFileInfo::exists(standing + u'/' + path)
+        return written(path) || (QFileInfo::exists(standing + u'/' + path) && !(own && own(path)))
             || std::any_of(others.begin(), others.end(),
                            [&](const PackagePlace::Entry &other) { return other.path == path; });
     };
@@ -1116,15 +1118,36 @@ bool Document::writesAt(const QString &pathInPackage) const
 }
 
 void Document::keepApartFromOwnFiles(std::vector<PackagePlace::Entry> &others, const QString &standing,
-                                     QStringList &notes) const
+                                     QStringList &notes)
 {
     const QString assets = package::bundleName + u'/' + package::assetsFolderName + u'/';
     const auto written = [this](const QString &path) { return writesAt(path); };
+    bool materialMoved = false;
     for (PackagePlace::Entry &entry : others) {
         if (!writesAt(entry.path))
             continue;
-        const QString kept = freeNameBeside(entry.path, standing, others, written);
-        if (entry.path.startsWith(assets) && !entry.path.mid(assets.size()).contains(u'/')) {
+        const QString kept = freeNameBeside(entry.path, standing, others, written,
+                                            [this](const QString &path) { return m_place.isOwn(path); });
+        const bool material = entry.path.startsWith(assets) && !entry.path.mid(assets.size()).contains(u'/');
+        if (material && entry.node.isSymbolicLink()) {
+            // Whatever follows the link finds it by its name, and the save writes nothing through
+            // it: the material, brought back by an Undo or added since the link came, moves.
+            const QString name = entry.path.mid(assets.size());
+            auto node = m_value.assetFiles.extract(name);
+            node.key() = kept;
+            node.mapped().setPreferredName(kept);
+            m_value.assetFiles.insert(std::move(node));
+            for (Attachment &record : m_value.attachments.items) {
+                if (record.filename == name)
+                    record.filename = kept;
+            }
+            materialMoved = true;
+            notes << tr("“%1” is a link another program put in the package under the name of a material of the "
+                        "document; the link is kept as it stands, and the material is saved beside it as “%2”.")
+                         .arg(standing + u'/' + entry.path, kept);
+            continue;
+        }
+        if (material) {
             notes << tr("“%1”, which another program put in the package, has the name of a material of the "
                         "document; it is kept beside that material as “%2”.")
                          .arg(standing + u'/' + entry.path, kept);
@@ -1135,6 +1158,8 @@ void Document::keepApartFromOwnFiles(std::vector<PackagePlace::Entry> &others, c
         }
         entry.path = entry.path.left(entry.path.lastIndexOf(u'/') + 1) + kept;
     }
+    if (materialMoved)
+        announce(Other);
 }
 
 void Document::takeMaterialsRewritten(const QString &standing, std::vector<PackagePlace::Entry> &others,

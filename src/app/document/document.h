@@ -298,9 +298,11 @@ private:
     /// Gives each of `others`, what another program put in the package standing at `standing`,
     /// that has the name of an entry the save writes (a material in the assets folder, a side file
     /// first written now) a free name beside it, and says so in `notes`: under that name the save
-    /// would write one over the other.
+    /// would write one over the other. A link another program put under a material's name keeps
+    /// its name, which is what it is followed by: the material moves beside it instead, its record
+    /// with it.
     void keepApartFromOwnFiles(std::vector<PackagePlace::Entry> &others, const QString &standing,
-                               QStringList &notes) const;
+                               QStringList &notes);
     /// Takes each material that another program rewrote, or replaced by a link (or a link by a
     /// file), in the package standing at `standing` since the open or the last save, as it now
     /// stands, a note's text with it, and says so in `notes`: unless the writer changed it in
