@@ -700,6 +700,8 @@ TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
         const QString chosen = c.restore ? unsaved : saved;
         Document *typedInto = c.typingElsewhere ? elsewhere : opened;
         const QString before = c.typingElsewhere ? other : chosen;
+        // Typed once the window that came up has the keyboard.
+        static_cast<void>(QTest::qWaitFor([&] { return typedInto->value().text.contains(typed); }, 10000));
         const QString text = typedInto->value().text;
         const qsizetype at = text.indexOf(typed);
         ASSERT_GE(at, 0) << "the keys typed reached no script: " << text.toStdString();

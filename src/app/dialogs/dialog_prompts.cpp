@@ -4,8 +4,10 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/kit/keys_typed_ahead.h"
+#include "app/menus/action_registry.h"
 #include "production/export_naming.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -377,14 +379,36 @@ bool DialogPrompts::ask(const Question &question)
     }
     box.setFocusPolicy(Qt::StrongFocus);
     box.setFocus(Qt::OtherFocusReason);
+    // Quit, whose key the writer may press as the question comes, quits rather than wait held
+    // for a script: nothing is restored or opened, and the copy is offered again next time.
+    bool quitAsked = false;
+    if (const QAction *quitCommand = ActionRegistry::instance().action(QLatin1String(StandardCommands::quit))) {
+        auto *quit = new QAction(&box);
+        quit->setShortcuts(quitCommand->shortcuts());
+        quit->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(quit, &QAction::triggered, &box, [&box, &quitAsked] {
+            quitAsked = true;
+            box.done(QMessageBox::NoButton);
+        });
+        box.addAction(quit);
+    }
     KeysTypedAhead ownHold;
     KeysTypedAhead &typed = question.typedMeanwhile ? *question.typedMeanwhile : ownHold;
     typed.holdFrom(&box);
     box.exec();
-    typed.endHold();
-    // Ended without an answer (Tolvex was made to quit): no script was chosen for the keys.
-    if (!box.clickedButton())
+    // Ended without an answer (Quit, or Tolvex was made to end): no script was chosen for the
+    // keys, and none comes up to take them.
+    if (!box.clickedButton()) {
+        typed.endHold();
         typed.forget();
+        if (question.ended)
+            *question.ended = quitAsked ? QuestionEnd::quitAsked : QuestionEnd::applicationEnding;
+        return false;
+    }
+    // Answered: the keys are held on until the script the answer opens has the keyboard, by
+    // the one who asked; the keys of a question asked for no script go nowhere.
+    if (!question.typedMeanwhile)
+        typed.endHold();
     return box.clickedButton() == accept;
 }
 
