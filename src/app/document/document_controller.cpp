@@ -230,9 +230,11 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     if (imported.bodyCounts)
         counted = CountedBody{imported.scriptBody, *imported.bodyCounts};
     Document *document = openPackageAsUntitled(payload, imported.suggestedName, sourceName, counted);
-    // Told once its window is there, like anything set aside when a document opens.
+    // Told once its window is there, like anything set aside when a document opens, in a notice:
+    // the file may have come with a launch or from another program, while the writer types
+    // ahead, and an alert's OK would be pressed by their next Return or space, unread.
     if (imported.notice)
-        m_prompts.showError(imported.notice->message, imported.notice->details);
+        m_prompts.showNotice({imported.notice->message, imported.notice->details});
     return document;
 }
 

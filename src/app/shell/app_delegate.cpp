@@ -174,8 +174,16 @@ void AppDelegate::reopenMostRecentDocument()
 {
     for (const QString &path : m_controller.recentDocumentPaths()) {
         if (QFileInfo::exists(path)) {
-            // A document that no longer reads leaves the Start window, never no window at all.
-            if (!m_controller.openDocument(path))
+            // A document that no longer reads leaves the Start window, never no window at all,
+            // and no alert: raised by the launch itself, its OK would be pressed by the first
+            // Return or space the writer typed ahead, before it was read.
+            Document *document = nullptr;
+            try {
+                document = m_controller.openDocumentOrThrow(path);
+            } catch (const std::exception &) {
+                qCInfo(lcLaunch) << "could not reopen" << path;
+            }
+            if (!document && !m_quitting)
                 showStartWindow();
             return;
         }
