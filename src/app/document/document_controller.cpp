@@ -234,7 +234,7 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     // the file may have come with a launch or from another program, while the writer types
     // ahead, and an alert's OK would be pressed by their next Return or space, unread.
     if (imported.notice)
-        m_prompts.showNotice({imported.notice->message, imported.notice->details});
+        m_prompts.showNotice({imported.notice->message, imported.notice->details, document, QString()});
     return document;
 }
 

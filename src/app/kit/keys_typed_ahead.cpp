@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -23,6 +24,8 @@ namespace {
 /// Long enough for any window system to hand a new window the keyboard; short enough that a
 /// window never given it (a window manager that refuses) does not leave the keys held for good.
 constexpr int settleLongestWaitMilliseconds = 2000;
+/// How long held keys are typed in one turn of the window's thread before it draws again.
+constexpr int typingTurnMilliseconds = 30;
 
 bool isModifierAlone(int key)
 {
@@ -173,7 +176,7 @@ void KeysTypedAhead::endHold()
 bool KeysTypedAhead::holds(QObject *watched) const
 {
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget)
+    if (!widget || m_replaying)
         return false;
     // Once the question is answered, until the keyboard settles, nothing typed is anyone's but
     // the held keys'.
@@ -207,37 +210,38 @@ bool KeysTypedAhead::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+void KeysTypedAhead::typeOne(QWidget *window, const Typed &held)
+{
+    if (held.type == QEvent::InputMethod) {
+        QInputMethodEvent composed;
+        composed.setCommitString(held.text);
+        QCoreApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &composed);
+        return;
+    }
+    // A command's key types no letter, whether or not its command acts.
+    const QString text = isChord(held.modifiers) ? QString() : held.text;
+    // Straight to delivery, past the window system's queue and any hold on it: the keys still
+    // queued were typed after these.
+    QWindowSystemInterfacePrivate::KeyEvent key(window->windowHandle(), QWindowSystemInterfacePrivate::eventTime.elapsed(),
+                                                held.type, held.key, held.modifiers, held.nativeScanCode,
+                                                held.nativeVirtualKey, held.nativeModifiers, text, held.autoRepeat,
+                                                held.count);
+    QGuiApplicationPrivate::processWindowSystemEvent(&key);
+}
+
 void KeysTypedAhead::typeInto(QWidget *target, const CommandCheck &mayAct)
 {
     endHold();
     std::vector<Typed> typed = std::exchange(m_typed, {});
-    if (!target || typed.empty())
-        return;
-    const QPointer<QWidget> window = target->window();
-    const QPointer<QWindow> handle = window->windowHandle();
-    if (!handle)
+    const QPointer<QWidget> window = target ? target->window() : nullptr;
+    if (!window || !window->windowHandle())
         return;
     const ShortcutsWhileTyping shortcuts(window, mayAct);
-    // Handed over at once, ahead of any key the window system still queues: those were typed
-    // after these.
     for (const Typed &held : typed) {
         // A key held may close the window: those after it go nowhere, as they would have.
-        if (!handle || !window)
+        if (!window || !window->windowHandle())
             return;
-        if (held.type == QEvent::InputMethod) {
-            QInputMethodEvent composed;
-            composed.setCommitString(held.text);
-            QWidget *focus = window->focusWidget() ? window->focusWidget() : window.data();
-            QCoreApplication::sendEvent(focus, &composed);
-            continue;
-        }
-        // A command's key types no letter, whether or not its command acts.
-        const QString text = isChord(held.modifiers) ? QString() : held.text;
-        QWindowSystemInterfacePrivate::KeyEvent key(handle, QWindowSystemInterfacePrivate::eventTime.elapsed(),
-                                                    held.type, held.key, held.modifiers, held.nativeScanCode,
-                                                    held.nativeVirtualKey, held.nativeModifiers, text,
-                                                    held.autoRepeat, held.count);
-        QGuiApplicationPrivate::processWindowSystemEvent(&key);
+        typeOne(window, held);
     }
 }
 
@@ -283,10 +287,43 @@ void KeysTypedAhead::typeIfSettled()
 
 void KeysTypedAhead::typeNow()
 {
-    if (!isHolding())
+    if (m_typing || !isHolding())
         return;
+    m_typing = true;
     disconnect(qApp, nullptr, this, nullptr);
-    typeInto(m_target, m_mayAct);
+    typeSome();
+}
+
+void KeysTypedAhead::typeSome()
+{
+    const QPointer<QWidget> window = m_target ? m_target->window() : nullptr;
+    // A window gone, or one a question of its own stands over (a command typed a moment ago put
+    // it up): what is left cannot be typed there, and the keyboard goes back to the writer.
+    if (!window || !window->windowHandle() || QGuiApplicationPrivate::instance()->isWindowBlocked(window->windowHandle())) {
+        m_typed.clear();
+        endHold();
+        deleteLater();
+        return;
+    }
+    // A long script takes a moment over each key: a few at a turn, so that the window keeps
+    // drawing and the writer sees the keys arrive. Those typed meanwhile are held behind them.
+    QElapsedTimer spent;
+    spent.start();
+    const ShortcutsWhileTyping shortcuts(window, m_mayAct);
+    m_replaying = true;
+    while (!m_typed.empty() && window && window->windowHandle()) {
+        const Typed held = m_typed.front();
+        m_typed.erase(m_typed.begin());
+        typeOne(window, held);
+        if (spent.elapsed() >= typingTurnMilliseconds && !m_typed.empty()) {
+            m_replaying = false;
+            QTimer::singleShot(0, this, &KeysTypedAhead::typeSome);
+            return;
+        }
+    }
+    m_replaying = false;
+    m_typed.clear();
+    endHold();
     deleteLater();
 }
 

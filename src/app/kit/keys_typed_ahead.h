@@ -55,7 +55,8 @@ public:
     /// window taking the keyboard went to the window that had it for a moment, or nowhere. The
     /// hold moves to an object of its own, which outlives this one; this one is left empty.
     /// Should the window never get the keyboard (a window manager may refuse), the keys are
-    /// typed into `target` after a second or two rather than held for good.
+    /// typed into `target` after a second or two rather than held for good. Many keys go in over
+    /// several turns of the window's thread, those typed meanwhile held behind them.
     void typeOnceSettled(QWidget *target, QWidget *settlesOn, CommandCheck mayAct = {});
 
 protected:
@@ -79,8 +80,10 @@ private:
     void keep(const Typed &typed);
     bool holds(QObject *watched) const;
     void takeOver(KeysTypedAhead &from);
+    static void typeOne(QWidget *window, const Typed &held);
     void typeIfSettled();
     void typeNow();
+    void typeSome();
 
     QPointer<QWidget> m_question;
     QPointer<QWidget> m_keyboardWasWith;
@@ -92,6 +95,8 @@ private:
     QPointer<QWidget> m_settlesOn;
     CommandCheck m_mayAct;
     bool m_typingScheduled = false;
+    bool m_typing = false;
+    bool m_replaying = false;   ///< its own text going in, which the hold lets by
 };
 
 } // namespace tolvex
