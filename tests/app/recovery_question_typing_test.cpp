@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -182,9 +183,21 @@ TEST_F(RecoveryQuestionTypingTest, KeysTypedAsTheAnswerOpensTheScriptReachIt)
             ASSERT_NE(elsewhere, nullptr);
         }
         const QString label = c.restore ? QStringLiteral("Restore Changes") : QStringLiteral("Open Saved File");
+        // The window system hands a key to the window that has the keyboard as it is typed, and
+        // drops it when that is none of Tolvex's.
+        bool answered = false;
+        bool keyboardWentNowhere = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow *window) {
+                keyboardWentNowhere = keyboardWentNowhere || (answered && !window);
+            });
+        QObject::connect(&launched.controller(), &DocumentController::documentAdded, [&](Document *) {
+            keyboardWentNowhere = keyboardWentNowhere || (answered && !QGuiApplication::focusWindow());
+        });
         Writer writer({
             whenAsked([](QMessageBox *) { testing::typeWhileBusy(QStringLiteral("Boats")); }),
             onceTakenIn([&](QMessageBox *question) {
+                answered = true;
                 clickAnswer(question, label);
                 // Typed on straight after the click, before the script's window comes up.
                 testing::typeWhileBusy(QStringLiteral(" rock at dawn"));
@@ -206,6 +219,8 @@ TEST_F(RecoveryQuestionTypingTest, KeysTypedAsTheAnswerOpensTheScriptReachIt)
         EXPECT_EQ(QString(text).remove(at, typed.size()), before) << text.toStdString();
         if (elsewhere)
             EXPECT_EQ(opened->value().text, unsaved) << "keys went into the script they were not meant for";
+        QObject::disconnect(watch);
+        EXPECT_FALSE(keyboardWentNowhere) << "no window of Tolvex had the keyboard between the answer and the script";
         testing::deleteOpenDocumentWindows();
     }
 }

@@ -165,12 +165,29 @@ void KeysTypedAhead::holdFrom(QWidget *question)
     qApp->installEventFilter(this);
 }
 
+void KeysTypedAhead::keepKeyboardWith(QWidget *answeredQuestion)
+{
+    if (!isHolding()) {
+        delete answeredQuestion;
+        return;
+    }
+    m_question = nullptr;
+    m_keyboardStandIn = answeredQuestion;
+    // Modal, it would keep the window its answer opens from taking the keyboard.
+    if (QWindow *handle = answeredQuestion->windowHandle())
+        QGuiApplicationPrivate::hideModalWindow(handle);
+}
+
 void KeysTypedAhead::endHold()
 {
     m_windowSystemHold.reset();
     if (qApp)
         qApp->removeEventFilter(this);
     m_question = nullptr;
+    if (QWidget *standIn = std::exchange(m_keyboardStandIn, nullptr)) {
+        standIn->hide();
+        standIn->deleteLater();
+    }
 }
 
 bool KeysTypedAhead::holds(QObject *watched) const
@@ -249,6 +266,7 @@ void KeysTypedAhead::takeOver(KeysTypedAhead &from)
 {
     m_typed = std::exchange(from.m_typed, {});
     m_keyboardWasWith = from.m_keyboardWasWith;
+    m_keyboardStandIn = std::exchange(from.m_keyboardStandIn, nullptr);
     m_windowSystemHold = std::move(from.m_windowSystemHold);
     if (m_windowSystemHold)
         m_windowSystemHold->setOwner(*this);

@@ -34,6 +34,9 @@ public:
     /// travels with the keys they were held for. The question keeps the input method on, so
     /// that text composed while it waits comes in whole, as it would into the script.
     void holdFrom(QWidget *question);
+    /// The question is answered but stays up, keeping the keyboard, until the hold ends: it is
+    /// no longer modal, its shortcuts answer nothing, and it goes (deleted) as the hold ends.
+    void keepKeyboardWith(QWidget *answeredQuestion);
     void endHold();
     /// Forgets what was held: the question went unanswered, and no script was chosen for it.
     void forget() { m_typed.clear(); }
@@ -86,6 +89,7 @@ private:
     void typeSome();
 
     QPointer<QWidget> m_question;
+    QPointer<QWidget> m_keyboardStandIn;
     QPointer<QWidget> m_keyboardWasWith;
     std::vector<Typed> m_typed;
     std::unique_ptr<WindowSystemHold> m_windowSystemHold;
