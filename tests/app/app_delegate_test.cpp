@@ -126,6 +126,24 @@ TEST_F(LaunchTest, WithoutTheStartWindowTheNewestExistingRecentDocumentReopens)
               QStringLiteral("Tolvex-Document-") + QFileInfo(older).canonicalFilePath());
 }
 
+// Regression: with the Start window turned off, a most recent document that no longer read put up
+// an alert as the launch settled, raised by itself, whose OK the writer's first Return or space
+// typed ahead pressed before it was read. The Start window comes instead, without a word.
+TEST_F(LaunchTest, ARecentDocumentThatNoLongerReadsBringsTheStartWindowWithoutAnAlert)
+{
+    const QString broken = QDir(scratch.path()).filePath(QStringLiteral("Broken.qndl"));
+    ASSERT_TRUE(QDir().mkpath(broken));   // a package with nothing in it
+    delegate.controller().noteNewRecentDocument(broken);
+    QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);
+
+    delegate.settleLaunch();
+
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(delegate.controller().documents().isEmpty());
+    ASSERT_NE(delegate.startWindow(), nullptr);
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+}
+
 TEST_F(LaunchTest, WithoutTheStartWindowOrAnyRecentDocumentOneUntitledOpens)
 {
     QSettings().setValue(QLatin1String(StartWindow::showOnLaunchKey), false);
@@ -700,6 +718,8 @@ TEST_F(AppTest, KeysTypedWhileTheRecoveryQuestionWaitsReachTheScript)
         const QString chosen = c.restore ? unsaved : saved;
         Document *typedInto = c.typingElsewhere ? elsewhere : opened;
         const QString before = c.typingElsewhere ? other : chosen;
+        // Typed once the window that came up has the keyboard.
+        static_cast<void>(QTest::qWaitFor([&] { return typedInto->value().text.contains(typed); }, 10000));
         const QString text = typedInto->value().text;
         const qsizetype at = text.indexOf(typed);
         ASSERT_GE(at, 0) << "the keys typed reached no script: " << text.toStdString();

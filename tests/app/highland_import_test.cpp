@@ -74,6 +74,19 @@ TEST_F(HighlandImportTest, TheWindowTellsOnceWhichOfTwoScriptsWasTaken)
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
+// Regression: which of a bundle's scripts was taken was told in an alert, raised by itself as the
+// window opened (at a launch, or a file handed over by another program): the writer's next
+// Return or space, typed ahead, pressed its OK before it was read. It is told in a notice, which
+// takes no key.
+TEST_F(HighlandImportTest, WhichOfTwoScriptsWasTakenIsToldWithoutTakingAKey)
+{
+    importThroughPanel(QStringLiteral("Pilot.highland"),
+                       zf::archive({zf::stored("Pilot.textbundle/text.fountain", "INT. NEW DRAFT - DAY\n"),
+                                    zf::stored("Pilot.textbundle/text.md", "INT. OLD DRAFT - DAY\n")}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.notices, 1) << "told in an alert";
+}
+
 // Regression: a script too large to unpack was called damaged, without its size.
 TEST_F(HighlandImportTest, AScriptTooLargeToUnpackIsRefusedWithItsSize)
 {

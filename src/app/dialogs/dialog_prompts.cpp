@@ -4,13 +4,16 @@
 #include "app/document/document.h"
 #include "app/document/document_controller.h"
 #include "app/kit/keys_typed_ahead.h"
+#include "app/menus/action_registry.h"
 #include "production/export_naming.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace tolvex {
 
@@ -359,17 +363,23 @@ bool DialogPrompts::confirmDiscardRecovered(const QString &displayName, const QS
 
 bool DialogPrompts::ask(const Question &question)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question.message,
-                    QMessageBox::NoButton, QApplication::activeWindow());
-    box.setInformativeText(question.informativeText);
-    QPushButton *accept = box.addButton(question.acceptLabel, QMessageBox::DestructiveRole);
-    QPushButton *reject = box.addButton(question.rejectLabel, QMessageBox::RejectRole);
-    box.setEscapeButton(reject);
     if (!question.mayComeWhileTyping) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question.message,
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        box.setInformativeText(question.informativeText);
+        QPushButton *accept = box.addButton(question.acceptLabel, QMessageBox::DestructiveRole);
+        QPushButton *reject = box.addButton(question.rejectLabel, QMessageBox::RejectRole);
+        box.setEscapeButton(reject);
         box.setDefaultButton(reject);
         box.exec();
         return box.clickedButton() == accept;
     }
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                                             question.message, QMessageBox::NoButton, QApplication::activeWindow());
+    box->setInformativeText(question.informativeText);
+    QPushButton *accept = box->addButton(question.acceptLabel, QMessageBox::DestructiveRole);
+    QPushButton *reject = box->addButton(question.rejectLabel, QMessageBox::RejectRole);
+    box->setEscapeButton(reject);
     // The writer may be typing as it comes up: no key answers it, Tab, Return, a space or
     // Escape included. The keys are held for the script the answer opens; Alt and an answer's
     // first letter, which types nothing, or a click, answers.
@@ -381,17 +391,74 @@ bool DialogPrompts::ask(const Question &question)
         accept->setText(u'&' + accept->text());
         reject->setText(u'&' + reject->text());
     }
-    box.setFocusPolicy(Qt::StrongFocus);
-    box.setFocus(Qt::OtherFocusReason);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setFocus(Qt::OtherFocusReason);
+    // An answer leaves the question up, with the keyboard, until what it opens can take it: the
+    // message box would put itself down at the click.
+    QEventLoop waiting;
+    const QAbstractButton *answer = nullptr;
+    if (auto *buttons = box->findChild<QDialogButtonBox *>()) {
+        QObject::disconnect(buttons, nullptr, box.get(), nullptr);
+        QObject::connect(buttons, &QDialogButtonBox::clicked, box.get(), [&answer, &waiting](QAbstractButton *button) {
+            if (answer)
+                return;
+            answer = button;
+            waiting.exit();
+        });
+    }
+    // Put down otherwise (its close box, Quit), it is done.
+    QObject::connect(box.get(), &QDialog::finished, &waiting, [&waiting] { waiting.exit(); });
+    // Quit, whose key the writer may press as the question comes, quits rather than wait held
+    // for a script: nothing is restored or opened, and the copy is offered again next time.
+    bool quitAsked = false;
+    QAction *quit = nullptr;
+    if (const QAction *quitCommand = ActionRegistry::instance().action(QLatin1String(StandardCommands::quit))) {
+        quit = new QAction(box.get());
+        quit->setShortcuts(quitCommand->shortcuts());
+        quit->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(quit, &QAction::triggered, box.get(), [asked = box.get(), &quitAsked] {
+            quitAsked = true;
+            asked->done(QMessageBox::NoButton);
+        });
+        box->addAction(quit);
+    }
     KeysTypedAhead ownHold;
     KeysTypedAhead &typed = question.typedMeanwhile ? *question.typedMeanwhile : ownHold;
-    typed.holdFrom(&box);
-    box.exec();
-    typed.endHold();
-    // Ended without an answer (Tolvex was made to quit): no script was chosen for the keys.
-    if (!box.clickedButton())
+    typed.holdFrom(box.get());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    waiting.exec(QEventLoop::DialogExec);
+    // Its close box answers as Escape would: with the answer that changes nothing.
+    if (!answer)
+        answer = box->clickedButton();
+    // Ended without an answer (Quit, or Tolvex was made to end): no script was chosen for the
+    // keys, and none comes up to take them.
+    if (!answer) {
+        box->hide();
+        typed.endHold();
         typed.forget();
-    return box.clickedButton() == accept;
+        if (question.ended)
+            *question.ended = quitAsked ? QuestionEnd::quitAsked : QuestionEnd::applicationEnding;
+        return false;
+    }
+    if (!question.typedMeanwhile) {
+        typed.endHold();
+        return answer == accept;
+    }
+    // Answered: the keys typed from now on are held for the script the answer opens by the one
+    // who asked, until it has the keyboard. The question stays up meanwhile (unless closed),
+    // with the keyboard, saying what it does: put down, the keys typed then would go to
+    // whichever window the window system gave the keyboard to, or nowhere.
+    if (box->isVisible()) {
+        delete quit;
+        for (QAbstractButton *button : box->buttons())
+            button->hide();
+        box->setInformativeText(QObject::tr("Opening\u2026"));
+        typed.keepKeyboardWith(box.release());
+    }
+    return answer == accept;
 }
 
 } // namespace tolvex

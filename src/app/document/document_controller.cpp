@@ -141,15 +141,17 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
         emit showRequested(open);
         return open;
     }
-    // What the writer types while a question below waits is theirs, for the script it opens.
+    // What the writer types while a question below waits, and until the script it opens has the
+    // keyboard, is theirs, for that script.
     KeysTypedAhead typedMeanwhile;
     const auto handOverKeys = [&](Document *opened) {
-        if (!typedMeanwhile.isEmpty())
+        if (typedMeanwhile.isHolding() || !typedMeanwhile.isEmpty())
             emit keysTypedWhileAsking(opened, typedMeanwhile);
     };
     // Work an earlier session left unsaved (it crashed or was killed) is offered however the
     // file comes to be opened, not only by the Start window of the next launch.
     if (const std::optional<RecoverableDocument> recovered = newerRecoveryCopy(path)) {
+        QuestionEnd ended = QuestionEnd::answered;
         const Question question{
             tr("\u201c%1\u201d has unsaved changes from an earlier session.").arg(recovered->displayName),
             tr("Its recovery copy, taken %1, is newer than the file. Restore it to go on from there, or open "
@@ -158,7 +160,7 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
             tr("Restore Changes"), tr("Open Saved File"),
             // Asked as a launch or another program opens the file, while the writer may be
             // typing in a window already.
-            true, &typedMeanwhile};
+            true, &typedMeanwhile, &ended};
         bool restore = false;
         {
             // The launch settles once this is answered: what it shows would stand over the question.
@@ -167,6 +169,12 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
                 asking.emplace(m_launchState->askingAboutRecovery, true);
             restore = m_prompts.ask(question);
         }
+        // Left unanswered as Tolvex quits: neither file is touched, and no window comes up only
+        // to go again. The copy stays, to be offered at the next start.
+        if (ended == QuestionEnd::quitAsked)
+            emit quitAskedWhileAsking();
+        if (ended != QuestionEnd::answered)
+            return nullptr;
         if (restore) {
             Document *restored = nullptr;
             try {
@@ -222,9 +230,11 @@ Document *DocumentController::importAsNewDocument(const QString &path, ImportFor
     if (imported.bodyCounts)
         counted = CountedBody{imported.scriptBody, *imported.bodyCounts};
     Document *document = openPackageAsUntitled(payload, imported.suggestedName, sourceName, counted);
-    // Told once its window is there, like anything set aside when a document opens.
+    // Told once its window is there, like anything set aside when a document opens, in a notice:
+    // the file may have come with a launch or from another program, while the writer types
+    // ahead, and an alert's OK would be pressed by their next Return or space, unread.
     if (imported.notice)
-        m_prompts.showError(imported.notice->message, imported.notice->details);
+        m_prompts.showNotice({imported.notice->message, imported.notice->details, document, QString()});
     return document;
 }
 

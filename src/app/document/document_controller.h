@@ -69,10 +69,11 @@ public:
     /// again instead of being read twice. When an earlier session left a recovery copy of it
     /// newer than the file, the person is asked whether to restore that instead. Marks that a
     /// file was opened. A failure is shown as
-    /// an alert and gives nullptr.
+    /// an alert and gives nullptr, as does a question left unanswered because Tolvex quits.
     Document *openDocument(const QString &path);
     /// As openDocument, but a failure is thrown rather than shown, for a caller that gathers the
-    /// failures of several files into one alert.
+    /// failures of several files into one alert. Gives nullptr, opening nothing, when the
+    /// question about a recovery copy was left unanswered because Tolvex quits.
     Document *openDocumentOrThrow(const QString &path);
 
     /// Converts a foreign file into a native package in the temporary folder, opens that as an
@@ -159,8 +160,12 @@ signals:
     void documentsChanged();
     /// The keys typed while the question about `opened`'s recovery copy waited, to be typed
     /// into it, or where they were going when the question came; `opened` is null when the
-    /// answer opened nothing. Sent once the answered open is done, when any were typed.
+    /// answer opened nothing. Sent once the answered open is done, while `keys` still holds
+    /// what is typed, for the keys typed until the window that came up has the keyboard.
     void keysTypedWhileAsking(tolvex::Document *opened, tolvex::KeysTypedAhead &keys);
+    /// The writer pressed Quit's key while the question about a recovery copy waited: the
+    /// question is gone unanswered, and Tolvex is to quit as from its menu.
+    void quitAskedWhileAsking();
 
 private:
     /// The recovery copy an earlier session left of the package at `path`, newer than it.

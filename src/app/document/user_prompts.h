@@ -64,6 +64,13 @@ struct Notice
     QString subject = {};
 };
 
+/// How a question that may come while the writer types ended.
+enum class QuestionEnd {
+    answered,
+    quitAsked,           ///< the writer pressed Quit's key while it waited
+    applicationEnding,   ///< Tolvex was made to end (a signal) before anyone answered
+};
+
 /// A question with two answers, the first of which goes ahead.
 struct Question
 {
@@ -77,6 +84,8 @@ struct Question
     /// Where the keys typed while such a question waits are kept, for the script the answer
     /// opens; left empty when the question ends unanswered. None: they go nowhere.
     KeysTypedAhead *typedMeanwhile = nullptr;
+    /// Told how the question ended when it ended without an answer; left as it was otherwise.
+    QuestionEnd *ended = nullptr;
 };
 
 class UserPrompts

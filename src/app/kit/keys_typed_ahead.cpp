@@ -1,18 +1,31 @@
 #include "app/kit/keys_typed_ahead.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <private/qguiapplication_p.h>
 
 #include <utility>
 
 namespace tolvex {
 
 namespace {
+
+/// Long enough for any window system to hand a new window the keyboard; short enough that a
+/// window never given it (a window manager that refuses) does not leave the keys held for good.
+constexpr int settleLongestWaitMilliseconds = 2000;
+/// How long held keys are typed in one turn of the window's thread before it draws again.
+constexpr int typingTurnMilliseconds = 30;
 
 bool isModifierAlone(int key)
 {
@@ -34,15 +47,65 @@ bool isModifierAlone(int key)
     }
 }
 
+/// A key held with a modifier that makes it a command rather than a character.
+bool isChord(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+/// Whether `window` has the keyboard: it is the active window and the focus is in it.
+bool hasKeyboard(const QWidget *window)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return QApplication::activeWindow() == window && focus && focus->window() == window;
+}
+
+/// While held keys are typed, decides which of the shortcuts they name may act: only those of
+/// the window they go into while it is the active one (a shortcut matches in the active window,
+/// which may be another), and of those only the commands allowed. A menu's or a button's
+/// mnemonic never acts: the menu it opens would take the keys after it as its choices, and the
+/// button would be pressed by a key typed before the writer saw it. A shortcut that may not act
+/// is taken all the same, so that its key types nothing either.
+class ShortcutsWhileTyping : public QObject
+{
+public:
+    ShortcutsWhileTyping(QWidget *target, const KeysTypedAhead::CommandCheck &mayAct)
+        : m_target(target), m_mayAct(mayAct)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShortcutsWhileTyping() override { qApp->removeEventFilter(this); }
+    ShortcutsWhileTyping(const ShortcutsWhileTyping &) = delete;
+    ShortcutsWhileTyping &operator=(const ShortcutsWhileTyping &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        if (!m_target || !m_target->isActiveWindow())
+            return true;
+        if (const auto *command = qobject_cast<const QAction *>(watched))
+            return m_mayAct && !m_mayAct(command);
+        return qobject_cast<QMenuBar *>(watched) || qobject_cast<QAbstractButton *>(watched);
+    }
+
+private:
+    QPointer<QWidget> m_target;
+    const KeysTypedAhead::CommandCheck &m_mayAct;
+};
+
 } // namespace
 
 /// Takes the keys as the window system hands them over, before Qt delivers them: a key meant for
 /// the window the question stands over, typed as the question came up and before the keyboard
-/// went over to it, would otherwise be dropped as blocked by the question.
+/// went over to it, would otherwise be dropped as blocked by the question; one typed after the
+/// answer, before the window it brought up has the keyboard, would go to whichever window had
+/// it for that moment.
 class KeysTypedAhead::WindowSystemHold : public QWindowSystemEventHandler
 {
 public:
-    explicit WindowSystemHold(KeysTypedAhead &owner) : m_owner(owner)
+    explicit WindowSystemHold(KeysTypedAhead &owner) : m_owner(&owner)
     {
         QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
     }
@@ -50,24 +113,27 @@ public:
     WindowSystemHold(const WindowSystemHold &) = delete;
     WindowSystemHold &operator=(const WindowSystemHold &) = delete;
 
+    void setOwner(KeysTypedAhead &owner) { m_owner = &owner; }
+
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event) override
     {
         if (event->type != QWindowSystemInterfacePrivate::Key)
             return QWindowSystemEventHandler::sendEvent(event);
         const auto *key = static_cast<QWindowSystemInterfacePrivate::KeyEvent *>(event);
         // The question's own shortcuts (its answers' Alt mnemonics) answer it: they type nothing.
-        if (key->keyType == QEvent::KeyPress
+        if (m_owner->m_question && key->keyType == QEvent::KeyPress
             && QWindowSystemInterface::handleShortcutEvent(key->window, key->timestamp, key->key, key->modifiers,
                                                            key->nativeScanCode, key->nativeVirtualKey,
                                                            key->nativeModifiers, key->unicode, key->repeat,
                                                            key->repeatCount))
             return true;
-        m_owner.keep(key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount);
+        m_owner->keep({key->keyType, key->key, key->modifiers, key->unicode, key->repeat, ushort(key->repeatCount),
+                       key->nativeScanCode, key->nativeVirtualKey, key->nativeModifiers});
         return true;
     }
 
 private:
-    KeysTypedAhead &m_owner;
+    KeysTypedAhead *m_owner;
 };
 
 KeysTypedAhead::KeysTypedAhead(QObject *parent) : QObject(parent) {}
@@ -77,11 +143,10 @@ KeysTypedAhead::~KeysTypedAhead()
     endHold();
 }
 
-void KeysTypedAhead::keep(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text,
-                          bool autoRepeat, ushort count)
+void KeysTypedAhead::keep(const Typed &typed)
 {
-    if (!isModifierAlone(key))
-        m_keys.push_back({type, key, modifiers, text, autoRepeat, count});
+    if (typed.type == QEvent::InputMethod || !isModifierAlone(typed.key))
+        m_typed.push_back(typed);
 }
 
 void KeysTypedAhead::holdFrom(QWidget *question)
@@ -89,10 +154,28 @@ void KeysTypedAhead::holdFrom(QWidget *question)
     endHold();
     m_question = question;
     m_keyboardWasWith = QApplication::activeWindow();
+    // An input method composes only for a focus that takes its text; the question's own is kept
+    // here, the keys that make it having been held from the question's buttons.
+    if (question)
+        question->setAttribute(Qt::WA_InputMethodEnabled);
     m_windowSystemHold = std::make_unique<WindowSystemHold>(*this);
-    // Keys sent to the question by the application itself, not through the window system: on
-    // the application, as its buttons and fields would see them first otherwise.
+    // Keys sent to the question by the application itself, not through the window system, and
+    // the text an input method composes, which it hands to whatever has the focus: on the
+    // application, as the question's buttons and fields would see them first otherwise.
     qApp->installEventFilter(this);
+}
+
+void KeysTypedAhead::keepKeyboardWith(QWidget *answeredQuestion)
+{
+    if (!isHolding()) {
+        delete answeredQuestion;
+        return;
+    }
+    m_question = nullptr;
+    m_keyboardStandIn = answeredQuestion;
+    // Modal, it would keep the window its answer opens from taking the keyboard.
+    if (QWindow *handle = answeredQuestion->windowHandle())
+        QGuiApplicationPrivate::hideModalWindow(handle);
 }
 
 void KeysTypedAhead::endHold()
@@ -101,37 +184,165 @@ void KeysTypedAhead::endHold()
     if (qApp)
         qApp->removeEventFilter(this);
     m_question = nullptr;
+    if (QWidget *standIn = std::exchange(m_keyboardStandIn, nullptr)) {
+        standIn->hide();
+        standIn->deleteLater();
+    }
+}
+
+bool KeysTypedAhead::holds(QObject *watched) const
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || m_replaying)
+        return false;
+    // Once the question is answered, until the keyboard settles, nothing typed is anyone's but
+    // the held keys'.
+    return m_question ? widget->window() == m_question : isHolding();
 }
 
 bool KeysTypedAhead::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        if (!m_question || !holds(watched))
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        keep({key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()),
+              key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers()});
+        return true;
+    }
+    case QEvent::InputMethod: {
+        if (!holds(watched))
+            return false;
+        // What is still being composed shows nowhere, as the keys held show nowhere; the text
+        // the input method commits is the writer's.
+        const auto *composed = static_cast<const QInputMethodEvent *>(event);
+        if (!composed->commitString().isEmpty())
+            keep({QEvent::InputMethod, 0, Qt::NoModifier, composed->commitString(), false, 1, 0, 0, 0});
+        return true;
+    }
+    default:
         return false;
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!m_question || !widget || widget->window() != m_question)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    keep(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
-    return true;
+    }
 }
 
-void KeysTypedAhead::typeInto(QWidget *window)
+void KeysTypedAhead::typeOne(QWidget *window, const Typed &held)
 {
-    std::vector<Key> keys = std::exchange(m_keys, {});
-    if (!window || keys.empty())
+    if (held.type == QEvent::InputMethod) {
+        QInputMethodEvent composed;
+        composed.setCommitString(held.text);
+        QCoreApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &composed);
         return;
-    const QPointer<QWindow> handle = window->window()->windowHandle();
-    if (!handle)
-        return;
-    // Handed over at once, ahead of any key the window system still queues: those were typed
-    // after these.
-    for (const Key &key : keys) {
-        // A key held may close the window (Ctrl+W): those after it go nowhere, as they would have.
-        if (!handle)
-            return;
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-            handle, key.type, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
     }
+    // A command's key types no letter, whether or not its command acts.
+    const QString text = isChord(held.modifiers) ? QString() : held.text;
+    // Straight to delivery, past the window system's queue and any hold on it: the keys still
+    // queued were typed after these.
+    QWindowSystemInterfacePrivate::KeyEvent key(window->windowHandle(), QWindowSystemInterfacePrivate::eventTime.elapsed(),
+                                                held.type, held.key, held.modifiers, held.nativeScanCode,
+                                                held.nativeVirtualKey, held.nativeModifiers, text, held.autoRepeat,
+                                                held.count);
+    QGuiApplicationPrivate::processWindowSystemEvent(&key);
+}
+
+void KeysTypedAhead::typeInto(QWidget *target, const CommandCheck &mayAct)
+{
+    endHold();
+    std::vector<Typed> typed = std::exchange(m_typed, {});
+    const QPointer<QWidget> window = target ? target->window() : nullptr;
+    if (!window || !window->windowHandle())
+        return;
+    const ShortcutsWhileTyping shortcuts(window, mayAct);
+    for (const Typed &held : typed) {
+        // A key held may close the window: those after it go nowhere, as they would have.
+        if (!window || !window->windowHandle())
+            return;
+        typeOne(window, held);
+    }
+}
+
+void KeysTypedAhead::takeOver(KeysTypedAhead &from)
+{
+    m_typed = std::exchange(from.m_typed, {});
+    m_keyboardWasWith = from.m_keyboardWasWith;
+    m_keyboardStandIn = std::exchange(from.m_keyboardStandIn, nullptr);
+    m_windowSystemHold = std::move(from.m_windowSystemHold);
+    if (m_windowSystemHold)
+        m_windowSystemHold->setOwner(*this);
+    from.endHold();
+    if (isHolding())
+        qApp->installEventFilter(this);
+}
+
+void KeysTypedAhead::typeOnceSettled(QWidget *target, QWidget *settlesOn, CommandCheck mayAct)
+{
+    if (!isHolding() || !settlesOn) {
+        typeInto(target, mayAct);
+        return;
+    }
+    auto *waiting = new KeysTypedAhead(qApp);
+    waiting->takeOver(*this);
+    waiting->m_target = target;
+    waiting->m_settlesOn = settlesOn;
+    waiting->m_mayAct = std::move(mayAct);
+    connect(qApp, &QGuiApplication::focusObjectChanged, waiting, &KeysTypedAhead::typeIfSettled);
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, &KeysTypedAhead::typeIfSettled);
+    connect(settlesOn, &QObject::destroyed, waiting, &KeysTypedAhead::typeNow);
+    QTimer::singleShot(settleLongestWaitMilliseconds, waiting, &KeysTypedAhead::typeNow);
+    waiting->typeIfSettled();
+}
+
+void KeysTypedAhead::typeIfSettled()
+{
+    if (m_typingScheduled || !m_settlesOn || !hasKeyboard(m_settlesOn))
+        return;
+    m_typingScheduled = true;
+    // On the next turn: whatever else follows the window's activation (the menu commands taking
+    // it as the one they act in) has run by then. Keys coming meanwhile are still held.
+    QTimer::singleShot(0, this, &KeysTypedAhead::typeNow);
+}
+
+void KeysTypedAhead::typeNow()
+{
+    if (m_typing || !isHolding())
+        return;
+    m_typing = true;
+    disconnect(qApp, nullptr, this, nullptr);
+    typeSome();
+}
+
+void KeysTypedAhead::typeSome()
+{
+    const QPointer<QWidget> window = m_target ? m_target->window() : nullptr;
+    // A window gone, or one a question of its own stands over (a command typed a moment ago put
+    // it up): what is left cannot be typed there, and the keyboard goes back to the writer.
+    if (!window || !window->windowHandle() || QGuiApplicationPrivate::instance()->isWindowBlocked(window->windowHandle())) {
+        m_typed.clear();
+        endHold();
+        deleteLater();
+        return;
+    }
+    // A long script takes a moment over each key: a few at a turn, so that the window keeps
+    // drawing and the writer sees the keys arrive. Those typed meanwhile are held behind them.
+    QElapsedTimer spent;
+    spent.start();
+    const ShortcutsWhileTyping shortcuts(window, m_mayAct);
+    m_replaying = true;
+    while (!m_typed.empty() && window && window->windowHandle()) {
+        const Typed held = m_typed.front();
+        m_typed.erase(m_typed.begin());
+        typeOne(window, held);
+        if (spent.elapsed() >= typingTurnMilliseconds && !m_typed.empty()) {
+            m_replaying = false;
+            QTimer::singleShot(0, this, &KeysTypedAhead::typeSome);
+            return;
+        }
+    }
+    m_replaying = false;
+    m_typed.clear();
+    endHold();
+    deleteLater();
 }
 
 } // namespace tolvex

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QAction;
 
 namespace tolvex {
 
@@ -18,48 +21,86 @@ class KeysTypedAhead : public QObject
     Q_OBJECT
 
 public:
+    /// Whether a menu command a held shortcut names may act in the window the keys go into.
+    using CommandCheck = std::function<bool(const QAction *command)>;
+
     explicit KeysTypedAhead(QObject *parent = nullptr);
     ~KeysTypedAhead() override;
 
-    /// From now until endHold, every key pressed or released is kept instead of reaching
-    /// `question` (the window and what it holds), the window it stands over, or any other. A key
-    /// the question takes as a shortcut (its answers' Alt mnemonics) still acts there. Keys of
-    /// modifiers alone are not kept: what they change travels with the keys they were held for.
+    /// From now until endHold, every key pressed or released, and every text an input method
+    /// composes, is kept instead of reaching `question` (the window and what it holds), the
+    /// window it stands over, or any other. A key the question takes as a shortcut (its answers'
+    /// Alt mnemonics) still acts there. Keys of modifiers alone are not kept: what they change
+    /// travels with the keys they were held for. The question keeps the input method on, so
+    /// that text composed while it waits comes in whole, as it would into the script.
     void holdFrom(QWidget *question);
+    /// The question is answered but stays up, keeping the keyboard, until the hold ends: it is
+    /// no longer modal, its shortcuts answer nothing, and it goes (deleted) as the hold ends.
+    void keepKeyboardWith(QWidget *answeredQuestion);
     void endHold();
-    /// Forgets the keys held: the question went unanswered, and no script was chosen for them.
-    void forget() { m_keys.clear(); }
+    /// Forgets what was held: the question went unanswered, and no script was chosen for it.
+    void forget() { m_typed.clear(); }
 
-    [[nodiscard]] bool isEmpty() const { return m_keys.empty(); }
+    [[nodiscard]] bool isHolding() const { return bool(m_windowSystemHold); }
+    [[nodiscard]] bool isEmpty() const { return m_typed.empty(); }
     /// The window that had the keyboard as the hold began, where the writer's keys were going.
     [[nodiscard]] QWidget *keyboardWasWith() const { return m_keyboardWasWith; }
 
-    /// Hands the held keys to `window` as the window system would have, in order, and forgets
-    /// them: its shortcuts and its focused field take them as typed there.
-    void typeInto(QWidget *window);
+    /// Hands what was held to `target` as the window system would have, in order, and forgets
+    /// it: its shortcuts and its focused field take the keys as typed there. A shortcut acts
+    /// only while `target` is the active window and `mayAct` allows its command (all do when
+    /// none is given); one that may not is dropped. A key held with Ctrl, Alt or Meta never
+    /// types its letter. Ends the hold first.
+    void typeInto(QWidget *target, const CommandCheck &mayAct = {});
+    /// Keeps holding every key, wherever it was typed, until `settlesOn` (the window the answer
+    /// brought up) is the active window with the focus in it, then types all of it into
+    /// `target`, as typeInto, and ends the hold: the keys typed between the answer and that
+    /// window taking the keyboard went to the window that had it for a moment, or nowhere. The
+    /// hold moves to an object of its own, which outlives this one; this one is left empty.
+    /// Should the window never get the keyboard (a window manager may refuse), the keys are
+    /// typed into `target` after a second or two rather than held for good. Many keys go in over
+    /// several turns of the window's thread, those typed meanwhile held behind them.
+    void typeOnceSettled(QWidget *target, QWidget *settlesOn, CommandCheck mayAct = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class WindowSystemHold;
-    void keep(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text, bool autoRepeat,
-              ushort count);
-
-    struct Key
+    struct Typed
     {
-        QEvent::Type type;
+        QEvent::Type type;   ///< KeyPress, KeyRelease, or InputMethod for composed text
         int key;
         Qt::KeyboardModifiers modifiers;
-        QString text;
+        QString text;        ///< the key's text, or the text composed
         bool autoRepeat;
         ushort count;
+        quint32 nativeScanCode;
+        quint32 nativeVirtualKey;
+        quint32 nativeModifiers;
     };
 
+    void keep(const Typed &typed);
+    bool holds(QObject *watched) const;
+    void takeOver(KeysTypedAhead &from);
+    static void typeOne(QWidget *window, const Typed &held);
+    void typeIfSettled();
+    void typeNow();
+    void typeSome();
+
     QPointer<QWidget> m_question;
+    QPointer<QWidget> m_keyboardStandIn;
     QPointer<QWidget> m_keyboardWasWith;
-    std::vector<Key> m_keys;
+    std::vector<Typed> m_typed;
     std::unique_ptr<WindowSystemHold> m_windowSystemHold;
+
+    // While waiting for the keyboard to settle (typeOnceSettled).
+    QPointer<QWidget> m_target;
+    QPointer<QWidget> m_settlesOn;
+    CommandCheck m_mayAct;
+    bool m_typingScheduled = false;
+    bool m_typing = false;
+    bool m_replaying = false;   ///< its own text going in, which the hold lets by
 };
 
 } // namespace tolvex

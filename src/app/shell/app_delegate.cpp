@@ -15,6 +15,7 @@
 #include "app/window/document_window.h"
 #include "app/window/recovered_copies_strip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,6 +61,8 @@ AppDelegate::AppDelegate(UserPrompts &prompts, QObject *parent)
     connect(&m_controller, &DocumentController::documentAdded, this, &AppDelegate::documentAdded);
     connect(&m_controller, &DocumentController::showRequested, this, &AppDelegate::showWindowsOf);
     connect(&m_controller, &DocumentController::keysTypedWhileAsking, this, &AppDelegate::typeKeysHeldByAQuestion);
+    // Once the question that asked it has gone and the open has returned.
+    connect(&m_controller, &DocumentController::quitAskedWhileAsking, this, &AppDelegate::quit, Qt::QueuedConnection);
     m_failureTimer.setSingleShot(true);
     connect(&m_failureTimer, &QTimer::timeout, this, &AppDelegate::showPendingFailures);
 }
@@ -171,8 +174,16 @@ void AppDelegate::reopenMostRecentDocument()
 {
     for (const QString &path : m_controller.recentDocumentPaths()) {
         if (QFileInfo::exists(path)) {
-            // A document that no longer reads leaves the Start window, never no window at all.
-            if (!m_controller.openDocument(path))
+            // A document that no longer reads leaves the Start window, never no window at all,
+            // and no alert: raised by the launch itself, its OK would be pressed by the first
+            // Return or space the writer typed ahead, before it was read.
+            Document *document = nullptr;
+            try {
+                document = m_controller.openDocumentOrThrow(path);
+            } catch (const std::exception &) {
+                qCInfo(lcLaunch) << "could not reopen" << path;
+            }
+            if (!document && !m_quitting)
                 showStartWindow();
             return;
         }
@@ -232,6 +243,12 @@ void AppDelegate::open(const QStringList &paths)
         try {
             if (!format) {
                 Document *document = m_controller.openDocumentOrThrow(path);
+                if (!document) {
+                    // Tolvex quits with the question about its recovery copy unanswered: the
+                    // files after it are not opened either, and nothing comes up in their place.
+                    qCInfo(lcLaunch) << "left" << path << "unopened as Tolvex quits";
+                    return;
+                }
                 qCInfo(lcLaunch) << "opened" << path << "as" << document->displayName();
             } else {
                 Document *document = m_controller.importAsNewDocument(path, *format);
@@ -393,10 +410,35 @@ void AppDelegate::typeKeysHeldByAQuestion(Document *opened, KeysTypedAhead &keys
 {
     // They go on where they were going: into the script the writer was typing in as the question
     // came up, or, at a launch, into the one they were waiting for, which the answer opened.
-    QWidget *window = qobject_cast<DocumentWindow *>(keys.keyboardWasWith());
-    if (!window && opened)
-        window = windowsOf(opened).value(0);
-    keys.typeInto(window);
+    // Those typed after the answer go with them, until the window it brought up (or, when it
+    // opened nothing, the one the keys go into) has the keyboard.
+    QWidget *cameUp = opened ? windowsOf(opened).value(0) : nullptr;
+    QWidget *target = qobject_cast<DocumentWindow *>(keys.keyboardWasWith());
+    if (!target)
+        target = cameUp;
+    keys.typeOnceSettled(target, cameUp ? cameUp : target, [target = QPointer<QWidget>(target)](const QAction *command) {
+        const auto *window = qobject_cast<const DocumentWindow *>(target.data());
+        return window && heldShortcutMayAct(*command, *window);
+    });
+}
+
+bool AppDelegate::heldShortcutMayAct(const QAction &command, const DocumentWindow &window)
+{
+    namespace S = StandardCommands;
+    const QString id = command.objectName();
+    // Close and Quit end the window the keys go into, or Tolvex, before the writer has seen it:
+    // the keys after them would go nowhere, and an unsaved script would be asked about by keys
+    // typed before the question was there. New opens a window that the keys after it were meant
+    // for, and that was not there to take them.
+    if (id == QLatin1String(S::close) || id == QLatin1String(S::quit) || id == QLatin1String(S::newDocument))
+        return false;
+    // A command whose title ends in an ellipsis asks for more in a panel of its own, as Save
+    // does for a script never saved: the keys after it were typed for that panel, and would go
+    // into the script behind it.
+    const QString title = command.text();
+    if (title.endsWith(QLatin1String("...")) || title.endsWith(u'\u2026'))
+        return false;
+    return id != QLatin1String(S::save) || !window.document() || !window.document()->isUntitled();
 }
 
 void AppDelegate::showWindowsOf(Document *document)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QWindow;
 
 namespace tolvex {
@@ -100,6 +101,8 @@ private:
     void documentAdded(Document *document);
     void showWindowsOf(Document *document);
     void typeKeysHeldByAQuestion(Document *opened, KeysTypedAhead &keys);
+    /// Whether a shortcut typed while a question waited may act once its keys go into `window`.
+    [[nodiscard]] static bool heldShortcutMayAct(const QAction &command, const DocumentWindow &window);
     void focusWindowChanged(QWindow *window);
     void settingsClosing();
 
