@@ -61,16 +61,7 @@ class LineEndKindsKeysTest : public AppTest
 protected:
     void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
-    DocumentWindow *openWindow(Document *document)
-    {
-        auto *window = new DocumentWindow(document, &controller);
-        window->resize(700, 500);
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
-        window->editor()->setFocus();
-        return window;
-    }
+    DocumentWindow *openWindow(Document *document) { return testing::showWritingWindow(document, controller); }
 
     DocumentController controller{prompts};
 };

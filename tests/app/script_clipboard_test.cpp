@@ -77,16 +77,7 @@ class ScriptClipboardTest : public AppTest
 protected:
     void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
-    DocumentWindow *openWindow(Document *document)
-    {
-        auto *window = new DocumentWindow(document, &controller);
-        window->resize(700, 500);
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
-        window->editor()->setFocus();
-        return window;
-    }
+    DocumentWindow *openWindow(Document *document) { return testing::showWritingWindow(document, controller); }
 
     static void select(DocumentWindow &window, qsizetype from, qsizetype to)
     {

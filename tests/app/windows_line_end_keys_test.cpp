@@ -36,16 +36,7 @@ class WindowsLineEndKeysTest : public AppTest
 protected:
     void TearDown() override { testing::deleteOpenDocumentWindows(); }
 
-    DocumentWindow *openWindow(Document *document)
-    {
-        auto *window = new DocumentWindow(document, &controller);
-        window->resize(700, 500);
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
-        window->editor()->setFocus();
-        return window;
-    }
+    DocumentWindow *openWindow(Document *document) { return testing::showWritingWindow(document, controller); }
 
     static void putCaret(DocumentWindow &window, qsizetype at)
     {
