@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace tolvex {
 namespace {
@@ -692,6 +693,22 @@ std::vector<int> clicksDownThePage(const QTextDocument &document)
     return found;
 }
 
+/// Lays the whole page out again from nothing and expects every line, the page's height and
+/// every click to stand where the editor left them; `told` opens each complaint.
+void expectStandingAsAWholeLayoutPutsThem(QTextDocument &document, const std::string &told = {})
+{
+    const std::vector<QPointF> shown = lineStands(document);
+    const std::vector<int> clicked = clicksDownThePage(document);
+    document.markContentsDirty(0, document.characterCount());
+    EXPECT_TRUE(clicked == clicksDownThePage(document)) << told << "a click finds another place";
+    const std::vector<QPointF> whole = lineStands(document);
+    ASSERT_EQ(shown.size(), whole.size()) << told;
+    const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
+    EXPECT_TRUE(away == shown.end()) << told << "line " << (away - shown.begin()) << " of " << shown.size()
+                                     << " stands at " << away->x() << " in " << away->y() << " rows, not at "
+                                     << expected->x() << " in " << expected->y();
+}
+
 /// Waits until the whole script is laid out and the page has its height.
 void waitForWholeLayout(FountainTextEditor &editor)
 {
@@ -877,16 +894,7 @@ TEST_F(FountainTextEditorTest, LinesStandWhereAWholeLayoutPutsThemAfterKeysOfEve
             ASSERT_NE(editor->text(), before) << c.name << ": a key changed nothing";
             beforeKey = before;
         }
-        const std::vector<QPointF> shown = lineStands(*document);
-        const std::vector<int> clicked = clicksDownThePage(*document);
-        document->markContentsDirty(0, document->characterCount());
-        const std::vector<QPointF> whole = lineStands(*document);
-        EXPECT_EQ(clicked, clicksDownThePage(*document)) << c.name << ": a click finds another place";
-        ASSERT_EQ(shown.size(), whole.size()) << c.name;
-        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
-        EXPECT_TRUE(away == shown.end()) << c.name << ": line " << (away - shown.begin()) << " of " << shown.size()
-                                         << " stands at " << away->x() << " in " << away->y() << " rows, not at "
-                                         << expected->x() << " in " << expected->y();
+        expectStandingAsAWholeLayoutPutsThem(*document, std::string(c.name) + ": ");
     }
 }
 
@@ -938,16 +946,7 @@ TEST_F(FountainTextEditorTest, KeysTypedWhileALongScriptIsStillBeingLaidOutLeave
 
         ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
         ASSERT_TRUE(QTest::qWaitFor([&] { return layout->layoutStatus() == 100; }, 20000));
-        const std::vector<QPointF> shown = lineStands(*document);
-        const std::vector<int> clicked = clicksDownThePage(*document);
-        document->markContentsDirty(0, document->characterCount());
-        EXPECT_TRUE(clicked == clicksDownThePage(*document)) << "a click finds another place";
-        const std::vector<QPointF> whole = lineStands(*document);
-        ASSERT_EQ(shown.size(), whole.size());
-        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
-        EXPECT_TRUE(away == shown.end()) << "line " << (away - shown.begin()) << " of " << shown.size() << " stands at "
-                                         << away->x() << " in " << away->y() << " rows, not at " << expected->x()
-                                         << " in " << expected->y();
+        expectStandingAsAWholeLayoutPutsThem(*document);
     }
 }
 
@@ -1030,16 +1029,7 @@ TEST_F(FountainTextEditorTest, APlaceFarDownALongScriptJustOpenedIsLaidOutBefore
 
         ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
         EXPECT_TRUE(caretInSight(*editor)) << "the caret's line went out of sight as the lines above were laid out";
-        const std::vector<QPointF> shown = lineStands(*document);
-        const std::vector<int> clicked = clicksDownThePage(*document);
-        document->markContentsDirty(0, document->characterCount());
-        EXPECT_TRUE(clicked == clicksDownThePage(*document)) << "a click finds another place";
-        const std::vector<QPointF> whole = lineStands(*document);
-        ASSERT_EQ(shown.size(), whole.size());
-        const auto [away, expected] = std::mismatch(shown.begin(), shown.end(), whole.begin());
-        EXPECT_TRUE(away == shown.end()) << "line " << (away - shown.begin()) << " of " << shown.size() << " stands at "
-                                         << away->x() << " in " << away->y() << " rows, not at " << expected->x()
-                                         << " in " << expected->y();
+        expectStandingAsAWholeLayoutPutsThem(*document);
     }
 }
 
