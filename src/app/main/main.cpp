@@ -1,6 +1,7 @@
 // Starts Tolvex: the application object, its look, the launch sequence and any files named on
 // the command line. When Tolvex already runs, the files go to that instance and this one ends.
 #include "app/dialogs/dialog_prompts.h"
+#include "app/dialogs/notice_board.h"
 #include "app/kit/app_theme.h"
 #include "app/kit/background_call.h"
 #include "app/kit/freed_memory.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <chrono>
@@ -44,11 +44,16 @@ int run()
     switch (instance.handOverOrListen(files)) {
     case tolvex::SingleInstance::Launch::handedOver:
         return 0;
-    case tolvex::SingleInstance::Launch::unanswered:
-        // Never a second Tolvex on the same documents.
-        QMessageBox::warning(nullptr, QStringLiteral("Tolvex"),
-                             QStringLiteral("Tolvex is already running but did not answer. Try again in a moment."));
+    case tolvex::SingleInstance::Launch::unanswered: {
+        // Never a second Tolvex on the same documents. Said in a notice, which takes no key: the
+        // writer may be typing on in the Tolvex that was too busy to answer, and an alert would
+        // take those keys, a space pressing its OK unseen. This launch ends when it is closed.
+        tolvex::Notice unanswered;
+        unanswered.message = QStringLiteral("Tolvex is already running but did not answer. Try again in a moment.");
+        tolvex::NoticeBoard::instance().show(unanswered);
+        (void)QApplication::exec();
         return 1;
+    }
     case tolvex::SingleInstance::Launch::alone:
         qCWarning(lcLaunch) << "could not listen on" << instance.serverName()
                             << "; later launches will start their own Tolvex";
