@@ -1,21 +1,28 @@
 // tolvex-dump: prints as JSON what the engines make of a script file (its parse, the class of
 // each line, its pages, its breakdown), so a script can be inspected and compared from the command
 // line. A file is read as the application imports it, by its type: Fountain, Final Draft or
-// Highland.
+// Highland. The export commands write the file the application's File menu would make of it, so
+// that what a script prints can be checked against what it says (tools/print_check.py).
 #include "core/fountain_element.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_parser.h"
 #include "core/json_coding.h"
 #include "core/page_geometry.h"
 #include "core/pagination_engine.h"
+#include "core/printed_text.h"
 #include "core/runtime_estimator.h"
 #include "core/structure_analyzer.h"
+#include "core/title_page_hidden_text.h"
 #include "document/content_type.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
 #include "document/file_node.h"
 #include "document/fountain_importer.h"
+#include "document/fountain_export_text.h"
 #include "document/highland_importer.h"
+#include "document/tolvex_document.h"
+#include "output/document_export_data.h"
+#include "output/pdf_exporter.h"
 #include "production/breakdown_category.h"
 #include "production/breakdown_engine.h"
 #include "production/page_eighths.h"
@@ -31,13 +38,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 using namespace tolvex;
 
 namespace {
 
-constexpr const char *kUsage = "usage: tolvex-dump parse|classify|paginate|breakdown FILE\n";
+constexpr const char *kUsage =
+    "usage: tolvex-dump parse|printed|classify|paginate|breakdown FILE\n"
+    "       tolvex-dump export-pdf|export-pdf-notes|export-fdx|export-fountain|export-fountain-notes|export-highland FILE\n";
 
 /// The script as an import would take it in: the title page apart and the body as the editor
 /// holds it.
@@ -116,6 +126,39 @@ QByteArray dumpParse(const Script &script)
     const ParsedFountain parse = parsed(script);
     return json::encode(QJsonObject{{QStringLiteral("titlePage"), titlePageJson(parse.titlePage)},
                                     {QStringLiteral("elements"), elementsJson(parse.elements)}});
+}
+
+/// Each element of the parse with the text a page prints of it: capitals where its kind is set
+/// in capitals, notes and the markers of matched emphasis pairs removed.
+QByteArray dumpPrinted(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    QJsonArray out;
+    for (const FountainElement &element : parse.elements) {
+        QJsonObject item = elementJson(element);
+        item.insert(QStringLiteral("printed"), PrintedText::of(element.type, element.text).text);
+        out.append(item);
+    }
+    // The title page's words as its fields carry them: hidden text and markup left out, each
+    // custom field after its key. A sheet sets the title in capitals.
+    const TitlePageInfo &page = parse.titlePage;
+    QJsonObject title;
+    if (!page.isEmpty()) {
+        title.insert(QStringLiteral("title"), TitlePageHiddenText::plainText(page.title));
+        const std::pair<const char *, const QString *> named[] = {
+            {"credit", &page.credit},       {"author", &page.author},     {"source", &page.source},
+            {"episode", &page.episode},     {"contact", &page.contact},   {"draftDate", &page.draftDate},
+            {"revision", &page.revision},   {"copyright", &page.copyright}, {"notes", &page.notes}};
+        for (const auto &[key, value] : named)
+            title.insert(QLatin1String(key), TitlePageHiddenText::plainText(*value));
+        QJsonArray custom;
+        for (const TitlePageField &field : page.customFields)
+            custom.append(field.key + QStringLiteral(": ") + TitlePageHiddenText::plainText(field.value));
+        title.insert(QStringLiteral("customFields"), custom);
+    }
+    return json::encode(QJsonObject{{QStringLiteral("titlePage"), titlePageJson(parse.titlePage)},
+                                    {QStringLiteral("titlePrinted"), title},
+                                    {QStringLiteral("elements"), out}});
 }
 
 QByteArray dumpClassify(const Script &script)
@@ -278,6 +321,62 @@ QByteArray dumpBreakdown(const Script &script)
     return out.text();
 }
 
+/// The document the window holds once the file is imported.
+TolvexDocument documentOf(const Script &script)
+{
+    TolvexDocument document;
+    document.text = script.body;
+    document.titlePage = script.titlePage;
+    return document;
+}
+
+/// The screenplay PDF of the whole script with its title page, as the export sheet makes it by
+/// default; `notes` puts the notes on the pages, as its "include notes" choice does.
+QByteArray exportPdf(const Script &script, bool notes)
+{
+    const ParsedFountain parse = parsed(script);
+    const std::vector<PaginatedPage> pages =
+        PaginationEngine::paginate(parse.elements, parse.titlePage, PageGeometry::standard(), notes);
+    const auto bytes = PDFExporter::pdfBytes(pages, PageGeometry::standard(), TitlePageLayout::standard(),
+                                             HeaderFooterStyle::standard(), std::nullopt, std::nullopt, {});
+    if (!bytes)
+        throw std::runtime_error("the PDF could not be drawn");
+    return *bytes;
+}
+
+QByteArray exportPdfWithoutNotes(const Script &script)
+{
+    return exportPdf(script, false);
+}
+
+QByteArray exportPdfWithNotes(const Script &script)
+{
+    return exportPdf(script, true);
+}
+
+QByteArray exportFdx(const Script &script)
+{
+    return fdxExportData(documentOf(script));
+}
+
+QByteArray exportFountainWithoutNotes(const Script &script)
+{
+    return fountainExportData(documentOf(script), false).value_or(QByteArray());
+}
+
+QByteArray exportFountainWithNotes(const Script &script)
+{
+    return fountainExportData(documentOf(script), true).value_or(QByteArray());
+}
+
+QByteArray exportHighland(const Script &script)
+{
+    const auto bytes = highlandExportData(documentOf(script), QStringLiteral("Script"));
+    if (!bytes)
+        throw std::runtime_error("the Highland archive could not be built");
+    return *bytes;
+}
+
 void printError(const QString &message)
 {
     std::fprintf(stderr, "tolvex-dump: %s\n", qPrintable(message));
@@ -306,12 +405,26 @@ int main(int argc, char **argv)
     QByteArray (*dump)(const Script &) = nullptr;
     if (command == u"parse")
         dump = dumpParse;
+    else if (command == u"printed")
+        dump = dumpPrinted;
     else if (command == u"classify")
         dump = dumpClassify;
     else if (command == u"paginate")
         dump = dumpPaginate;
     else if (command == u"breakdown")
         dump = dumpBreakdown;
+    else if (command == u"export-pdf")
+        dump = exportPdfWithoutNotes;
+    else if (command == u"export-pdf-notes")
+        dump = exportPdfWithNotes;
+    else if (command == u"export-fdx")
+        dump = exportFdx;
+    else if (command == u"export-fountain")
+        dump = exportFountainWithoutNotes;
+    else if (command == u"export-fountain-notes")
+        dump = exportFountainWithNotes;
+    else if (command == u"export-highland")
+        dump = exportHighland;
     if (!dump) {
         printError(QStringLiteral("unknown command \"%1\"").arg(command));
         std::fputs(kUsage, stderr);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QString kFixture = QStringLiteral(TOLVEX_TEST_DATA_DIR "/dump/night-ferry.fountain");
@@ -204,6 +206,66 @@ TEST(TolvexDump, BreakdownTellsRepeatedHeadingsApartByOccurrence)
         EXPECT_GT(at, previous) << category.toStdString();
         previous = at;
     }
+}
+
+TEST(TolvexDump, PrintedGivesTheTextEachElementPrints)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("marked.fountain");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Title: *Dawn* [[working title]]\n\n"
+                   "int. hall - day\n\n"
+                   "She waits, **very** still. [[cut?]]\n\n"
+                   "@McGregor\n"
+                   "~Happy birthday\n"
+                   "Now _go_.\n");
+    }
+    const QJsonObject root = dumpJson(QStringLiteral("printed"), path).object();
+    QStringList printed;
+    for (const QJsonValue &element : root.value("elements").toArray())
+        printed.append(element.toObject().value("printed").toString());
+    EXPECT_EQ(printed, (QStringList{"INT. HALL - DAY", "She waits, very still. ", "MCGREGOR", "Happy birthday\nNow go."}));
+    EXPECT_EQ(root.value("titlePrinted").toObject().value("title").toString(), "Dawn");
+}
+
+TEST(TolvexDump, ExportsWriteTheFilesOfTheFileMenu)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("noted.fountain");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Title: Dawn\n\nINT. HALL - DAY\n\nShe waits.\n\n[[cut?]]\n");
+    }
+    struct Case
+    {
+        const char *command;
+        QByteArray opening;
+        std::optional<bool> keepsNote;   // none where the text is compressed out of sight
+    };
+    const Case cases[] = {
+        {"export-pdf", "%PDF-", std::nullopt},
+        {"export-pdf-notes", "%PDF-", std::nullopt},
+        {"export-fdx", "<?xml", false},
+        {"export-fountain", "Title: Dawn\n\nINT. HALL - DAY\n\nShe waits.\n\n\n", false},
+        {"export-fountain-notes", "Title: Dawn\n\nINT. HALL - DAY\n\nShe waits.\n\n[[cut?]]\n", true},
+        {"export-highland", "PK\x03\x04", true},
+    };
+    QMap<QString, QByteArray> made;
+    for (const Case &c : cases) {
+        const DumpRun run = dump({QString::fromLatin1(c.command), path});
+        EXPECT_EQ(run.exitCode, 0) << c.command << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(c.opening)) << c.command << ": " << run.out.left(80).toStdString();
+        if (c.keepsNote)
+            EXPECT_EQ(run.out.contains("cut?"), *c.keepsNote) << c.command;
+        made.insert(QString::fromLatin1(c.command), run.out);
+    }
+    // The note drawn on the page makes the second PDF another file.
+    EXPECT_NE(made.value("export-pdf"), made.value("export-pdf-notes"));
 }
 
 TEST(TolvexDump, FailuresGoToStandardErrorWithANonZeroExit)
