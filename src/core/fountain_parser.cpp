@@ -272,13 +272,13 @@ private:
         }
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
             append(FountainElementType::transition,
-                   text::uppercased(text::trimmed(detail::dropFirstCharacters(t))));
+                   text::uppercased(withoutLineBoneyards(t, text::trimmed(detail::dropFirstCharacters(t)))));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
         if (t.startsWith(u'>') && t.endsWith(u'<')) {
             append(FountainElementType::centered,
-                   text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t))));
+                   withoutLineBoneyards(t, text::trimmed(detail::dropLastCharacters(detail::dropFirstCharacters(t)))));
             mark(i, i + 1, LineType::centered);
             return i + 1;
         }
@@ -286,7 +286,7 @@ private:
             if (i > m_bodyStart && previousIsBlank(i) && !m_elements.empty()
                 && m_elements.back().type == FountainElementType::lyrics)
                 append(FountainElementType::lyrics, QStringLiteral(" "));
-            append(FountainElementType::lyrics, text::trimmed(detail::dropFirstCharacters(t)));
+            append(FountainElementType::lyrics, withoutLineBoneyards(t, text::trimmed(detail::dropFirstCharacters(t))));
             mark(i, i + 1, LineType::lyrics);
             return i + 1;
         }
@@ -294,7 +294,7 @@ private:
         // A transition stands alone: before a blank line, or right above the heading it leads to.
         if (line_shapes::readsAsTransition(line)
             && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1], m_headings))) {
-            append(FountainElementType::transition, text::uppercased(t.toString()));
+            append(FountainElementType::transition, text::uppercased(withoutLineBoneyards(t, t.toString())));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
@@ -346,12 +346,23 @@ private:
         return !caseless || m_evidence.confirms(caseless->name, below);
     }
 
+    /// `text`, the words of the one-line element on `line`, without the boneyards that open and
+    /// close on the line: hidden there as they are in action and speech, and trimmed of the
+    /// blanks they leave at its ends.
+    QString withoutLineBoneyards(QStringView line, QString text)
+    {
+        if (!m_marks.holds(line))
+            return text;
+        return text::trimmed(line_shapes::withoutBoneyardsInLines(std::move(text)));
+    }
+
     /// The heading on line i, with the lines up to `last` that its note runs on.
     void appendSceneHeading(qsizetype i, QStringView t, qsizetype last)
     {
         // Nearly every heading is one line of ASCII without a number or a note: it is set down
         // in its capitals where it stays.
-        if (i == last && !detail::isForcedSceneHeading(t) && !t.contains(u'#') && !t.contains(u'[')) {
+        if (i == last && !detail::isForcedSceneHeading(t) && !t.contains(u'#') && !t.contains(u'[')
+            && !m_marks.holds(t)) {
             if (text::asciiUppercasedInto(t, m_texts.room(t.size()))) {
                 append(FountainElementType::sceneHeading, m_texts.take(t.size())).sourceRange = sourceRange(i);
                 return;
@@ -363,6 +374,8 @@ private:
             heading += u'\n';
             heading += text::trimmedView(m_lines[k]);
         }
+        if (linesHoldMark(i, last + 1, -1))
+            heading = text::trimmed(line_shapes::withoutBoneyardsInLines(std::move(heading)));
         line_shapes::NumberedHeading numbered = line_shapes::withoutSceneNumber(std::move(heading));
         auto &element = append(FountainElementType::sceneHeading, uppercasedOutsideNotes(numbered.heading));
         element.sceneNumber = std::move(numbered.number);
