@@ -1,5 +1,6 @@
 #include "document/fountain_export_text.h"
 
+#include "core/fountain_inline_formatter.h"
 #include "core/fountain_notes.h"
 #include "core/fountain_parser.h"
 #include "core/fountain_patterns.h"
@@ -129,6 +130,93 @@ bool holdsEmptyLine(QStringView text)
     return false;
 }
 
+/// Whether `c` is a character of an emphasis marker: "*", "_", "+" or "~".
+bool isMarkerCharacter(QChar c)
+{
+    return c == u'*' || c == u'_' || c == u'+' || c == u'~';
+}
+
+QString concatenated(std::initializer_list<QStringView> parts)
+{
+    QString out;
+    for (const QStringView part : parts)
+        out += part;
+    return out;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+/// The text with the blanks beside each note that stands between them and an emphasis marker
+/// moved to the marker's other side, where the line then prints as it did. A marker leans on a
+/// note as on punctuation, so the "*" of "*Go on [[cut?]]*." closes its pair; with the note
+/// taken out it would stand after a blank, where it closes nothing, and print. Moved, "*Go on*
+/// ." prints "Go on ." as the script did. Notes over several lines, and brackets parted by an
+/// empty line, which are no note, stay as they are.
+QString blanksMovedFromMarkers(const QString &text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (const Regex::Match &note : FountainNotes::pattern().allMatches(text)) {
+        const QStringView inside = QStringView(text).sliced(note.start, note.end - note.start);
+        if (note.start < copied || std::any_of(inside.begin(), inside.end(), isLineBreak))
+            continue;
+        qsizetype lineStart = note.start;
+        while (lineStart > copied && !isLineBreak(text.at(lineStart - 1)))
+            --lineStart;
+        qsizetype lineEnd = note.end;
+        while (lineEnd < text.size() && !isLineBreak(text.at(lineEnd)))
+            ++lineEnd;
+        const QStringView before = QStringView(text).sliced(lineStart, note.start - lineStart);
+        const QStringView after = QStringView(text).sliced(note.end, lineEnd - note.end);
+        qsizetype blanks = 0;   // before the note
+        while (blanks < before.size() && text::isSpaceOrTab(before[before.size() - 1 - blanks]))
+            ++blanks;
+        qsizetype markers = 0;   // after it
+        while (markers < after.size() && isMarkerCharacter(after[markers]))
+            ++markers;
+        // "on [[cut?]]*." is written "on[[cut?]]* ."; "*[[cut?]] Go" is written " *[[cut?]]Go".
+        QString line;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        if (blanks > 0 && markers > 0) {
+            line = concatenated({before.chopped(blanks), after.first(markers), before.last(blanks), after.sliced(markers)});
+            from = note.start - blanks;
+            to = note.end + markers;
+        } else {
+            qsizetype openers = 0;   // before the note
+            while (openers < before.size() && isMarkerCharacter(before[before.size() - 1 - openers]))
+                ++openers;
+            qsizetype trailing = 0;   // after it
+            while (trailing < after.size() && text::isSpaceOrTab(after[trailing]))
+                ++trailing;
+            if (openers == 0 || trailing == 0)
+                continue;
+            line = concatenated({before.chopped(openers), after.first(trailing), before.last(openers), after.sliced(trailing)});
+            from = note.start - openers;
+            to = note.end + trailing;
+        }
+        // Only where the line then prints as the script printed it: a marker that pairs with
+        // nothing prints where the writer put it.
+        const QString written = QStringView(text).sliced(lineStart, lineEnd - lineStart).toString();
+        if (FountainInlineFormatter::plainText(line) != FountainInlineFormatter::plainText(written))
+            continue;
+        const QStringView noteText = QStringView(text).sliced(note.start, note.length());
+        const QString moved = blanks > 0 && markers > 0
+            ? concatenated({noteText, after.first(markers), before.last(blanks)})
+            : concatenated({after.first(to - note.end), before.last(note.start - from), noteText});
+        out += QStringView(text).sliced(copied, from - copied);
+        out += moved;
+        copied = to;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
 /// The script without its notes. A note that fills its lines (alone, or with other notes and
 /// blanks) goes with those lines and the break before them when a line of text stands above:
 /// the empty line it would leave there ends the paragraph, and a speech broken so reads back as
@@ -195,7 +283,7 @@ std::optional<QByteArray> fountainExportData(const TolvexDocument &document, boo
         : ScriptLineEnd::spelled(TitlePageSerializer::serialize(document.titlePage), lineEnd);
     const QString body = includeNotes
         ? protectedOpening(document.text, true, block)
-        : protectedOpening(withoutNotes(document.text), false, block);
+        : protectedOpening(withoutNotes(blanksMovedFromMarkers(document.text)), false, block);
     if (block.isEmpty()) {
         if (body.isEmpty())
             return std::nullopt;

@@ -31,6 +31,20 @@ std::optional<QByteArray> bytes(const char *text)
     return QByteArray(text);
 }
 
+/// Each element that prints something, with the lines it prints (a line the notes emptied
+/// prints as nothing either way).
+std::string printed(const QString &body)
+{
+    QString elements;
+    for (const FountainElement &element : FountainParser::parseBody(body).elements) {
+        QStringList lines = PrintedText::of(element.type, element.text).text.split(u'\n');
+        lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+        if (element.type != FountainElementType::note && !lines.isEmpty())
+            elements += rawValue(element.type) + u':' + lines.join(u'/') + u'|';
+    }
+    return elements.toStdString();
+}
+
 } // namespace
 
 TEST(FountainExportText, TitleBlockBlankLineAndBody)
@@ -158,18 +172,6 @@ TEST(FountainExportText, ANoteOnLinesOfItsOwnLeavesTheScriptReadingAsItPrints)
     // Without notes, a note that fills its lines goes with its lines: the blank line it would
     // leave inside a speech or a paragraph would end it there, and the cue above would read back
     // as action. The file reads back as the script prints.
-    // Each element that prints something, with the lines it prints (a line the notes emptied
-    // prints as nothing either way).
-    const auto printed = [](const QString &body) {
-        QString elements;
-        for (const FountainElement &element : FountainParser::parseBody(body).elements) {
-            QStringList lines = PrintedText::of(element.type, element.text).text.split(u'\n');
-            lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
-            if (element.type != FountainElementType::note && !lines.isEmpty())
-                elements += rawValue(element.type) + u':' + lines.join(u'/') + u'|';
-        }
-        return elements.toStdString();
-    };
     const struct
     {
         const char *name;
@@ -210,6 +212,38 @@ TEST(FountainExportText, ANoteOnLinesOfItsOwnLeavesTheScriptReadingAsItPrints)
         QString written = QString::fromUtf8(*data);
         written.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         EXPECT_FALSE(FountainInlineFormatter::holdsNote(written)) << data->toStdString();
+        const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
+        EXPECT_EQ(printed(imported.scriptBody), printed(document.text)) << data->toStdString();
+    }
+}
+
+TEST(FountainExportText, ANoteBesideAnEmphasisMarkerLeavesTheLinePrintingAsItDid)
+{
+    // A marker leans on a note as on punctuation: without the note, the blank beside it would
+    // stand between the marker and its words, the pair would not close, and the markers print.
+    const struct
+    {
+        const char *name;
+        const char *body;
+        const char *written;   // the export without notes
+    } cases[] = {
+        {"a note before a closing marker", "CARL\n*Go on [[cut?]]*.\n", "CARL\n*Go on* .\n"},
+        {"a note before a closing bold pair", "He waits, **very still [[too much?]]**, then goes.",
+         "He waits, **very still** , then goes."},
+        {"a note before an underline closing the line, Windows line ends", "She reads _the letter [[which?]]_\r\nThen.",
+         "She reads _the letter_ \r\nThen."},
+        {"a note after an opening marker", "CARL\nNow *[[louder]] go on* please.\n", "CARL\nNow  *go on* please.\n"},
+        {"two notes on a line, each beside its marker", "*One [[a]]* and *[[b]] two*.", "*One*  and  *two*."},
+        // Where nothing pairs, the marker prints where the writer put it.
+        {"a lone marker after a note", "Price 2 [[check]]* off.", "Price 2 * off."},
+        {"a note among words", "He says [[n]] *now* and goes.", "He says  *now* and goes."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TolvexDocument document = documentOf(c.body);
+        const std::optional<QByteArray> data = fountainExportData(document, false);
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ(data->toStdString(), c.written);
         const ImportPayload imported = FountainImporter::importFile(FileNode::file(*data, QStringLiteral("Out.fountain")));
         EXPECT_EQ(printed(imported.scriptBody), printed(document.text)) << data->toStdString();
     }
