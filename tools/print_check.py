@@ -1,28 +1,39 @@
 #!/usr/bin/env python3
 """print_check: what the writer typed prints, and what the script hides never does.
 
-For each script given (files, or folders of .fountain files) the words its reading says print
-(every element that is drawn, its inline markup read as the page reads it) are compared with the
-words of the files the File menu makes of it:
+For each script given (files, or folders of .fountain, .fdx and .highland files, each read as the
+application imports it) the words its reading says print (every element that is drawn, its
+inline markup read as the page reads it) are compared with the words of the files the File menu
+makes of it:
 
   pdf        the screenplay PDF, read back with pdftotext
   pdf-notes  the same with notes put on the pages
   fdx        the text of the Final Draft paragraphs
-  fountain   the Fountain export without notes, read again, and what that reading prints
+  fountain   the Fountain export without notes, read again: each word must print in the same
+             kind of element
   fountain-notes, highland   the same with notes kept, and the Highland archive
+  source     (asked for by name) the script file itself with its hidden text and marks taken out
+             by rough rules of its own: a lead to words the reading loses, not a verdict
 
 Each file's words are lined up against the reading's; what is left over is listed as words
 missing from the export, words the export prints that only hidden text holds (notes, boneyard,
 synopses, sections) or that are markup, other extra words, and words found out of their place.
 Differences the page is meant to make are not listed: the scene numbers in both margins, the page
 numbers, "(MORE)" and the "(CONT'D)" cue after a speech broken across pages, and a word broken
-across lines.
+across lines. The title page is compared as a bag of words, its blocks being laid out in their
+own order; a Final Draft file carries only its title, author, source, draft date, contact and
+copyright.
+
+Whatever the format, it also lists elements whose reading keeps a mark the writer typed to force
+or to hide text ("/*", "[[", a leading "!", "@", ">", "." or "~"), and sung "~" lines inside
+action. With --flat-emphasis the printed words are worked out with flat marker pairs that may
+span lines, to see where the reading's pairing differs from them.
 
 Usage:
-  tools/print_check.py [--dump build/tools/tolvex-dump] [--formats pdf,fdx,...] [-v] PATH...
+  tools/print_check.py [--dump build/tools/tolvex-dump] [--formats pdf,fdx,...] [--flat-emphasis] [-v] PATH...
 
-Prints one line of counts per script and format, the differences under it, and a total. The
-exit code is 1 when any difference was found.
+Prints the differences per script and format and a total of each kind. The exit code is 1 when an
+export differs from the reading (or a script could not be checked), 0 otherwise.
 """
 
 import argparse
@@ -131,6 +142,7 @@ class Script:
         self.dump = dump
         self.path = path
         self.flat_emphasis = flat_emphasis
+        self.exports = {}
         self.parse = run_json(dump, "printed", path)
         self.elements = list(flattened(self.parse["elements"]))
 
@@ -249,6 +261,18 @@ def pdf_pages(data):
     return pages
 
 
+def remembered(read):
+    """`read` made once per script and arguments: the body and the title page are checked from
+    the one export."""
+    def once(script, *arguments):
+        key = (read.__name__,) + arguments
+        if key not in script.exports:
+            script.exports[key] = read(script, *arguments)
+        return script.exports[key]
+    return once
+
+
+@remembered
 def pdf_words(script, notes):
     """The body's words in drawing order, and the title sheets' words. A body page's number,
     drawn first at its top, is left out."""
@@ -266,6 +290,7 @@ def pdf_words(script, notes):
     return body, title
 
 
+@remembered
 def fdx_words(script):
     data = run(script.dump, "export-fdx", script.path)
     root = ElementTree.fromstring(data)
@@ -534,7 +559,33 @@ def check_source(script):
     return compared([(want[k], expected[k][1]) for k in keep], source_words(script), set())
 
 
+def hidden_only(script):
+    """Words, reduced as `comparable` reduces them, that the script file holds only inside its
+    notes and boneyards: any of them in an export is hidden text printed, whatever the reading
+    made of its line."""
+    if not script.path.endswith(".fountain"):
+        return set()
+    raw = read_text(script.path).replace("\r\n", "\n").replace("\r", "\n")
+    hidden = []
+    for span in SOURCE_NOTE.findall(raw) + BONEYARD.findall(raw):
+        hidden += words(span[2:-2])
+    return set(comparable(hidden)) - set(source_words(script))
+
+
+def with_hidden_printed(result, got, script):
+    only = hidden_only(script)
+    printed_hidden = [w for w in got if (comparable([w]) or [""])[0] in only]
+    return result._replace(hidden=result.hidden + [w for w in printed_hidden if w not in result.hidden])
+
+
 def check(script, form):
+    if form in ("pdf", "pdf-notes", "fdx"):
+        got = pdf_words(script, form == "pdf-notes")[0] if form != "fdx" else fdx_words(script)[0]
+        return with_hidden_printed(check_lined_up(script, form), got, script)
+    return check_lined_up(script, form)
+
+
+def check_lined_up(script, form):
     if form == SOURCE:
         if not script.path.endswith(".fountain"):
             return Result([], [], [], [], [])
@@ -633,7 +684,7 @@ def main():
     print("totals:")
     for key in sorted(totals):
         print(f"  {key}: {totals[key]}")
-    differences = sum(v for k, v in totals.items() if k not in ("sung in action",))
+    differences = sum(v for k, v in totals.items() if k not in ("sung in action", "reading marks"))
     return 1 if differences else 0
 
 
