@@ -257,7 +257,7 @@ private:
             const qsizetype last = noteEnd < 0 ? i : noteEnd;
             const bool insideAction = !previousIsBlank(i) && !m_elements.empty()
                 && m_elements.back().type == FountainElementType::action;
-            appendSceneHeading(i, t, last);
+            appendSceneHeading(i, last == i ? beforeOpenedBoneyard(i, t) : t, last);
             mark(i, last + 1, LineType::scene);
             // A firm heading set off from what comes before it is one whatever follows it. One
             // that is only set off, with text right under it ("INT - This is not" / "because of
@@ -271,8 +271,9 @@ private:
             return last + 1;
         }
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
+            const QStringView shown = beforeOpenedBoneyard(i, t);
             append(FountainElementType::transition,
-                   text::uppercased(withoutLineBoneyards(t, text::trimmed(detail::dropFirstCharacters(t)))));
+                   text::uppercased(withoutLineBoneyards(shown, text::trimmed(detail::dropFirstCharacters(shown)))));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
@@ -286,7 +287,8 @@ private:
             if (i > m_bodyStart && previousIsBlank(i) && !m_elements.empty()
                 && m_elements.back().type == FountainElementType::lyrics)
                 append(FountainElementType::lyrics, QStringLiteral(" "));
-            append(FountainElementType::lyrics, withoutLineBoneyards(t, text::trimmed(detail::dropFirstCharacters(t))));
+            const QStringView shown = beforeOpenedBoneyard(i, t);
+            append(FountainElementType::lyrics, withoutLineBoneyards(shown, text::trimmed(detail::dropFirstCharacters(shown))));
             mark(i, i + 1, LineType::lyrics);
             return i + 1;
         }
@@ -354,6 +356,15 @@ private:
         if (!m_marks.holds(line))
             return text;
         return text::trimmed(line_shapes::withoutBoneyardsInLines(std::move(text)));
+    }
+
+    /// `t`, line i trimmed, up to a boneyard the line opens and a line below closes, the walk
+    /// then being in that boneyard: "INT. HALL /* or the porch" hides the rest of its line as
+    /// action and speech do. The whole of `t` when the line opens none.
+    QStringView beforeOpenedBoneyard(qsizetype i, QStringView t)
+    {
+        const qsizetype hidden = hiddenFrom(i);
+        return hidden < 0 ? t : text::trimmedView(m_lines[i].first(hidden));
     }
 
     /// The heading on line i, with the lines up to `last` that its note runs on.
