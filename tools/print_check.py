@@ -559,21 +559,25 @@ def check_source(script):
     return compared([(want[k], expected[k][1]) for k in keep], source_words(script), set())
 
 
-def hidden_only(script):
+def hidden_only(script, notes):
     """Words, reduced as `comparable` reduces them, that the script file holds only inside its
-    notes and boneyards: any of them in an export is hidden text printed, whatever the reading
-    made of its line."""
+    boneyards, and its notes unless `notes` puts them on the pages: any of them in an export is
+    hidden text printed, whatever the reading made of its line."""
     if not script.path.endswith(".fountain"):
         return set()
     raw = read_text(script.path).replace("\r\n", "\n").replace("\r", "\n")
     hidden = []
-    for span in SOURCE_NOTE.findall(raw) + BONEYARD.findall(raw):
+    for span in ([] if notes else SOURCE_NOTE.findall(raw)) + BONEYARD.findall(raw):
         hidden += words(span[2:-2])
-    return set(comparable(hidden)) - set(source_words(script))
+    shown = set(source_words(script))
+    if notes:
+        for span in SOURCE_NOTE.findall(raw):
+            shown.update(comparable(words(span[2:-2])))
+    return set(comparable(hidden)) - shown
 
 
-def with_hidden_printed(result, got, script):
-    only = hidden_only(script)
+def with_hidden_printed(result, got, script, notes):
+    only = hidden_only(script, notes)
     printed_hidden = [w for w in got if (comparable([w]) or [""])[0] in only]
     return result._replace(hidden=result.hidden + [w for w in printed_hidden if w not in result.hidden])
 
@@ -581,7 +585,7 @@ def with_hidden_printed(result, got, script):
 def check(script, form):
     if form in ("pdf", "pdf-notes", "fdx"):
         got = pdf_words(script, form == "pdf-notes")[0] if form != "fdx" else fdx_words(script)[0]
-        return with_hidden_printed(check_lined_up(script, form), got, script)
+        return with_hidden_printed(check_lined_up(script, form), got, script, form == "pdf-notes")
     return check_lined_up(script, form)
 
 
