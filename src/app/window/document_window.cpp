@@ -172,7 +172,7 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
         close();
     });
     connect(&CommandBus::instance(), &CommandBus::posted, this, [this](const QString &name) {
-        if (isActiveWindow())
+        if (CommandBus::instance().wasGivenIn(this))
             handleCommand(name);
     });
     connect(m_editorViewModel, &EditorViewModel::activeTabChanged, this, &DocumentWindow::activeTabDidChange);
