@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -121,6 +122,27 @@ TEST_F(SaveNoticeTest, LaterSavesReplaceTheirDocumentsNoticeAndNoticesOfOthersSt
         << "the notice below is hidden under the other: " << under.x() << "," << under.y() << " and " << over.x()
         << "," << over.y();
     EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script";
+}
+
+// Regression: a save's notice that came once the writer had gone to another document's window
+// stood over that window, kept above it: it hid the script being typed there and spoke of a
+// document not in sight.
+TEST_F(SaveNoticeTest, ANoticeStandsOverItsOwnDocumentsWindowNotTheOneTheWriterWentTo)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_TRUE(film && reel);
+    ASSERT_EQ(QApplication::activeWindow(), windowOf(reel));
+    testing::rewriteAtItsSize(clipOf(film));
+    ASSERT_TRUE(delegate.controller().save(film));
+
+    QMessageBox *notice = testing::shownNotice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->windowHandle(), nullptr);
+    const QWindow *over = notice->windowHandle()->transientParent();
+    EXPECT_EQ(over, windowOf(film)->windowHandle())
+        << "the notice about Film stands over " << (over ? over->title().toStdString() : "nothing");
+    EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script typed in";
 }
 
 // Regression: a second save finding the material changed again said it had changed "after the

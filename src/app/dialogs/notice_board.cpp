@@ -150,7 +150,9 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
         showWordsAsWritten(*box);
         entry->untilSavedAs = notice.untilSavedAs;
         box->adjustSize();
-        box->raise();
+        // Raised over another document's window, it would stand there, its own window under both.
+        if (windowToStandOver(notice.about) == QApplication::activeWindow())
+            box->raise();
         return box;
     }
 
@@ -166,9 +168,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
-    QWidget *over = QApplication::activeWindow();
-    if (over && isNotice(over))
-        over = nullptr;
+    QWidget *over = windowToStandOver(notice.about);
     box->installEventFilter(new KeyboardStaysBelow(box, over));
     if (over) {
         // Kept above the window it speaks of while that window is there; on its own after.
@@ -205,6 +205,26 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     retitle();
     place(box, over);
     return box;
+}
+
+QWidget *NoticeBoard::windowToStandOver(const QObject *about) const
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && isNotice(active))
+        active = nullptr;
+    if (!about || !m_windowsShowing)
+        return active;
+    const QList<QWidget *> showing = m_windowsShowing(about);
+    if (showing.isEmpty())
+        return active;
+    // A sheet or question of the document's own window counts as that window.
+    for (QWidget *window = active; window; window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (showing.contains(window))
+            return active;
+    }
+    // The writer went to another document's window while this one's save ran: over that window,
+    // the notice hid the script typed in there and spoke of a document not in sight.
+    return showing.front();
 }
 
 void NoticeBoard::withdrawUntilSavedAs(const QObject *about, const QString &path)
