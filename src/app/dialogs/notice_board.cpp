@@ -3,6 +3,7 @@
 #include "app/dialogs/message_box_words.h"
 #include "app/dialogs/notice_text.h"
 #include "app/document/document.h"
+#include "app/kit/keys_typed_ahead.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +32,8 @@ class KeyboardStaysBelow : public QObject
 {
 public:
     KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_notice(notice), m_below(below) {}
+
+    void setBelow(QWidget *below) { m_below = below; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -169,13 +172,11 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
     QWidget *over = windowToStandOver(notice.about);
-    box->installEventFilter(new KeyboardStaysBelow(box, over));
-    if (over) {
-        // Kept above the window it speaks of while that window is there; on its own after.
-        box->winId();
-        box->windowHandle()->setTransientParent(over->windowHandle());
-        over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
-    }
+    box->installEventFilter(new KeyboardStaysBelow(box, nullptr));
+    if (over)
+        standOver(box, over);
+    else
+        standOverTheFirstWindowActive(box);
 
     Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
@@ -207,11 +208,50 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     return box;
 }
 
+void NoticeBoard::standOver(QMessageBox *box, QWidget *over)
+{
+    // Kept above the window it speaks of while that window is there; on its own after.
+    for (QObject *child : box->children()) {
+        if (auto *keyboard = dynamic_cast<KeyboardStaysBelow *>(child))
+            keyboard->setBelow(over);
+    }
+    box->winId();
+    box->windowHandle()->setTransientParent(over->windowHandle());
+    over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
+}
+
+void NoticeBoard::standOverTheFirstWindowActive(QMessageBox *box)
+{
+    // Shown as Tolvex starts, before the window the start brings up (the Start window, the
+    // script's) has the keyboard, the notice stood on its own, and that window came up over it
+    // and hid it: it goes over the first window to take the keyboard, a question's aside.
+    auto *waiting = new QObject(box);
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [this, box, waiting] {
+        const Entry *entry = entryOf(box);
+        QWidget *over = entry ? windowToStandOver(entry->about) : nullptr;
+        if (!over || over->windowType() != Qt::Window || !box->isVisible())
+            return;
+        waiting->deleteLater();
+        standOver(box, over);
+        place(box, over);
+        // An X11 window manager reads which window a notice stands over only as it is mapped.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            box->hide();
+            box->show();
+        }
+        box->raise();
+    });
+}
+
 QWidget *NoticeBoard::windowToStandOver(const QObject *about) const
 {
     QWidget *active = QApplication::activeWindow();
     if (active && isNotice(active))
         active = nullptr;
+    // A question answered and kept up only until the keyboard settles goes in a moment: a
+    // notice over it was left on its own under the window the answer opened.
+    while (active && KeysTypedAhead::isAnsweredQuestion(active))
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
     if (!about || !m_windowsShowing)
         return active;
     const QList<QWidget *> showing = m_windowsShowing(about);

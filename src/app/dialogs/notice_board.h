@@ -62,6 +62,10 @@ private:
     void standAlone(QMessageBox *box);
     void retitle();
     void place(QMessageBox *box, QWidget *over);
+    /// Keeps `box` above `over` while that window is there, the keys it is handed going there.
+    void standOver(QMessageBox *box, QWidget *over);
+    /// A notice shown while no window has the keyboard stands over the first window that takes it.
+    void standOverTheFirstWindowActive(QMessageBox *box);
     /// The window a notice about `about` stands over: the active one, unless that shows another
     /// document and one shows `about`.
     [[nodiscard]] QWidget *windowToStandOver(const QObject *about) const;
