@@ -205,7 +205,37 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     box->show();
     retitle();
     place(box, over);
+    QWidget *active = QApplication::activeWindow();
+    if (over && active && active != over && !isNotice(active))
+        keepUnder(box, active);
     return box;
+}
+
+void NoticeBoard::keepUnder(QMessageBox *box, QWidget *active)
+{
+    // A window manager may put every window it maps on top, this one over the window being typed
+    // in as well as over its own, behind: once it is there, the window typed in goes back on top.
+    class AboveOnceMapped : public QObject
+    {
+    public:
+        AboveOnceMapped(QObject *parent, QWidget *active) : QObject(parent), m_active(active) {}
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose) {
+                if (m_active && m_active->isVisible() && m_active == QApplication::activeWindow())
+                    m_active->raise();
+                deleteLater();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QPointer<QWidget> m_active;
+    };
+    if (QWindow *window = box->windowHandle())
+        window->installEventFilter(new AboveOnceMapped(box, active));
 }
 
 void NoticeBoard::standOver(QMessageBox *box, QWidget *over)
@@ -224,7 +254,7 @@ void NoticeBoard::standOverTheFirstWindowActive(QMessageBox *box)
 {
     // Shown as Tolvex starts, before the window the start brings up (the Start window, the
     // script's) has the keyboard, the notice stood on its own, and that window came up over it
-    // and hid it: it goes over the first window to take the keyboard, a question's aside.
+    // and hid it: it goes over the first window other than a question to take the keyboard.
     auto *waiting = new QObject(box);
     connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [this, box, waiting] {
         const Entry *entry = entryOf(box);

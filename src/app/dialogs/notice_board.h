@@ -66,6 +66,8 @@ private:
     void standOver(QMessageBox *box, QWidget *over);
     /// A notice shown while no window has the keyboard stands over the first window that takes it.
     void standOverTheFirstWindowActive(QMessageBox *box);
+    /// A notice standing over a window behind the active one stays under the active one.
+    void keepUnder(QMessageBox *box, QWidget *active);
     /// The window a notice about `about` stands over: the active one, unless that shows another
     /// document and one shows `about`.
     [[nodiscard]] QWidget *windowToStandOver(const QObject *about) const;
