@@ -1,5 +1,6 @@
 // What a save has to say reaches the writer: one notice a document, in words still true, each in
 // sight beside the others, named after its document, and read before Tolvex ends.
+#include "app/dialogs/kept_notices.h"
 #include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
 #include "app/shell/app_delegate.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -121,6 +123,27 @@ TEST_F(SaveNoticeTest, LaterSavesReplaceTheirDocumentsNoticeAndNoticesOfOthersSt
         << "the notice below is hidden under the other: " << under.x() << "," << under.y() << " and " << over.x()
         << "," << over.y();
     EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script";
+}
+
+// Regression: a save's notice that came once the writer had gone to another document's window
+// stood over that window, kept above it: it hid the script being typed there and spoke of a
+// document not in sight.
+TEST_F(SaveNoticeTest, ANoticeStandsOverItsOwnDocumentsWindowNotTheOneTheWriterWentTo)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_TRUE(film && reel);
+    ASSERT_EQ(QApplication::activeWindow(), windowOf(reel));
+    testing::rewriteAtItsSize(clipOf(film));
+    ASSERT_TRUE(delegate.controller().save(film));
+
+    QMessageBox *notice = testing::shownNotice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->windowHandle(), nullptr);
+    const QWindow *over = notice->windowHandle()->transientParent();
+    EXPECT_EQ(over, windowOf(film)->windowHandle())
+        << "the notice about Film stands over " << (over ? over->title().toStdString() : "nothing");
+    EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script typed in";
 }
 
 // Regression: a second save finding the material changed again said it had changed "after the
@@ -405,6 +428,48 @@ TEST_F(SaveNoticeTest, ANoticeUnreadWhenTolvexWasMadeToEndIsShownOnceAtTheNextSt
         after.finishLaunching();
         WAIT_FOR_TRUE(after.launchState().launchCompleted, 30000);
         EXPECT_TRUE(shownNotices().isEmpty()) << "shown again at the start after";
+    }
+}
+
+// Regression: a notice kept from the last session came at the start before the window the start
+// brought up had the keyboard, so it stood on its own, and that window, coming up over it, hid it
+// whole: the Start window, or the script named at the launch.
+TEST_F(SaveNoticeTest, ANoticeKeptFromTheLastSessionStandsOverTheWindowTheStartBringsUp)
+{
+    const QString script = QDir(scratch.path()).filePath(QStringLiteral("Reel.qndl"));
+    TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.")).save(script);
+    const struct {
+        const char *name;
+        QStringList named;   ///< the files the launch names
+    } cases[] = {
+        {"a start naming nothing, the Start window up", {}},
+        {"a start naming a script", {script}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        KeptNotices::keep({Notice{QStringLiteral("\u201cFilm\u201d was saved with its files as they now stand on disk."),
+                                  QStringLiteral("clip.mov was changed by another program."), nullptr, {},
+                                  QStringLiteral("Film")}});
+        AppDelegate next{notices};
+        next.finishLaunching();
+        if (!row.named.isEmpty())
+            next.open(row.named);
+        WAIT_FOR_TRUE(next.launchState().launchCompleted && !shownNotices().isEmpty(), 30000);
+        QWidget *broughtUp = row.named.isEmpty()
+                                 ? static_cast<QWidget *>(next.startWindow())
+                                 : next.windowsOf(next.controller().documentForPath(row.named.front())).value(0);
+        ASSERT_NE(broughtUp, nullptr);
+        // A platform that activates every window shown hands the keyboard back from the notice.
+        WAIT_FOR_TRUE(QApplication::activeWindow() == broughtUp, 30000);
+
+        ASSERT_EQ(shownNotices().size(), 1);
+        QMessageBox *notice = shownNotices().front();
+        ASSERT_NE(notice->windowHandle(), nullptr);
+        const QWindow *over = notice->windowHandle()->transientParent();
+        EXPECT_EQ(over, broughtUp->windowHandle())
+            << "the notice stands over " << (over ? over->title().toStdString() : "nothing, under the window");
+        testing::closeNotices();
+        testing::deleteOpenDocumentWindows();
     }
 }
 

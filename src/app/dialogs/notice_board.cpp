@@ -3,6 +3,7 @@
 #include "app/dialogs/message_box_words.h"
 #include "app/dialogs/notice_text.h"
 #include "app/document/document.h"
+#include "app/kit/keys_typed_ahead.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +32,8 @@ class KeyboardStaysBelow : public QObject
 {
 public:
     KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_notice(notice), m_below(below) {}
+
+    void setBelow(QWidget *below) { m_below = below; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -150,7 +153,9 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
         showWordsAsWritten(*box);
         entry->untilSavedAs = notice.untilSavedAs;
         box->adjustSize();
-        box->raise();
+        // Raised over another document's window, it would stand there, its own window under both.
+        if (windowToStandOver(notice.about) == QApplication::activeWindow())
+            box->raise();
         return box;
     }
 
@@ -166,16 +171,12 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
-    QWidget *over = QApplication::activeWindow();
-    if (over && isNotice(over))
-        over = nullptr;
-    box->installEventFilter(new KeyboardStaysBelow(box, over));
-    if (over) {
-        // Kept above the window it speaks of while that window is there; on its own after.
-        box->winId();
-        box->windowHandle()->setTransientParent(over->windowHandle());
-        over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
-    }
+    QWidget *over = windowToStandOver(notice.about);
+    box->installEventFilter(new KeyboardStaysBelow(box, nullptr));
+    if (over)
+        standOver(box, over);
+    else
+        standOverTheFirstWindowActive(box);
 
     Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
@@ -204,7 +205,96 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     box->show();
     retitle();
     place(box, over);
+    QWidget *active = QApplication::activeWindow();
+    if (over && active && active != over && !isNotice(active))
+        keepUnder(box, active);
     return box;
+}
+
+void NoticeBoard::keepUnder(QMessageBox *box, QWidget *active)
+{
+    // A window manager may put every window it maps on top, this one over the window being typed
+    // in as well as over its own, behind: once it is there, the window typed in goes back on top.
+    class AboveOnceMapped : public QObject
+    {
+    public:
+        AboveOnceMapped(QObject *parent, QWidget *active) : QObject(parent), m_active(active) {}
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose) {
+                if (m_active && m_active->isVisible() && m_active == QApplication::activeWindow())
+                    m_active->raise();
+                deleteLater();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QPointer<QWidget> m_active;
+    };
+    if (QWindow *window = box->windowHandle())
+        window->installEventFilter(new AboveOnceMapped(box, active));
+}
+
+void NoticeBoard::standOver(QMessageBox *box, QWidget *over)
+{
+    // Kept above the window it speaks of while that window is there; on its own after.
+    for (QObject *child : box->children()) {
+        if (auto *keyboard = dynamic_cast<KeyboardStaysBelow *>(child))
+            keyboard->setBelow(over);
+    }
+    box->winId();
+    box->windowHandle()->setTransientParent(over->windowHandle());
+    over->installEventFilter(new WindowGoing(box, [this, box] { standAlone(box); }));
+}
+
+void NoticeBoard::standOverTheFirstWindowActive(QMessageBox *box)
+{
+    // Shown as Tolvex starts, before the window the start brings up (the Start window, the
+    // script's) has the keyboard, the notice stood on its own, and that window came up over it
+    // and hid it: it goes over the first window other than a question to take the keyboard.
+    auto *waiting = new QObject(box);
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [this, box, waiting] {
+        const Entry *entry = entryOf(box);
+        QWidget *over = entry ? windowToStandOver(entry->about) : nullptr;
+        if (!over || over->windowType() != Qt::Window || !box->isVisible())
+            return;
+        waiting->deleteLater();
+        standOver(box, over);
+        place(box, over);
+        // An X11 window manager reads which window a notice stands over only as it is mapped.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            box->hide();
+            box->show();
+        }
+        box->raise();
+    });
+}
+
+QWidget *NoticeBoard::windowToStandOver(const QObject *about) const
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && isNotice(active))
+        active = nullptr;
+    // A question answered and kept up only until the keyboard settles goes in a moment: a
+    // notice over it was left on its own under the window the answer opened.
+    while (active && KeysTypedAhead::isAnsweredQuestion(active))
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
+    if (!about || !m_windowsShowing)
+        return active;
+    const QList<QWidget *> showing = m_windowsShowing(about);
+    if (showing.isEmpty())
+        return active;
+    // A sheet or question of the document's own window counts as that window.
+    for (QWidget *window = active; window; window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (showing.contains(window))
+            return active;
+    }
+    // The writer went to another document's window while this one's save ran: over that window,
+    // the notice hid the script typed in there and spoke of a document not in sight.
+    return showing.front();
 }
 
 void NoticeBoard::withdrawUntilSavedAs(const QObject *about, const QString &path)

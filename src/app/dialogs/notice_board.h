@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QMessageBox;
 class QWidget;
 
@@ -21,7 +23,14 @@ class NoticeBoard : public QObject
 public:
     static NoticeBoard &instance();
 
-    /// Shows `notice` over the active window without taking the keyboard. A notice about the
+    /// The windows showing the document `about` (a Document), for a notice about it to stand over.
+    using WindowsShowing = std::function<QList<QWidget *>(const QObject *about)>;
+    /// Told once by the windows' side; until then a notice stands over the active window.
+    void setWindowsShowing(WindowsShowing windowsShowing) { m_windowsShowing = std::move(windowsShowing); }
+
+    /// Shows `notice` over the active window without taking the keyboard; a notice about a
+    /// document stands over that document's window instead when the active window shows another
+    /// (the writer went there while a save ran): kept above it, out of the other's way. A notice about the
     /// same document still on screen says the new words in its place (the lines of both when they
     /// tell the same thing, see NoticeText::merged) rather than leaving one under the other;
     /// notices about other documents stand apart, each in sight, and each title says how many
@@ -53,10 +62,20 @@ private:
     void standAlone(QMessageBox *box);
     void retitle();
     void place(QMessageBox *box, QWidget *over);
+    /// Keeps `box` above `over` while that window is there, the keys it is handed going there.
+    void standOver(QMessageBox *box, QWidget *over);
+    /// A notice shown while no window has the keyboard stands over the first window that takes it.
+    void standOverTheFirstWindowActive(QMessageBox *box);
+    /// A notice standing over a window behind the active one stays under the active one.
+    void keepUnder(QMessageBox *box, QWidget *active);
+    /// The window a notice about `about` stands over: the active one, unless that shows another
+    /// document and one shows `about`.
+    [[nodiscard]] QWidget *windowToStandOver(const QObject *about) const;
     Entry *entryOf(const QObject *about);
     Entry *entryOf(const QMessageBox *box);
 
     QList<Entry> m_entries;
+    WindowsShowing m_windowsShowing;
 };
 
 } // namespace tolvex

@@ -1,5 +1,11 @@
 #include "app/kit/menu_commands.h"
 
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+#include <algorithm>
+
 namespace tolvex {
 
 const QStringList &Commands::all()
@@ -73,7 +79,25 @@ CommandBus &CommandBus::instance()
 
 void CommandBus::post(const QString &name)
 {
+    // Which window the command is for is settled as it is given. Asked at each receiver, a Ctrl+S
+    // whose save waited while the writer clicked into another window went on to save that one
+    // too, or to put up its Save As panel.
+    QList<QPointer<QWidget>> active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isActiveWindow())
+            active << window;
+    }
+    const QScopedValueRollback given(m_activeWhenGiven, active);
     emit posted(name);
+}
+
+bool CommandBus::wasGivenIn(const QWidget *window) const
+{
+    if (!window)
+        return false;
+    const QWidget *given = window->window();
+    return std::any_of(m_activeWhenGiven.cbegin(), m_activeWhenGiven.cend(),
+                       [given](const QPointer<QWidget> &active) { return active.data() == given; });
 }
 
 void postMenuCommand(const QString &name)

@@ -2,11 +2,15 @@
 // that carries a command from the menu bar to every window.
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class QWidget;
 
 namespace tolvex {
 
@@ -108,11 +112,19 @@ public:
     void post(const QString &name);
     void postShowTab(AppTab tab) { post(notificationName(tab)); }
 
+    /// Whether `window` was active (as QWidget::isActiveWindow says) as the command being posted
+    /// was given: the window it is meant for. A receiver may wait with the window's events
+    /// running (a save does), and the keyboard go to another window meanwhile; the receivers
+    /// after it still ask about the moment the command was given. False outside a post.
+    [[nodiscard]] bool wasGivenIn(const QWidget *window) const;
+
 signals:
     void posted(const QString &name);
 
 private:
     CommandBus() = default;
+
+    QList<QPointer<QWidget>> m_activeWhenGiven;
 };
 
 /// Posts `name` on the application's bus.

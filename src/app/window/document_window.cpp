@@ -32,6 +32,7 @@
 #include "app/workspace/window_action_group.h"
 #include "app/window/window_action_groups.h"
 #include "app/dialogs/dialog_prompts.h"
+#include "app/dialogs/notice_board.h"
 #include "app/reader/deep_read_run.h"
 #include "app/write/spelling_service.h"
 #include "document/character_rename.h"
@@ -66,6 +67,18 @@ namespace {
 /// How long a shown window waits for its first paint before it derives its caches anyway (a
 /// window the platform never draws, minimised or off the screen).
 constexpr int firstRebuildDelayMs = 250;
+
+/// The document windows on screen showing `document`: where a notice about it stands.
+QList<QWidget *> windowsShowing(const QObject *document)
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const auto *window = qobject_cast<const DocumentWindow *>(widget);
+        if (window && window->isVisible() && window->document() == document)
+            windows << widget;
+    }
+    return windows;
+}
 
 } // namespace
 
@@ -171,8 +184,14 @@ DocumentWindow::DocumentWindow(Document *document, DocumentController *controlle
         m_controller = nullptr;
         close();
     });
+    // A notice about a document stands over a window showing it, whichever window is active.
+    static const bool noticesFindTheirWindows = [] {
+        NoticeBoard::instance().setWindowsShowing(&windowsShowing);
+        return true;
+    }();
+    Q_UNUSED(noticesFindTheirWindows);
     connect(&CommandBus::instance(), &CommandBus::posted, this, [this](const QString &name) {
-        if (isActiveWindow())
+        if (CommandBus::instance().wasGivenIn(this))
             handleCommand(name);
     });
     connect(m_editorViewModel, &EditorViewModel::activeTabChanged, this, &DocumentWindow::activeTabDidChange);
