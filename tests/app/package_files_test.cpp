@@ -617,7 +617,8 @@ TEST_F(PackageFilesTest, ARemovalUndoneAndRedoneAcrossSavesLeavesThePackageAsThe
 // material's file in it: the save said nothing, and the material the Undo brought back was saved
 // as removed by another program, its bytes gone with the leftover at the next save. Such a
 // package is not saved over: the save says why, the edits wait, and once the folders can be
-// written again the save holds everything and leaves nothing beside the package.
+// written again the save holds everything and leaves nothing beside the package. A read-only
+// folder in which nothing has to change is saved around instead, and the save says it stays so.
 TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialForItsUndo)
 {
     const QByteArray picture = largePicture();
@@ -627,11 +628,12 @@ TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialF
         const char *locked;   ///< in the package; empty for the package itself
         bool below;           ///< the folders below it too
         bool savedFirst;      ///< the removal saved before the folders were made read-only
+        bool savedAround;     ///< nothing has to change in the folder: the rest is saved around it
     } cases[] = {
-        {"the whole package, the removal unsaved", "", true, false},
-        {"the whole package, the removal saved", "", true, true},
-        {"its assets folder, the removal unsaved", "Document.textbundle/assets", false, false},
-        {"its assets folder, the removal saved", "Document.textbundle/assets", false, true},
+        {"the whole package, the removal unsaved", "", true, false, false},
+        {"the whole package, the removal saved", "", true, true, false},
+        {"its assets folder, the removal unsaved", "Document.textbundle/assets", false, false, false},
+        {"its assets folder, the removal saved", "Document.textbundle/assets", false, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -660,11 +662,21 @@ TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialF
             GTEST_SKIP() << "this process can change a read-only folder here";
         typeAtTheEnd(window, QStringLiteral("Rain."));
         save();
-        EXPECT_TRUE(said().contains(QStringLiteral("Could not save"))) << said().toStdString();
-        EXPECT_TRUE(said().contains(QStringLiteral("The copy saved there before is unchanged."))) << said().toStdString();
-        EXPECT_TRUE(document->isModified());
+        if (c.savedAround) {
+            EXPECT_TRUE(said().contains(QStringLiteral("The folder \u201c%1\u201d in \u201cFilm.qndl\u201d can\u2019t be changed")
+                                            .arg(QString::fromUtf8(c.locked))))
+                << said().toStdString();
+            EXPECT_FALSE(said().contains(QStringLiteral("Could not save"))) << said().toStdString();
+            EXPECT_FALSE(document->isModified());
+            EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
+        } else {
+            EXPECT_TRUE(said().contains(QStringLiteral("Could not save"))) << said().toStdString();
+            EXPECT_TRUE(said().contains(QStringLiteral("The copy saved there before is unchanged.")))
+                << said().toStdString();
+            EXPECT_TRUE(document->isModified());
+            EXPECT_FALSE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
+        }
         EXPECT_EQ(listing(folder.path()), besideBefore);
-        EXPECT_FALSE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
 
         ASSERT_NE(panel->undoBanner(), nullptr);
         panel->undoBanner()->undoButton()->click();

@@ -1352,7 +1352,9 @@ QStringList Document::saveTo(const QString &requestedPath)
     }
     if (files.removedAny)
         announce(Other);
-    offThisThread([&] { DocumentSave::save(value, package, path); });
+    QStringList leftAsTheyStand;
+    offThisThread([&] { leftAsTheyStand = DocumentSave::save(value, package, path); });
+    files.notes += leftAsTheyStand;
     // What an open would leave on disk is left there now too, as the copy just written: a large
     // material added since the open is held no longer, and another program's later change to it
     // is said at the next save instead of being written over with the bytes held before.
