@@ -20,6 +20,7 @@
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 #include "document/followed_folder.h"
+#include "document/held_files.h"
 #include "document/holder_mark.h"
 #include "document/tolvex_document.h"
 
@@ -1502,7 +1503,9 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesi
 // bytes lost (a large material's for good: its file in the package was the only copy); a save
 // before the Undo deleted the other program's file without a word. The other program's file is
 // kept as it stands, and the material brought back keeps its bytes and its name, the other
-// program's file beside it, said once, as when the removal had been saved first.
+// program's file beside it, said once, as when the removal had been saved first. So too on a drive
+// without hard links, and in a package moved before the removal, where nothing of a large
+// material's bytes was kept aside and the other program's file took its only copy.
 TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsItsBytes)
 {
     enum class Undo { editMenu, toast };
@@ -1513,6 +1516,8 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
         Undo undo;
         bool savedBeforeTheFile;   ///< the removal saved before the other program's file came
         bool savedBeforeTheUndo;   ///< the removal and the other program's file saved before the Undo
+        bool linksRefused = false;   ///< on a drive without hard links (FAT, exFAT)
+        bool movedFirst = false;     ///< the package moved by a file manager before the removal
     } cases[] = {
         {"a note, the removal unsaved, the toast's Undo", "the writer's notes", Undo::toast, false, false},
         {"a note, the removal unsaved, Edit > Undo", "the writer's notes", Undo::editMenu, false, false},
@@ -1526,6 +1531,14 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
          QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, true, false},
         {"a large material, the file saved with the removal, the toast's Undo",
          QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, false, true},
+        {"a large material without hard links, the removal unsaved, Edit > Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::editMenu, false, false, true},
+        {"a large material without hard links, the file saved with the removal, the toast's Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, false, true, true},
+        {"a large material in a package moved before the removal, the removal unsaved, Edit > Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::editMenu, false, false, false, true},
+        {"a large material in a package moved before the removal, the file saved with the removal, Edit > Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::editMenu, false, true, false, true},
     };
     const QByteArray others("another program's export");
     const QString name = QStringLiteral("notes.md");
@@ -1534,21 +1547,28 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
         prompts.errors.clear();
         prompts.errorDetails.clear();
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString opened = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString path = c.movedFirst ? folder.filePath(QStringLiteral("Moved/Film.qndl")) : opened;
         const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+        HeldFiles::setLinksRefusedForTests(c.linksRefused);
+        const auto linksAgain = qScopeGuard([] { HeldFiles::setLinksRefusedForTests(false); });
         TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
         value.assetFiles[name] = FileNode::file(c.writers, name);
         value.attachments.items.push_back(testing::materialRecord(name));
-        value.save(path);
-        DocumentWindow *window = openWindow(path);
+        value.save(opened);
+        DocumentWindow *window = openWindow(opened);
         ASSERT_NE(window, nullptr);
         Document *document = window->document();
         MaterialsPanel *panel = materials(window);
         ASSERT_NE(panel, nullptr);
         panel->setUndoWindow(60000);
         DiskFile::waitForFingerprints();
+        if (c.movedFirst)
+            ASSERT_TRUE(moveFolder(opened, path));
 
         removeConfirmed(window, document->value().attachments.items[0].id);
+        // Its bytes are kept aside off the window's thread.
+        HeldFiles::waitForCopies();
         if (c.savedBeforeTheFile)
             save();
         // Written beside and renamed over the name, as a program saving an export does.

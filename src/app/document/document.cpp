@@ -1301,7 +1301,7 @@ void Document::noteMaterialsLetGo()
         // A large one's bytes are in the package alone, under a name the document has let go
         // of: another program may save a file there before an Undo brings it back.
         if (DiskFile *file = looked->sharedDiskFile(); file && !m_filePath.isEmpty())
-            HeldFiles::holdAside(m_filePath, *file);
+            HeldFiles::holdAside(m_filePath, *file, m_place.path() == m_filePath ? m_place.identity() : std::nullopt);
     }
 }
 
