@@ -697,6 +697,100 @@ TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialF
     }
 }
 
+// The bytes of a large material kept beside the package while its removal can be undone, linked
+// or, on a drive without hard links, copied, are kept exactly as long as that: an Undo before a
+// save puts the material back in its package and they go; a close lets the removal go and they
+// go; a Save As elsewhere keeps them for the Undo, which brings the material back into the copy.
+// Nothing of them is left behind, and nothing of the writer's is lost on the way.
+TEST_F(PackageFilesTest, WhatIsKeptBesideThePackageForAnUndoGoesOnceNothingCanBringItBack)
+{
+    const QByteArray picture = largePicture();
+    enum class End { undoBeforeASave, closedUnsaved, savedElsewhereUndoneSaved, savedUndoneSaved };
+    const struct
+    {
+        const char *label;
+        bool linksRefused;
+        End end;
+    } cases[] = {
+        {"Undo before a save", false, End::undoBeforeASave},
+        {"Undo before a save, without hard links", true, End::undoBeforeASave},
+        {"closed without saving", false, End::closedUnsaved},
+        {"closed without saving, without hard links", true, End::closedUnsaved},
+        {"saved elsewhere, undone, saved", false, End::savedElsewhereUndoneSaved},
+        {"saved elsewhere, undone, saved, without hard links", true, End::savedElsewhereUndoneSaved},
+        {"saved, undone, saved, without hard links", true, End::savedUndoneSaved},
+    };
+    const QString name = QStringLiteral("still.png");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        HeldFiles::setLinksRefusedForTests(c.linksRefused);
+        const auto linksAgain = qScopeGuard([] { HeldFiles::setLinksRefusedForTests(false); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] = FileNode::file(picture, name);
+        value.attachments.items.push_back(testing::materialRecord(name));
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        materials(window)->setUndoWindow(60000);
+        DiskFile::waitForFingerprints();
+
+        removeConfirmed(window, document->value().attachments.items[0].id);
+        HeldFiles::waitForCopies();
+        EXPECT_EQ(listing(folder.path()).filter(QStringLiteral(".Film.qndl.held-")).size(), 1);
+        const auto undo = [&] {
+            CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(document->value().attachments.items.size(), 1u);
+        };
+        QString savedAt = path;
+        switch (c.end) {
+        case End::undoBeforeASave:
+            undo();
+            EXPECT_EQ(listing(folder.path()), QStringList{QStringLiteral("Film.qndl")});
+            save();
+            break;
+        case End::closedUnsaved:
+            break;
+        case End::savedElsewhereUndoneSaved:
+            savedAt = folder.filePath(QStringLiteral("Elsewhere/Copy.qndl"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(savedAt).path()));
+            prompts.saveLocations.push_back(savedAt);
+            ASSERT_TRUE(controller.saveAs(document)) << said().toStdString();
+            undo();
+            save();
+            break;
+        case End::savedUndoneSaved:
+            save();
+            undo();
+            save();
+            break;
+        }
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        if (c.end != End::closedUnsaved) {
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(fileBytes(savedAt + QStringLiteral("/Document.textbundle/assets/") + name), picture);
+            EXPECT_EQ(reopenedMaterial(savedAt, name), picture);
+        }
+        // Closed, the removal (when it was not saved) let go of.
+        prompts.saveChoices = {UserPrompts::SaveChoice::discard};
+        window->close();
+        WAIT_FOR_TRUE(!controller.documents().contains(document), 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HeldFiles::waitForCopies();
+        QStringList expected{QStringLiteral("Film.qndl")};
+        if (savedAt != path)
+            expected.prepend(QStringLiteral("Elsewhere"));
+        EXPECT_EQ(listing(folder.path()), expected);
+        // The package the removal was never saved in holds the material as it did.
+        EXPECT_EQ(reopenedMaterial(path, name), picture);
+    }
+}
+
 // A package renamed while open, then a material added and another removed, the document saved
 // as a package elsewhere, the removal undone and the copy saved again: the copy holds both
 // materials with their bytes, and the renamed package is left exactly as the writer last saved it.
