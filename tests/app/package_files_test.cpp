@@ -1718,7 +1718,8 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
 // another program then replaced, and the removal undone: the save said both that the material
 // brought back was saved with its own bytes, the other program's file kept beside it, and that
 // the material was saved as the other program left it, which is what it did: its bytes had no
-// other copy. The save says what it did, once.
+// other copy. The save says what it did, once. (Nothing of them could be kept beside the package
+// here: the folder it was moved into took no new entry while the removal was made.)
 TEST_F(PackageFilesTest, AMaterialWhoseOnlyFileWasReplacedWhileItWasRemovedIsToldAsItIsSaved)
 {
     const QByteArray clip(FileLimits::maximumHeldCarriedFileSize + 10, 'm');
@@ -1736,12 +1737,17 @@ TEST_F(PackageFilesTest, AMaterialWhoseOnlyFileWasReplacedWhileItWasRemovedIsTol
 
     const QString moved = folder.filePath(QStringLiteral("Archive/Film.qndl"));
     ASSERT_TRUE(moveFolder(path, moved));
+    testing::ReadOnlyFolders readOnly;
+    if (!readOnly.lock(QFileInfo(moved).path(), false))
+        GTEST_SKIP() << "this process can change a read-only folder here";
     removeConfirmed(window, document->value().attachments.items[0].id);
+    HeldFiles::waitForCopies();
     const QString assets = moved + QStringLiteral("/Document.textbundle/assets/");
     writeBytes(assets + QStringLiteral("clip.export"), others);
     ASSERT_EQ(std::rename(QFile::encodeName(assets + QStringLiteral("clip.export")).constData(),
                           QFile::encodeName(assets + QStringLiteral("clip.mov")).constData()),
               0);
+    readOnly.release();
     ASSERT_NE(panel->undoBanner(), nullptr);
     panel->undoBanner()->undoButton()->click();
     QCoreApplication::processEvents();
