@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,11 +104,12 @@ QThreadPool &copies()
     return pool;
 }
 
-/// The files a copy is being made of, so that a file is copied once however often it is let go.
+/// The files a copy is being made of, so that a file is copied once however often it is let go,
+/// each with whether it is still wanted: one put back meanwhile (an Undo) is not held at its copy.
 struct Copying
 {
     std::mutex mutex;
-    std::unordered_set<const DiskFile *> files;
+    std::unordered_map<const DiskFile *, bool> files;
 };
 Copying &copying()
 {
@@ -155,15 +156,23 @@ void keepInBackground(const std::shared_ptr<DiskFile> &file, const DiskFile::Pla
     {
         Copying &state = copying();
         const std::lock_guard lock(state.mutex);
-        if (!state.files.insert(file.get()).second)
+        const auto [entry, added] = state.files.try_emplace(file.get(), true);
+        entry->second = true;
+        if (!added)
             return;
     }
     copies().start([weak = std::weak_ptr<DiskFile>(file), key = file.get(), was, root, packageIdentity] {
-        const auto done = qScopeGuard([key] {
+        // Taken out whatever happens; answers whether the copy is still wanted.
+        const auto stillWanted = [key] {
             Copying &state = copying();
             const std::lock_guard lock(state.mutex);
-            state.files.erase(key);
-        });
+            const auto entry = state.files.find(key);
+            const bool wanted = entry != state.files.end() && entry->second;
+            if (entry != state.files.end())
+                state.files.erase(entry);
+            return wanted;
+        };
+        auto done = qScopeGuard([&stillWanted] { (void)stillWanted(); });
         const std::shared_ptr<DiskFile> held = weak.lock();
         if (!held || held->isHeld())
             return;   // let go, or held by a save meanwhile
@@ -184,7 +193,9 @@ void keepInBackground(const std::shared_ptr<DiskFile> &file, const DiskFile::Pla
         const QString at = path + QStringLiteral("/1-") + QFileInfo(was.path).fileName();
         if (!link(source, at) && !copyChecked(source, was.identity, at))
             return;
-        held->holdIfStill(was, at, folder);
+        done.dismiss();
+        if (stillWanted())
+            held->holdIfStill(was, at, folder);
     });
 }
 
@@ -257,6 +268,13 @@ void setLinksRefusedForTests(bool refused)
 
 void putBack(const QString &inPackage, DiskFile &file)
 {
+    {
+        // Back before its copy was made: the copy is not wanted.
+        Copying &state = copying();
+        const std::lock_guard lock(state.mutex);
+        if (const auto entry = state.files.find(&file); entry != state.files.end())
+            entry->second = false;
+    }
     if (!file.isHeld())
         return;
     const std::optional<DiskFileIdentity> standing = identityAt(inPackage);
