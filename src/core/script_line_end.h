@@ -11,6 +11,10 @@ namespace tolvex::ScriptLineEnd {
 /// for a script of one line, or one whose first line ends in another break.
 [[nodiscard]] QString of(QStringView script);
 
+/// `of` the script `script` becomes with the `removed` characters at `from` replaced by
+/// `inserted`, read no further into it than its first line end: the edited script is not made.
+[[nodiscard]] QString ofEdited(QStringView script, qsizetype from, qsizetype removed, QStringView inserted);
+
 /// `text`, whose lines end in "\n" alone (Tolvex's own), with each "\n" spelled `lineEnd`.
 [[nodiscard]] QString spelled(QString text, QStringView lineEnd);
 

@@ -2,6 +2,7 @@
 #include "document/atomic_package_save.h"
 
 #include "document/held_files.h"
+#include "document/in_place_package_save.h"
 #include "document/save_scratch_folder.h"
 
 #include <QDir>
@@ -66,6 +67,16 @@ void syncTree(const QString &path, const FileNode &node)
         return;
     for (const auto &[name, child] : node.entries())
         syncTree(path + u'/' + name, child);
+    syncDirectory(path);
+}
+
+/// syncTree for a folder whose tree is known only on disk.
+void syncFoldersBelow(const QString &path)
+{
+    QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        syncDirectory(folders.next());
     syncDirectory(path);
 }
 
@@ -142,6 +153,33 @@ QStringList scratchOwners(const QString &folder)
     return owners;
 }
 
+/// The second half of a save in place: what InPlacePackageSave wrote into `scratch` goes into the
+/// package, what the package no longer holds but a node still does is kept aside, and the rest of
+/// what it no longer holds goes with `scratch`. Says which folders were left as they stand.
+QStringList putInPlace(InPlacePackageSave &inPlace, const FileNode &root, const QString &package,
+                       const QString &scratch)
+{
+    const QString name = QFileInfo(package).fileName();
+    QString old;
+    try {
+        old = inPlace.putInPlace(scratch);
+    } catch (const FileError &error) {
+        removeTree(scratch);
+        throw FileError(QStringLiteral("Could not save \u201c%1\u201d: %2.").arg(name, error.message()));
+    }
+    root.takeDiskFilesFrom(package);
+    HeldFiles::keepStillHeld(package, old);
+    removeTree(scratch);
+    QStringList notes;
+    for (const QString &folder : inPlace.unchangeable()) {
+        notes << QStringLiteral("The folder \u201c%1\u201d in \u201c%2\u201d can\u2019t be changed, so it was left "
+                                "exactly as it stands, with every file in it; the rest of \u201c%2\u201d was saved "
+                                "around it, file by file.")
+                     .arg(folder, name);
+    }
+    return notes;
+}
+
 } // namespace
 
 void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
@@ -196,7 +234,7 @@ void AtomicPackageSave::recoverInterruptedSaves(const QString &folder)
         recoverInterruptedSave(folder + u'/' + name);
 }
 
-void AtomicPackageSave::save(const FileNode &root, const QString &destination)
+QStringList AtomicPackageSave::save(const FileNode &root, const QString &destination)
 {
     const QFileInfo target(destination);
     const QString folder = target.absolutePath();
@@ -221,14 +259,20 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     // The package saved there before goes once the new one stands, and what something still
     // holds of it is moved out first: a folder of it that cannot be changed (made read-only by
     // the writer, or by a program that put it there) would leave it half there, under a hidden
-    // name, with the files still held in it. Such a package is left whole and not saved over.
+    // name, with the files still held in it. A package that cannot be changed at all is left
+    // whole and not saved over; one holding such a folder is saved in place around it.
+    std::optional<InPlacePackageSave> inPlace;
     if (exists(finalPath)) {
         if (const std::optional<LockedFolder> locked = lockedFolderIn(finalPath)) {
-            const QString where = locked->inPackage.isEmpty()
-                ? QString()
-                : QStringLiteral(" for its folder \u201c%1\u201d").arg(locked->inPackage);
-            throw FileError(QStringLiteral("Could not save \u201c%1\u201d: %2%3. The copy saved there before is unchanged.")
-                                .arg(name, systemError(locked->error), where));
+            if (locked->inPackage.isEmpty())
+                throw FileError(QStringLiteral("Could not save \u201c%1\u201d: %2. The copy saved there before is unchanged.")
+                                    .arg(name, systemError(locked->error)));
+            try {
+                inPlace.emplace(root, finalPath);
+            } catch (const FileError &error) {
+                throw FileError(QStringLiteral("Could not save \u201c%1\u201d: %2. The copy saved there before is unchanged.")
+                                    .arg(name, error.message()));
+            }
         }
     }
     const QString scratch = folder + u'/' + SaveScratchFolder::newName(name);
@@ -238,15 +282,23 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
         // Marked at once, so that whatever a save cut short leaves is known as Tolvex's own.
         if (!SaveScratchFolder::mark(scratch))
             throw FileError(QStringLiteral("Could not create a file in %1: %2").arg(scratch, systemError(errno)));
-        // Files the document left on disk in the package being replaced are linked, not copied:
-        // that package goes once the new one stands.
-        const QString replaced = exists(finalPath) ? finalPath : QString();
-        for (const auto &[entryName, entry] : root.entries()) {
-            if (!FileNode::isSafeEntryName(entryName))
-                throw FileError(QStringLiteral("The name \"%1\" in %2 cannot be used as a file name.").arg(entryName, scratch));
-            entry.writeTo(scratch + u'/' + entryName, replaced);
+        if (inPlace) {
+            inPlace->writeInto(scratch);
+        } else {
+            // Files the document left on disk in the package being replaced are linked, not
+            // copied: that package goes once the new one stands.
+            const QString replaced = exists(finalPath) ? finalPath : QString();
+            for (const auto &[entryName, entry] : root.entries()) {
+                if (!FileNode::isSafeEntryName(entryName))
+                    throw FileError(
+                        QStringLiteral("The name \"%1\" in %2 cannot be used as a file name.").arg(entryName, scratch));
+                entry.writeTo(scratch + u'/' + entryName, replaced);
+            }
         }
-        syncTree(scratch, root);
+        if (inPlace)
+            syncFoldersBelow(scratch);
+        else
+            syncTree(scratch, root);
     } catch (const FileError &error) {
         removeTree(scratch);
         // Said of the document, not of the hidden copy the save was writing, which the person
@@ -263,6 +315,9 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
         throw;
     }
 
+    if (inPlace)
+        return putInPlace(*inPlace, root, finalPath, scratch);
+
     if (!exists(finalPath)) {
         if (const int error = renameFile(scratch, finalPath)) {
             removeTree(scratch);
@@ -271,7 +326,7 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
         SaveScratchFolder::unmark(finalPath);
         syncDirectory(folder);
         root.takeDiskFilesFrom(finalPath);
-        return;
+        return {};
     }
 
     // The package being replaced is marked too: whichever of the two a swap cut short leaves
@@ -304,6 +359,7 @@ void AtomicPackageSave::save(const FileNode &root, const QString &destination)
     root.takeDiskFilesFrom(finalPath);
     HeldFiles::keepStillHeld(finalPath, scratch);
     removeTree(scratch);   // now the previous package
+    return {};
 }
 
 } // namespace tolvex

@@ -4,6 +4,7 @@
 #include "document/file_node.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tolvex {
 
@@ -16,7 +17,14 @@ public:
     /// it was and removes the scratch folder; a crash leaves at most that hidden folder, never a
     /// half-written package. Files of `root` left on disk are taken from the new package from
     /// then on (FileNode::takeDiskFilesFrom). Throws FileError.
-    static void save(const FileNode &root, const QString &destination);
+    ///
+    /// A package that holds a folder this process may not change (read-only, another program's)
+    /// cannot be taken apart, so it is saved in place instead (InPlacePackageSave): each entry
+    /// that differs is written whole beside it and renamed into place, and that folder is left
+    /// exactly as it stands. Refused, the package unchanged, when something has to change in such
+    /// a folder, or when the package itself cannot be changed. Returns one sentence, fit to show,
+    /// for each folder a save left as it stands; nothing for a save that swapped in a new package.
+    static QStringList save(const FileNode &root, const QString &destination);
 
     /// Tidies what an interrupted save of `destination` left in its folder, as every open and
     /// save does first. Where the folder has no atomic exchange, a save moves the old package

@@ -517,6 +517,7 @@ void DiskFile::moveTo(const QString &path)
     const std::lock_guard lock(m_mutex);
     m_place = {path, DiskFileIdentity::of(info)};
     released = std::move(m_keeper);
+    m_identityBeforeHeld.reset();
 }
 
 void DiskFile::followTo(const QString &path)
@@ -530,6 +531,28 @@ void DiskFile::holdAt(const QString &path, std::shared_ptr<const void> keeper)
     const std::lock_guard lock(m_mutex);
     m_place.path = path;
     m_keeper = std::move(keeper);
+    m_identityBeforeHeld.reset();
+}
+
+bool DiskFile::holdIfStill(const Place &was, const QString &path, std::shared_ptr<const void> keeper)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const std::lock_guard lock(m_mutex);
+    if (m_keeper || m_place.path != was.path || !(m_place.identity == was.identity))
+        return false;
+    // The same bytes under another identity: the fingerprint taken of them holds.
+    m_identityBeforeHeld = m_place.identity;
+    m_place = {path, DiskFileIdentity::of(info)};
+    m_keeper = std::move(keeper);
+    return true;
+}
+
+DiskFileIdentity DiskFile::identityBeforeHeld() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_identityBeforeHeld.value_or(m_place.identity);
 }
 
 bool DiskFile::isHeld() const

@@ -126,6 +126,14 @@ public:
     /// True while the file stands where holdAt put it: Tolvex's own copy, which nothing else
     /// writes, so a save may link it into a package rather than copy it.
     [[nodiscard]] bool isHeld() const;
+    /// The file, as it stood at `was`, has its bytes at `path` too (a link or a copy made there
+    /// off the window's thread, in a folder Tolvex keeps that `keeper` holds): it is held there
+    /// from now on, as holdAt holds it, taken as the file that stands at `path`. False, nothing
+    /// changed, when the file was moved or held meanwhile (a save took it out of the package's way).
+    bool holdIfStill(const Place &was, const QString &path, std::shared_ptr<const void> keeper);
+    /// What the file was where it stood before holdIfStill held a copy of it: that file, if it still
+    /// stands untouched, holds the same bytes. The identity itself for a file held otherwise.
+    [[nodiscard]] DiskFileIdentity identityBeforeHeld() const;
 
 private:
     /// The fingerprint of the file as `identity` says it was, taken on this thread; nothing when
@@ -151,6 +159,8 @@ private:
     quint64 m_generation = 0;
     /// The folder the file is held in while holdAt put it there.
     std::shared_ptr<const void> m_keeper;
+    /// What the file was before holdIfStill held it as a copy; nothing otherwise.
+    std::optional<DiskFileIdentity> m_identityBeforeHeld;
 };
 
 } // namespace tolvex

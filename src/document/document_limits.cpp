@@ -227,14 +227,16 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, const Sc
                                                    qsizetype removed, QStringView inserted, const QString &documentName,
                                                    const std::optional<ScriptCounts> &counts,
                                                    std::optional<ScriptCounts> *recounted, ScriptMeasure *measured,
-                                                   std::optional<ScriptCounts> *ceiling)
+                                                   std::optional<ScriptCounts> *ceiling, std::optional<qint64> besideAfter)
 {
     // A keystroke puts in a character or two; text put in beyond that (a paste, a drop) may
     // bring any number of headings, cues and notes.
     constexpr qsizetype keystroke = 8;
     from = std::clamp<qsizetype>(from, 0, body.size());
     removed = std::clamp<qsizetype>(removed, 0, body.size() - from);
-    const ScriptMeasure after = standing.edited(body, from, removed, inserted);
+    ScriptMeasure after = standing.edited(body, from, removed, inserted);
+    if (besideAfter)
+        after = after.besideBody(*besideAfter);
     if (measured)
         *measured = after;
     if (auto problem = measureProblem(after, documentName, &standing))

@@ -88,12 +88,15 @@ enum class Reach {
 /// or its lines were, `recounted` (if given) takes those counts: no fewer than it holds.
 /// `ceiling`, when given and holding the lines' ceiling of `body` (ScriptCounts::ceiling), is
 /// carried to the script the edit leaves, read from the lines around the edit alone; a mark is
-/// then judged by it without reading every line of the script again.
+/// then judged by it without reading every line of the script again. `besideAfter`, when given,
+/// is the bytes beside the body the edit leaves (bytesBesideBody): an edit of the body's first
+/// line end spells its title block and the blank line under it anew.
 [[nodiscard]] std::optional<QString> editProblem(const QString &body, const ScriptMeasure &standing, qsizetype from,
                                                  qsizetype removed, QStringView inserted, const QString &documentName,
                                                  const std::optional<ScriptCounts> &counts = std::nullopt,
                                                  std::optional<ScriptCounts> *recounted = nullptr,
                                                  ScriptMeasure *measured = nullptr,
-                                                 std::optional<ScriptCounts> *ceiling = nullptr);
+                                                 std::optional<ScriptCounts> *ceiling = nullptr,
+                                                 std::optional<qint64> besideAfter = std::nullopt);
 
 } // namespace tolvex::DocumentLimits

@@ -15,10 +15,10 @@ void DocumentSave::checkOpensAgain(const TolvexDocument &document, const FileNod
                             *problem + QStringLiteral(" The copy on disk is as it was."));
 }
 
-void DocumentSave::save(const TolvexDocument &document, const FileNode &package, const QString &path)
+QStringList DocumentSave::save(const TolvexDocument &document, const FileNode &package, const QString &path)
 {
     checkOpensAgain(document, package, QFileInfo(path).fileName());
-    AtomicPackageSave::save(package, path);
+    return AtomicPackageSave::save(package, path);
 }
 
 } // namespace tolvex

@@ -5,6 +5,7 @@
 #include "document/tolvex_document.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tolvex::DocumentSave {
 
@@ -15,7 +16,7 @@ namespace tolvex::DocumentSave {
 void checkOpensAgain(const TolvexDocument &document, const FileNode &package, const QString &name);
 
 /// TolvexDocument::save(path) of `package`, the package fileNode() made of `document` for it:
-/// not made again.
-void save(const TolvexDocument &document, const FileNode &package, const QString &path);
+/// not made again. Returns what AtomicPackageSave::save tells of folders left as they stand.
+QStringList save(const TolvexDocument &document, const FileNode &package, const QString &path);
 
 } // namespace tolvex::DocumentSave

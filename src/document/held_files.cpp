@@ -9,9 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +82,123 @@ std::optional<DiskFileIdentity> identityAt(const QString &path)
     return DiskFileIdentity::of(info);
 }
 
+std::atomic<bool> linksRefused{false};
+
+bool link(const QString &from, const QString &to)
+{
+    if (linksRefused.load())
+        return false;
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+/// One copy at a time: two large materials removed together are not read side by side off the
+/// same disk.
+QThreadPool &copies()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)once;
+    return pool;
+}
+
+/// The files a copy is being made of, so that a file is copied once however often it is let go,
+/// each with whether it is still wanted: one put back meanwhile (an Undo) is not held at its copy.
+struct Copying
+{
+    std::mutex mutex;
+    std::unordered_map<const DiskFile *, bool> files;
+};
+Copying &copying()
+{
+    static Copying state;
+    return state;
+}
+
+/// Copies the regular file at `from`, as long as it is the file `identity` says, to `to` through
+/// QSaveFile; false, nothing left at `to`, when it cannot or the file changed meanwhile.
+bool copyChecked(const QString &from, const DiskFileIdentity &identity, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    struct stat info {};
+    if (::fstat(source.handle(), &info) != 0 || DiskFileIdentity::of(info) != identity)
+        return false;
+    QSaveFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    for (qint64 left = identity.size; left > 0;) {
+        const qint64 read = source.read(piece.data(), std::min<qint64>(piece.size(), left));
+        if (read <= 0 || copy.write(piece.constData(), read) != read) {
+            copy.cancelWriting();
+            return false;
+        }
+        left -= read;
+    }
+    // Rewritten while it was read, it is not the file the document holds.
+    if (::fstat(source.handle(), &info) != 0 || DiskFileIdentity::of(info) != identity) {
+        copy.cancelWriting();
+        return false;
+    }
+    return copy.commit();
+}
+
+/// holdAside where no link could be made at once: the file is found (where its package went, when
+/// `packageIdentity` is given and it is not where it was), linked or copied into a held folder
+/// beside its package, and held there, unless a save or an Undo moved it meanwhile.
+void keepInBackground(const std::shared_ptr<DiskFile> &file, const DiskFile::Place &was, const QString &root,
+                      const std::optional<FolderIdentity> &packageIdentity)
+{
+    {
+        Copying &state = copying();
+        const std::lock_guard lock(state.mutex);
+        const auto [entry, added] = state.files.try_emplace(file.get(), true);
+        entry->second = true;
+        if (!added)
+            return;
+    }
+    copies().start([weak = std::weak_ptr<DiskFile>(file), key = file.get(), was, root, packageIdentity] {
+        // Taken out whatever happens; answers whether the copy is still wanted.
+        const auto stillWanted = [key] {
+            Copying &state = copying();
+            const std::lock_guard lock(state.mutex);
+            const auto entry = state.files.find(key);
+            const bool wanted = entry != state.files.end() && entry->second;
+            if (entry != state.files.end())
+                state.files.erase(entry);
+            return wanted;
+        };
+        auto done = qScopeGuard([&stillWanted] { (void)stillWanted(); });
+        const std::shared_ptr<DiskFile> held = weak.lock();
+        if (!held || held->isHeld())
+            return;   // let go, or held by a save meanwhile
+        QString packageNow = root;
+        if (identityAt(was.path) != was.identity) {
+            const std::optional<QString> now = packageIdentity ? FollowedFolder::find(root, *packageIdentity)
+                                                               : std::nullopt;
+            if (!now || *now == root || identityAt(*now + was.path.mid(root.size())) != was.identity)
+                return;
+            packageNow = *now;
+        }
+        const QString source = packageNow + was.path.mid(root.size());
+        const QFileInfo package(packageNow);
+        const QString path = package.absolutePath() + u'/' + SaveScratchFolder::newHeldName(package.fileName());
+        if (!makeHeldFolder(path))
+            return;
+        auto folder = std::make_shared<Folder>(path);
+        const QString at = path + QStringLiteral("/1-") + QFileInfo(was.path).fileName();
+        if (!link(source, at) && !copyChecked(source, was.identity, at))
+            return;
+        done.dismiss();
+        if (stillWanted())
+            held->holdIfStill(was, at, folder);
+    });
+}
+
 } // namespace
 
 void keepStillHeld(const QString &packagePath, const QString &replaced)
@@ -105,28 +229,56 @@ void keepStillHeld(const QString &packagePath, const QString &replaced)
     }
 }
 
-void holdAside(const QString &packagePath, DiskFile &file)
+void holdAside(const QString &packagePath, DiskFile &file, const std::optional<FolderIdentity> &packageIdentity)
 {
     if (file.isHeld())
         return;
     const QFileInfo package(packagePath);
     const QString root = package.absoluteFilePath();
     const DiskFile::Place place = file.place();
-    if (!place.path.startsWith(root + u'/') || identityAt(place.path) != place.identity)
+    if (!place.path.startsWith(root + u'/'))
         return;
-    const QString path = package.absolutePath() + u'/' + SaveScratchFolder::newHeldName(package.fileName());
-    if (!makeHeldFolder(path))
-        return;
-    auto folder = std::make_shared<Folder>(path);
-    const QString held = path + QStringLiteral("/1-") + QFileInfo(place.path).fileName();
-    if (::link(QFile::encodeName(place.path).constData(), QFile::encodeName(held).constData()) != 0)
-        return;   // the folder goes with `folder`
-    file.holdAt(held, folder);
+    if (identityAt(place.path) == place.identity) {
+        const QString path = package.absolutePath() + u'/' + SaveScratchFolder::newHeldName(package.fileName());
+        if (!makeHeldFolder(path))
+            return;
+        auto folder = std::make_shared<Folder>(path);
+        const QString held = path + QStringLiteral("/1-") + QFileInfo(place.path).fileName();
+        if (link(place.path, held)) {
+            file.holdAt(held, folder);
+            return;
+        }
+        // The folder goes with `folder`; the copy makes its own.
+    } else if (!packageIdentity) {
+        return;   // changed or gone: nothing of it to keep
+    }
+    if (const std::shared_ptr<DiskFile> shared = file.weak_from_this().lock())
+        keepInBackground(shared, place, root, packageIdentity);
+}
+
+void waitForCopies()
+{
+    copies().waitForDone();
+}
+
+void setLinksRefusedForTests(bool refused)
+{
+    linksRefused.store(refused);
 }
 
 void putBack(const QString &inPackage, DiskFile &file)
 {
-    if (file.isHeld() && identityAt(inPackage) == file.identity())
+    {
+        // Back before its copy was made: the copy is not wanted.
+        Copying &state = copying();
+        const std::lock_guard lock(state.mutex);
+        if (const auto entry = state.files.find(&file); entry != state.files.end())
+            entry->second = false;
+    }
+    if (!file.isHeld())
+        return;
+    const std::optional<DiskFileIdentity> standing = identityAt(inPackage);
+    if (standing == file.identity() || standing == file.identityBeforeHeld())
         file.moveTo(inPackage);
 }
 

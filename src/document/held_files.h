@@ -3,7 +3,11 @@
 // them with that package.
 #pragma once
 
+#include "document/followed_folder.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace tolvex {
 class DiskFile;
@@ -24,13 +28,25 @@ void keepStillHeld(const QString &packagePath, const QString &replaced);
 /// removed material an Undo may bring back): it is linked into a held folder beside the package
 /// and looked for there from then on, so that another program saving a file under its name in the
 /// package, or a save, takes nothing of its bytes. The folder goes when nothing holds the file
-/// any longer. Nothing is done where the file system takes no links, or when the file is no
-/// longer the one read. Makes a folder and a link: no bytes are copied.
-void holdAside(const QString &packagePath, DiskFile &file);
+/// any longer. Where the file system takes no links (FAT, exFAT), its bytes are copied there
+/// instead; where the package was moved since the file was read, it is looked for where
+/// `packageIdentity`, the package's folder, stands now, and linked or copied beside it there.
+/// Both run on a thread of their own, one copy at a time, the window waiting for neither: until
+/// one is done the file is looked for where it was, as before. Nothing is done when the file is
+/// no longer the one read.
+void holdAside(const QString &packagePath, DiskFile &file,
+               const std::optional<FolderIdentity> &packageIdentity = std::nullopt);
+
+/// Waits until every copy holdAside started has been made or given up.
+void waitForCopies();
+
+/// Makes every link holdAside asks for fail, as a drive without hard links does: for tests.
+void setLinksRefusedForTests(bool refused);
 
 /// The file `file`, held aside by holdAside, is back in the document while the package still
-/// holds it, untouched, at `inPackage`: it is looked for there again and held aside no longer,
-/// as if it had never gone (a recovery copy then names it there rather than keep its bytes).
+/// holds it, untouched, at `inPackage` (the file itself, or the one its held copy was made of): it
+/// is looked for there again and held aside no longer, as if it had never gone (a recovery copy
+/// then names it there rather than keep its bytes).
 void putBack(const QString &inPackage, DiskFile &file);
 
 /// Removes the held folders of the package `packageName` in `folder` that nothing holds any

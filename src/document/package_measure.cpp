@@ -1,6 +1,7 @@
 #include "document/package_measure.h"
 
 #include "core/json_coding.h"
+#include "core/script_line_end.h"
 #include "document/package_format.h"
 #include "document/record_bytes.h"
 #include "document/record_file_measure.h"
@@ -195,9 +196,17 @@ void PackageMeasure::total(const TolvexDocument &document)
                 m_sideFiles.emplace(name, node.size());
         }
     }
-    // A body goes after a blank line below the title block (package::composeScript).
-    const bool apart = !document.titlePage.isEmpty() && !document.text.isEmpty();
-    m_scriptBytes = beside + (apart ? 2 : 0) + m_bodyBytes;
+    // A body goes after a blank line below the title block (package::composeScript), and both
+    // end their lines as the body's first line does: the block written above, over no body,
+    // ends them in "\n".
+    qint64 besideBody = beside;
+    if (!document.titlePage.isEmpty() && !document.text.isEmpty()) {
+        const QString lineEnd = ScriptLineEnd::of(document.text);
+        if (lineEnd != u"\n")
+            besideBody = package::titleBlock(document.titlePage, document.titleBlockAsRead, lineEnd).toUtf8().size();
+        besideBody += 2 * lineEnd.size();
+    }
+    m_scriptBytes = besideBody + m_bodyBytes;
     m_bytes += m_scriptBytes - beside;
     // The profiles and the shots have their file even when there are none; the others only when
     // there are some.

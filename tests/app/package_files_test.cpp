@@ -20,6 +20,7 @@
 #include "document/disk_file.h"
 #include "document/file_limits.h"
 #include "document/followed_folder.h"
+#include "document/held_files.h"
 #include "document/holder_mark.h"
 #include "document/tolvex_document.h"
 
@@ -617,7 +618,8 @@ TEST_F(PackageFilesTest, ARemovalUndoneAndRedoneAcrossSavesLeavesThePackageAsThe
 // material's file in it: the save said nothing, and the material the Undo brought back was saved
 // as removed by another program, its bytes gone with the leftover at the next save. Such a
 // package is not saved over: the save says why, the edits wait, and once the folders can be
-// written again the save holds everything and leaves nothing beside the package.
+// written again the save holds everything and leaves nothing beside the package. A read-only
+// folder in which nothing has to change is saved around instead, and the save says it stays so.
 TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialForItsUndo)
 {
     const QByteArray picture = largePicture();
@@ -627,11 +629,12 @@ TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialF
         const char *locked;   ///< in the package; empty for the package itself
         bool below;           ///< the folders below it too
         bool savedFirst;      ///< the removal saved before the folders were made read-only
+        bool savedAround;     ///< nothing has to change in the folder: the rest is saved around it
     } cases[] = {
-        {"the whole package, the removal unsaved", "", true, false},
-        {"the whole package, the removal saved", "", true, true},
-        {"its assets folder, the removal unsaved", "Document.textbundle/assets", false, false},
-        {"its assets folder, the removal saved", "Document.textbundle/assets", false, true},
+        {"the whole package, the removal unsaved", "", true, false, false},
+        {"the whole package, the removal saved", "", true, true, false},
+        {"its assets folder, the removal unsaved", "Document.textbundle/assets", false, false, false},
+        {"its assets folder, the removal saved", "Document.textbundle/assets", false, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -660,11 +663,21 @@ TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialF
             GTEST_SKIP() << "this process can change a read-only folder here";
         typeAtTheEnd(window, QStringLiteral("Rain."));
         save();
-        EXPECT_TRUE(said().contains(QStringLiteral("Could not save"))) << said().toStdString();
-        EXPECT_TRUE(said().contains(QStringLiteral("The copy saved there before is unchanged."))) << said().toStdString();
-        EXPECT_TRUE(document->isModified());
+        if (c.savedAround) {
+            EXPECT_TRUE(said().contains(QStringLiteral("The folder \u201c%1\u201d in \u201cFilm.qndl\u201d can\u2019t be changed")
+                                            .arg(QString::fromUtf8(c.locked))))
+                << said().toStdString();
+            EXPECT_FALSE(said().contains(QStringLiteral("Could not save"))) << said().toStdString();
+            EXPECT_FALSE(document->isModified());
+            EXPECT_TRUE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
+        } else {
+            EXPECT_TRUE(said().contains(QStringLiteral("Could not save"))) << said().toStdString();
+            EXPECT_TRUE(said().contains(QStringLiteral("The copy saved there before is unchanged.")))
+                << said().toStdString();
+            EXPECT_TRUE(document->isModified());
+            EXPECT_FALSE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
+        }
         EXPECT_EQ(listing(folder.path()), besideBefore);
-        EXPECT_FALSE(TolvexDocument::open(path).text.contains(QStringLiteral("Rain.")));
 
         ASSERT_NE(panel->undoBanner(), nullptr);
         panel->undoBanner()->undoButton()->click();
@@ -681,6 +694,100 @@ TEST_F(PackageFilesTest, AReadOnlyPackageIsNotSavedOverAndKeepsARemovedMaterialF
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(listing(folder.path()), QStringList{QStringLiteral("Film.qndl")});
+    }
+}
+
+// The bytes of a large material kept beside the package while its removal can be undone, linked
+// or, on a drive without hard links, copied, are kept exactly as long as that: an Undo before a
+// save puts the material back in its package and they go; a close lets the removal go and they
+// go; a Save As elsewhere keeps them for the Undo, which brings the material back into the copy.
+// Nothing of them is left behind, and nothing of the writer's is lost on the way.
+TEST_F(PackageFilesTest, WhatIsKeptBesideThePackageForAnUndoGoesOnceNothingCanBringItBack)
+{
+    const QByteArray picture = largePicture();
+    enum class End { undoBeforeASave, closedUnsaved, savedElsewhereUndoneSaved, savedUndoneSaved };
+    const struct
+    {
+        const char *label;
+        bool linksRefused;
+        End end;
+    } cases[] = {
+        {"Undo before a save", false, End::undoBeforeASave},
+        {"Undo before a save, without hard links", true, End::undoBeforeASave},
+        {"closed without saving", false, End::closedUnsaved},
+        {"closed without saving, without hard links", true, End::closedUnsaved},
+        {"saved elsewhere, undone, saved", false, End::savedElsewhereUndoneSaved},
+        {"saved elsewhere, undone, saved, without hard links", true, End::savedElsewhereUndoneSaved},
+        {"saved, undone, saved, without hard links", true, End::savedUndoneSaved},
+    };
+    const QString name = QStringLiteral("still.png");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        HeldFiles::setLinksRefusedForTests(c.linksRefused);
+        const auto linksAgain = qScopeGuard([] { HeldFiles::setLinksRefusedForTests(false); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
+        value.assetFiles[name] = FileNode::file(picture, name);
+        value.attachments.items.push_back(testing::materialRecord(name));
+        value.save(path);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        materials(window)->setUndoWindow(60000);
+        DiskFile::waitForFingerprints();
+
+        removeConfirmed(window, document->value().attachments.items[0].id);
+        HeldFiles::waitForCopies();
+        EXPECT_EQ(listing(folder.path()).filter(QStringLiteral(".Film.qndl.held-")).size(), 1);
+        const auto undo = [&] {
+            CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(document->value().attachments.items.size(), 1u);
+        };
+        QString savedAt = path;
+        switch (c.end) {
+        case End::undoBeforeASave:
+            undo();
+            EXPECT_EQ(listing(folder.path()), QStringList{QStringLiteral("Film.qndl")});
+            save();
+            break;
+        case End::closedUnsaved:
+            break;
+        case End::savedElsewhereUndoneSaved:
+            savedAt = folder.filePath(QStringLiteral("Elsewhere/Copy.qndl"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(savedAt).path()));
+            prompts.saveLocations.push_back(savedAt);
+            ASSERT_TRUE(controller.saveAs(document)) << said().toStdString();
+            undo();
+            save();
+            break;
+        case End::savedUndoneSaved:
+            save();
+            undo();
+            save();
+            break;
+        }
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        if (c.end != End::closedUnsaved) {
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(fileBytes(savedAt + QStringLiteral("/Document.textbundle/assets/") + name), picture);
+            EXPECT_EQ(reopenedMaterial(savedAt, name), picture);
+        }
+        // Closed, the removal (when it was not saved) let go of.
+        prompts.saveChoices = {UserPrompts::SaveChoice::discard};
+        window->close();
+        WAIT_FOR_TRUE(!controller.documents().contains(document), 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HeldFiles::waitForCopies();
+        QStringList expected{QStringLiteral("Film.qndl")};
+        if (savedAt != path)
+            expected.prepend(QStringLiteral("Elsewhere"));
+        EXPECT_EQ(listing(folder.path()), expected);
+        // The package the removal was never saved in holds the material as it did.
+        EXPECT_EQ(reopenedMaterial(path, name), picture);
     }
 }
 
@@ -1490,7 +1597,9 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutALinkGoesBesi
 // bytes lost (a large material's for good: its file in the package was the only copy); a save
 // before the Undo deleted the other program's file without a word. The other program's file is
 // kept as it stands, and the material brought back keeps its bytes and its name, the other
-// program's file beside it, said once, as when the removal had been saved first.
+// program's file beside it, said once, as when the removal had been saved first. So too on a drive
+// without hard links, and in a package moved before the removal, where nothing of a large
+// material's bytes was kept aside and the other program's file took its only copy.
 TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsItsBytes)
 {
     enum class Undo { editMenu, toast };
@@ -1501,6 +1610,8 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
         Undo undo;
         bool savedBeforeTheFile;   ///< the removal saved before the other program's file came
         bool savedBeforeTheUndo;   ///< the removal and the other program's file saved before the Undo
+        bool linksRefused = false;   ///< on a drive without hard links (FAT, exFAT)
+        bool movedFirst = false;     ///< the package moved by a file manager before the removal
     } cases[] = {
         {"a note, the removal unsaved, the toast's Undo", "the writer's notes", Undo::toast, false, false},
         {"a note, the removal unsaved, Edit > Undo", "the writer's notes", Undo::editMenu, false, false},
@@ -1514,6 +1625,14 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
          QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, true, false},
         {"a large material, the file saved with the removal, the toast's Undo",
          QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, false, true},
+        {"a large material without hard links, the removal unsaved, Edit > Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::editMenu, false, false, true},
+        {"a large material without hard links, the file saved with the removal, the toast's Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::toast, false, true, true},
+        {"a large material in a package moved before the removal, the removal unsaved, Edit > Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::editMenu, false, false, false, true},
+        {"a large material in a package moved before the removal, the file saved with the removal, Edit > Undo",
+         QByteArray(FileLimits::maximumHeldCarriedFileSize + 10, 'm'), Undo::editMenu, false, true, false, true},
     };
     const QByteArray others("another program's export");
     const QString name = QStringLiteral("notes.md");
@@ -1522,21 +1641,28 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
         prompts.errors.clear();
         prompts.errorDetails.clear();
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString opened = folder.filePath(QStringLiteral("Film.qndl"));
+        const QString path = c.movedFirst ? folder.filePath(QStringLiteral("Moved/Film.qndl")) : opened;
         const QString assets = path + QStringLiteral("/Document.textbundle/assets/");
+        HeldFiles::setLinksRefusedForTests(c.linksRefused);
+        const auto linksAgain = qScopeGuard([] { HeldFiles::setLinksRefusedForTests(false); });
         TolvexDocument value = TolvexDocument::fromText(QStringLiteral("INT. DOCK - NIGHT\n\nWaves.\n"));
         value.assetFiles[name] = FileNode::file(c.writers, name);
         value.attachments.items.push_back(testing::materialRecord(name));
-        value.save(path);
-        DocumentWindow *window = openWindow(path);
+        value.save(opened);
+        DocumentWindow *window = openWindow(opened);
         ASSERT_NE(window, nullptr);
         Document *document = window->document();
         MaterialsPanel *panel = materials(window);
         ASSERT_NE(panel, nullptr);
         panel->setUndoWindow(60000);
         DiskFile::waitForFingerprints();
+        if (c.movedFirst)
+            ASSERT_TRUE(moveFolder(opened, path));
 
         removeConfirmed(window, document->value().attachments.items[0].id);
+        // Its bytes are kept aside off the window's thread.
+        HeldFiles::waitForCopies();
         if (c.savedBeforeTheFile)
             save();
         // Written beside and renamed over the name, as a program saving an export does.
@@ -1592,7 +1718,8 @@ TEST_F(PackageFilesTest, AMaterialBroughtBackWhereAnotherProgramPutAFileKeepsIts
 // another program then replaced, and the removal undone: the save said both that the material
 // brought back was saved with its own bytes, the other program's file kept beside it, and that
 // the material was saved as the other program left it, which is what it did: its bytes had no
-// other copy. The save says what it did, once.
+// other copy. The save says what it did, once. (Nothing of them could be kept beside the package
+// here: the folder it was moved into took no new entry while the removal was made.)
 TEST_F(PackageFilesTest, AMaterialWhoseOnlyFileWasReplacedWhileItWasRemovedIsToldAsItIsSaved)
 {
     const QByteArray clip(FileLimits::maximumHeldCarriedFileSize + 10, 'm');
@@ -1610,12 +1737,17 @@ TEST_F(PackageFilesTest, AMaterialWhoseOnlyFileWasReplacedWhileItWasRemovedIsTol
 
     const QString moved = folder.filePath(QStringLiteral("Archive/Film.qndl"));
     ASSERT_TRUE(moveFolder(path, moved));
+    testing::ReadOnlyFolders readOnly;
+    if (!readOnly.lock(QFileInfo(moved).path(), false))
+        GTEST_SKIP() << "this process can change a read-only folder here";
     removeConfirmed(window, document->value().attachments.items[0].id);
+    HeldFiles::waitForCopies();
     const QString assets = moved + QStringLiteral("/Document.textbundle/assets/");
     writeBytes(assets + QStringLiteral("clip.export"), others);
     ASSERT_EQ(std::rename(QFile::encodeName(assets + QStringLiteral("clip.export")).constData(),
                           QFile::encodeName(assets + QStringLiteral("clip.mov")).constData()),
               0);
+    readOnly.release();
     ASSERT_NE(panel->undoBanner(), nullptr);
     panel->undoBanner()->undoButton()->click();
     QCoreApplication::processEvents();

@@ -4,13 +4,17 @@
 #include "document/save_scratch_folder.h"
 #include "document/tolvex_document.h"
 
+#include "read_only_folders.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -413,4 +417,149 @@ TEST(AtomicPackageSave, AFileStillHeldThatTheNewPackageLeavesOutIsKeptUntilLetGo
     FileNode::readFrom(scratch.filePath(heldFolder)).writeTo(scratch.filePath(QStringLiteral(".Script.qndl.held-0123456789ab")));
     AtomicPackageSave::save(package("sixth", 0), destination);
     EXPECT_EQ(folderListing(scratch.path()), QStringList({heldFolder, QStringLiteral("Script.qndl")}));
+}
+
+namespace {
+
+/// Every entry below `folder` with what tells it apart on disk: its inode, mode, size and times.
+/// Equal before and after a save when the save left everything there as it stood.
+QStringList diskFacts(const QString &folder)
+{
+    QStringList facts;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    QStringList paths{folder};
+    while (entries.hasNext())
+        paths << entries.next();
+    for (const QString &path : paths) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        facts << QStringLiteral("%1 %2 %3 %4 %5.%6")
+                     .arg(path.mid(folder.size()))
+                     .arg(info.st_ino)
+                     .arg(info.st_mode, 0, 8)
+                     .arg(info.st_size)
+                     .arg(info.st_mtim.tv_sec)
+                     .arg(info.st_mtim.tv_nsec);
+    }
+    facts.sort();
+    return facts;
+}
+
+} // namespace
+
+// Regression: a package holding a folder that could not be changed (made read-only by the writer
+// or put there read-only by another program) refused every save, so the writer could not save
+// the script at all. It is saved around that folder, which stays exactly as it stood, with every
+// file in it; only a change that has to be made inside such a folder refuses the save, naming it,
+// and leaves the package as it was.
+TEST(AtomicPackageSave, AFolderThatCannotBeChangedIsSavedAround)
+{
+    const QString bundle = QStringLiteral("Document.textbundle");
+    const QString assets = QStringLiteral("Document.textbundle/assets");
+    const QString storyboards = QStringLiteral("Storyboards");
+    const QByteArray clip(3 * 1024 * 1024, 'c');
+    const auto firstPackage = [&] {
+        FileNode tree = package("FADE IN:", 2);
+        FileNode boards;
+        boards.setEntry(QStringLiteral("board-1.txt"), FileNode::file("a boat"));
+        FileNode inner;
+        inner.setEntry(QStringLiteral("board-2.txt"), FileNode::file("a dock"));
+        boards.setEntry(QStringLiteral("more"), inner);
+        tree.setEntry(storyboards, boards);
+        tree.mutableEntry(bundle)->mutableEntry(QStringLiteral("assets"))->setEntry(QStringLiteral("clip.mov"),
+                                                                                    FileNode::file(clip));
+        return tree;
+    };
+    const struct
+    {
+        const char *label;
+        QString locked;
+        std::function<void(FileNode &)> change;
+        QString refusedFor;   ///< empty when the save goes through
+        bool clipLeftOut = false;
+    } cases[] = {
+        {"another program's folder, the script typed in", storyboards,
+         [&](FileNode &tree) {
+             tree.mutableEntry(bundle)->setEntry(QStringLiteral("text.md"), FileNode::file("FADE IN: Rain."));
+         },
+         {}, true},
+        {"another program's folder, a material added and one removed", storyboards,
+         [&](FileNode &tree) {
+             FileNode &folder = *tree.mutableEntry(bundle)->mutableEntry(QStringLiteral("assets"));
+             folder.removeEntry(QStringLiteral("asset-000.bin"));
+             folder.setEntry(QStringLiteral("poster.png"), FileNode::file("a poster"));
+         },
+         {}, true},
+        {"the assets folder, only the script typed in", assets,
+         [&](FileNode &tree) {
+             tree.mutableEntry(bundle)->setEntry(QStringLiteral("text.md"), FileNode::file("FADE IN: Rain."));
+         },
+         {}},
+        {"the assets folder, a material removed", assets,
+         [&](FileNode &tree) {
+             tree.mutableEntry(bundle)->mutableEntry(QStringLiteral("assets"))->removeEntry(QStringLiteral("asset-000.bin"));
+             tree.mutableEntry(bundle)->setEntry(QStringLiteral("text.md"), FileNode::file("FADE IN: Rain."));
+         },
+         assets},
+        {"the assets folder, a material added", assets,
+         [&](FileNode &tree) {
+             tree.mutableEntry(bundle)->mutableEntry(QStringLiteral("assets"))->setEntry(QStringLiteral("poster.png"),
+                                                                                         FileNode::file("a poster"));
+         },
+         assets},
+        {"the bundle, the script typed in", bundle,
+         [&](FileNode &tree) {
+             tree.mutableEntry(bundle)->setEntry(QStringLiteral("text.md"), FileNode::file("FADE IN: Rain."));
+         },
+         bundle},
+        {"a folder inside another program's, which the tree leaves out", storyboards + QStringLiteral("/more"),
+         [&](FileNode &tree) { tree.removeEntry(storyboards); }, storyboards + QStringLiteral("/more")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Script.qndl"));
+        const FileNode first = firstPackage();
+        AtomicPackageSave::save(first, path);
+        // The large material is held by a node as an open holds it, as an Undo of its removal does.
+        const FileNode held = FileNode::lookedAt(path + QStringLiteral("/Document.textbundle/assets/clip.mov"));
+        FileNode second = firstPackage();
+        if (c.clipLeftOut)
+            second.mutableEntry(bundle)->mutableEntry(QStringLiteral("assets"))->removeEntry(QStringLiteral("clip.mov"));
+        c.change(second);
+
+        tolvex::testing::ReadOnlyFolders readOnly;
+        if (!readOnly.lock(path + u'/' + c.locked, false))
+            GTEST_SKIP() << "this process can change a read-only folder here";
+        const QStringList lockedBefore = diskFacts(path + u'/' + c.locked);
+        const QStringList packageBefore = diskFacts(path);
+
+        QStringList notes;
+        QString refusal;
+        try {
+            notes = AtomicPackageSave::save(second, path);
+        } catch (const FileError &error) {
+            refusal = error.message();
+        }
+
+        EXPECT_EQ(diskFacts(path + u'/' + c.locked), lockedBefore);
+        EXPECT_EQ(folderListing(folder.path()).filter(QStringLiteral(".saving-")), QStringList());
+        if (!c.refusedFor.isEmpty()) {
+            EXPECT_TRUE(refusal.contains(QStringLiteral("for its folder \u201c%1\u201d").arg(c.refusedFor)))
+                << refusal.toStdString();
+            EXPECT_TRUE(refusal.endsWith(QStringLiteral("The copy saved there before is unchanged.")))
+                << refusal.toStdString();
+            EXPECT_EQ(diskFacts(path), packageBefore);
+            continue;
+        }
+        ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        EXPECT_EQ(FileNode::readFrom(path), second);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes[0].contains(u'\u201c' + c.locked + u'\u201d')) << notes[0].toStdString();
+        // Left out of the package, the material a node still holds keeps its bytes beside it.
+        EXPECT_EQ(held.readContents(), clip);
+        EXPECT_EQ(folderListing(folder.path()).filter(QStringLiteral(".held-")).size(), c.clipLeftOut ? 1 : 0);
+    }
 }

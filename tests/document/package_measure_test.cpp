@@ -233,3 +233,59 @@ TEST(PackageMeasure, AMeasuredStepIsToldWhatTheWholeDocumentWouldBe)
         EXPECT_EQ(DocumentLimits::problem(PackageMeasure(c.before).after(after, c.step), QStringLiteral("Notes.qndl")), whole);
     }
 }
+
+// Regression: under a title page, the package's measure took the blank line between the block and
+// a body of Windows line ends as two bytes, and the block's own lines as ending in a line feed
+// alone, where the save writes both as the body ends its first line: a script a few bytes past
+// its limit was let in by every step measured so. The measure is what the save writes, whatever
+// the line ends, and refuses the step a few bytes decide as the whole document is refused.
+TEST(PackageMeasure, AScriptUnderATitlePageIsMeasuredInItsOwnLineEnds)
+{
+    TitlePageInfo titlePage;
+    titlePage.title = QStringLiteral("Tide");
+    titlePage.credit = QStringLiteral("Written by");
+    titlePage.author = QStringLiteral("Rae Lind");
+    const struct
+    {
+        const char *name;
+        QString lineEnd;
+    } lineEnds[] = {{"LF", QStringLiteral("\n")}, {"CRLF", QStringLiteral("\r\n")}, {"CR", QStringLiteral("\r")}};
+    for (const auto &end : lineEnds) {
+        SCOPED_TRACE(end.name);
+        const QString body =
+            QStringLiteral("INT. HOUSE - DAY") + end.lineEnd + end.lineEnd + QStringLiteral("Rain.") + end.lineEnd;
+        for (const bool withTitlePage : {false, true}) {
+            SCOPED_TRACE(withTitlePage ? "under a title page" : "without a title page");
+            for (const QString &text : {body, QString()}) {
+                TolvexDocument document = TolvexDocument::fromText(text);
+                if (withTitlePage)
+                    document.titlePage = titlePage;
+                EXPECT_EQ(measured(PackageMeasure(document)).toStdString(), written(document).toStdString());
+                EXPECT_EQ(measured(PackageMeasure(TolvexDocument::fromText(QStringLiteral("x"))).after(document)).toStdString(),
+                          written(document).toStdString());
+            }
+        }
+
+        // At the limit: the body filled up to where the written file has `slack` bytes to spare.
+        TolvexDocument document = TolvexDocument::fromText(body);
+        document.titlePage = titlePage;
+        const qint64 fileBytes = written(document).section(u' ', 2, 2).toLongLong();
+        for (const qint64 slack : {qint64(0), qint64(-1)}) {
+            SCOPED_TRACE(slack);
+            TolvexDocument atLimit = document;
+            // Lines of a length and number an open takes, in the body's own line ends.
+            const qint64 bytes = FileLimits::maximumDocumentScriptSize - fileBytes - slack;
+            const QString line = QString(120, u'x') + end.lineEnd;
+            QString filler;
+            filler.reserve(bytes);
+            while (filler.size() + line.size() <= bytes)
+                filler += line;
+            filler += QString(bytes - filler.size(), u'x');
+            atLimit.text += filler;
+            const auto whole = DocumentLimits::problem(atLimit, QStringLiteral("Tide.qndl"));
+            EXPECT_EQ(whole.has_value(), slack < 0);
+            EXPECT_EQ(DocumentLimits::problem(PackageMeasure(document).after(atLimit), QStringLiteral("Tide.qndl")).has_value(),
+                      slack < 0);
+        }
+    }
+}

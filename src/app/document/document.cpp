@@ -1301,7 +1301,7 @@ void Document::noteMaterialsLetGo()
         // A large one's bytes are in the package alone, under a name the document has let go
         // of: another program may save a file there before an Undo brings it back.
         if (DiskFile *file = looked->sharedDiskFile(); file && !m_filePath.isEmpty())
-            HeldFiles::holdAside(m_filePath, *file);
+            HeldFiles::holdAside(m_filePath, *file, m_place.path() == m_filePath ? m_place.identity() : std::nullopt);
     }
 }
 
@@ -1352,7 +1352,9 @@ QStringList Document::saveTo(const QString &requestedPath)
     }
     if (files.removedAny)
         announce(Other);
-    offThisThread([&] { DocumentSave::save(value, package, path); });
+    QStringList leftAsTheyStand;
+    offThisThread([&] { leftAsTheyStand = DocumentSave::save(value, package, path); });
+    files.notes += leftAsTheyStand;
     // What an open would leave on disk is left there now too, as the copy just written: a large
     // material added since the open is held no longer, and another program's later change to it
     // is said at the next save instead of being written over with the bytes held before.

@@ -47,9 +47,17 @@ std::optional<QString> ScriptGate::askEdit(const QString &text, const TitlePageI
                                            Outcome &outcome)
 {
     outcome.ceiling = m_ceiling;
-    auto problem = DocumentLimits::editProblem(text, standing(text, titlePage), from, removed, inserted, documentName,
-                                               reachableCounts(), &outcome.recounted, &outcome.measure,
-                                               &outcome.ceiling);
+    const ScriptMeasure &was = standing(text, titlePage);
+    // The title block and the blank line under it end their lines as the body's first line does:
+    // an edit of that line end spells them anew.
+    std::optional<qint64> besideAfter;
+    if (!titlePage.isEmpty()) {
+        const QString lineEnd = ScriptLineEnd::ofEdited(text, from, removed, inserted);
+        if (lineEnd != ScriptLineEnd::of(text))
+            besideAfter = DocumentLimits::bytesBesideBody(titlePage, m_titleBlockAsRead, lineEnd);
+    }
+    auto problem = DocumentLimits::editProblem(text, was, from, removed, inserted, documentName, reachableCounts(),
+                                               &outcome.recounted, &outcome.measure, &outcome.ceiling, besideAfter);
     // A character put in or taken out makes a heading, a cue or a note of its line and the lines
     // beside it at most.
     outcome.slack = inserted.size() + 2;
@@ -156,9 +164,16 @@ std::optional<QString> ScriptGate::replacementProblem(const QString &text, const
     if (size != after.size())
         return wholeScript();
     const ScriptMeasure &was = standing(text, titlePage);
-    const std::optional<ReplacedLines::Outcome> outcome = ReplacedLines::after(text, was, *m_ceiling, replacements);
+    std::optional<ReplacedLines::Outcome> outcome = ReplacedLines::after(text, was, *m_ceiling, replacements);
     if (!outcome)
         return wholeScript();
+    // A replacement of the body's first line end spells the title block's anew.
+    if (!titlePage.isEmpty()) {
+        const QString lineEnd = ScriptLineEnd::of(after);
+        if (lineEnd != ScriptLineEnd::of(text))
+            outcome->measure =
+                outcome->measure.besideBody(DocumentLimits::bytesBesideBody(titlePage, m_titleBlockAsRead, lineEnd));
+    }
     if (auto problem = DocumentLimits::measureProblem(outcome->measure, documentName, &was))
         return problem;
     // No line stood too long, so only one the replacements changed can be: which one, and the
