@@ -368,6 +368,21 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text, LineMa
     return runsOf(withoutNotes, sung);
 }
 
+std::vector<qsizetype> FountainInlineFormatter::sungLineNumbers(const QString &text)
+{
+    std::vector<qsizetype> numbers;
+    const QString withoutNotes = printedWithoutNotes(text);
+    qsizetype line = 0;
+    qsizetype counted = 0;
+    // Every line break prints, so a line's number in the printed text is its number here.
+    for (const SungLine &sung : sungLines(withoutNotes, LineMarks::sung)) {
+        line += QStringView(withoutNotes).sliced(counted, sung.mark - counted).count(u'\n');
+        counted = sung.mark;
+        numbers.push_back(line);
+    }
+    return numbers;
+}
+
 std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset, LineMarks marks)
 {
     // Text without markup prints as written and is cut where it is asked to be.
