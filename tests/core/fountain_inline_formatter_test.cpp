@@ -393,6 +393,8 @@ TEST(FountainInlineFormatter, ANoteOnLinesOfItsOwnLeavesNoBlankLineInWhatPrints)
         {"two notes on a line", t(u"One\n[[a]] [[b]]\nTwo"), t(u"One\nTwo")},
         {"notes parted by a tab", t(u"One\n [[a]]\t[[b]][[c]] \nTwo"), t(u"One\nTwo")},
         {"two notes on the last line", t(u"One\n[[a]] [[b]]"), t(u"One")},
+        {"notes parted by no-break spaces", t(u"One\n[[a]]\u00A0[[b]]\u202F\u2007[[c]]\nTwo"), t(u"One\nTwo")},
+        {"a no-break space after two notes keeps the line", t(u"One\n[[a]] [[b]]\u00A0\nTwo"), t(u"One\n \u00A0\nTwo")},
         {"a note over lines and one after it", t(u"One\n[[a\nb]] [[c]]\nTwo"), t(u"One\nTwo")},
         {"a word between two notes keeps the line", t(u"One\n[[a]] so [[b]]\nTwo"), t(u"One\n so \nTwo")},
         {"words after two notes keep the line", t(u"One\n[[a]] [[b]] now\nTwo"), t(u"One\n  now\nTwo")},

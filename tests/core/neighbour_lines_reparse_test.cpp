@@ -112,6 +112,8 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a caret speech under notes side by side", u"\n\nINT. CABIN", u"\n[[cut?]] [[keep?]]\n\nREPORTER ^\nNo.\n"_qs},
         {"a speaker right under notes side by side", u"Rain on the glass.", u"[[check]] [[this]]\nJOHN\nHello.\n\n"_qs},
         {"notes side by side over a speaker", u"PRIYA\nNowhere.", u"[[check]]\t[[this]]\n"_qs},
+        {"notes parted by a no-break space over a speaker", u"PRIYA\nNowhere.", u"[[check]]\u00A0[[this]]\n"_qs},
+        {"a speaker right under notes parted by a no-break space", u"Rain on the glass.", u"[[check]]\u00A0[[this]]\nJOHN\nHello.\n\n"_qs},
         {"a speaker right under a boneyard and a note", u"Rain on the glass.", u"/* cut */ [[why?]]\nJOHN\nHello.\n\n"_qs},
         {"a caret speech under a boneyard that hides a scene", u"\n\nINT. CABIN", u"\n/* old\n\nINT. GONE - DAY\n\nstill old */\n\nREPORTER ^\nNo.\n"_qs},
         {"a caret speech under a page break and a note", u"\n\nINT. CABIN", u"\n===\n[[cut?]]\nREPORTER ^\nNo.\n"_qs},

@@ -188,6 +188,8 @@ TEST(FountainExportText, ANoteOnLinesOfItsOwnLeavesTheScriptReadingAsItPrints)
         {"a note line inside action", "He waits.\n[[n]]\nHe goes.\n"},
         {"a note line closing the script", "CARL\nNo.\n[[the end?]]"},
         {"a note line over a cue after a blank line", "He waits.\n\n[[n]]\nBOB\nYes.\n"},
+        {"notes parted by a no-break space over a cue", "He waits.\n\n[[n]]\u00A0[[m]]\nBOB\nYes.\n"},
+        {"notes parted by a no-break space in a speech", "CARL\nYes.\n[[n]]\u00A0[[m]]\nNo.\n\nHe goes."},
         {"a note beside words stays a gap", "CARL\nNo [[really?]] way.\n"},
         {"a note line under a speech's line of two spaces", "CARL\nYes.\n  \n[[aside]]\nNo.\n"},
         {"a note of several lines under a speech's line of two spaces, old Mac line ends",

@@ -4,6 +4,7 @@
 // the blank line above them ("" / "[[punch this up]]" / "JOHN" / "Hello.").
 #pragma once
 
+#include "core/fountain_notes.h"
 #include "core/line_shapes/boneyard_shape.h"
 
 #include <QList>
@@ -47,9 +48,13 @@ bool hiddenPieces(QStringView trimmed, Visit visit)
 {
     // Read whole before any piece is handed on, so that a line that fails half way hands none.
     std::vector<std::pair<HiddenPiece, QStringView>> pieces;
+    // A no-break space parts two pieces as a space does; at the line's edges it is text.
+    if (trimmed.isEmpty() || FountainNotes::isBlankBetweenNotes(trimmed.front())
+        || FountainNotes::isBlankBetweenNotes(trimmed.back()))
+        return false;
     qsizetype at = 0;
     while (at < trimmed.size()) {
-        if (trimmed[at] == u' ' || trimmed[at] == u'\t') {
+        if (FountainNotes::isBlankBetweenNotes(trimmed[at])) {
             ++at;
             continue;
         }
