@@ -104,6 +104,7 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a colon before and after an extension", u"Rain on the glass.", u"REPORTER: (V.O.):\nThe storm made landfall.\n\n"_qs},
         {"a colon before and after an extension over the end of the text", nullptr, u"\nREPORTER: (V.O.):\nThe storm made landfall."_qs},
         {"a dash before an extension", u"Rain on the glass.", u"PRIYA - (V.O.)\nOver here.\n\n"_qs},
+        {"a note between a speaker set off by a colon and its question", u"Rain on the glass.", u"REPORTER:\n[[check]]\nAre you there?\n\n"_qs},
         {"a note beside a speaker set off by a dash", u"Rain on the glass.", u"PRIYA - [[check]]\nOver here.\n\n"_qs},
         {"a sound with an extension after a colon", u"Rain on the glass.", u"CLANG: (O.S.)\nThe gate swings shut.\n\n"_qs},
         // A caret speech with the writer's hidden lines between it and the speech it pairs with.
