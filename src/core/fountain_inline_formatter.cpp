@@ -368,14 +368,14 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text, LineMa
     return runsOf(withoutNotes, sung);
 }
 
-std::vector<qsizetype> FountainInlineFormatter::sungLineNumbers(const QString &text)
+std::vector<qsizetype> FountainInlineFormatter::sungLineNumbers(const QString &text, LineMarks marks)
 {
     std::vector<qsizetype> numbers;
     const QString withoutNotes = printedWithoutNotes(text);
     qsizetype line = 0;
     qsizetype counted = 0;
     // Every line break prints, so a line's number in the printed text is its number here.
-    for (const SungLine &sung : sungLines(withoutNotes, LineMarks::sung)) {
+    for (const SungLine &sung : sungLines(withoutNotes, marks)) {
         line += QStringView(withoutNotes).sliced(counted, sung.mark - counted).count(u'\n');
         counted = sung.mark;
         numbers.push_back(line);

@@ -329,7 +329,7 @@ enum class Reading {
     asWritten,   ///< the file's own characters: to compare, to measure note positions
     plain,       ///< as Fountain that prints those characters, emphasis left out
     styled,      ///< as Fountain that prints them with their emphasis
-    speech,      ///< styled, with the lines our writer marked as sung opened with "~" again
+    withSungLines,   ///< styled, with the lines our writer marked as sung opened with "~" again
 };
 
 /// `text` with the mark of a sung line at the start of each line numbered in `sungLines`.
@@ -374,7 +374,7 @@ QString paragraphText(const pugi::xml_node &paragraph, Reading reading, TextBudg
             if (spaceBetweenRuns && !endsInSpace(plain) && !(run.isEmpty() || run.front().isSpace()))
                 run.prepend(u' ');
             spaceBetweenRuns = false;
-            const bool sung = reading == Reading::speech && attribute(child, "Sung") == u"Yes";
+            const bool sung = reading == Reading::withSungLines && attribute(child, "Sung") == u"Yes";
             if (sung && !readsAsBlank(run)) {
                 const qsizetype line = plain.count(u'\n') + run.count(u'\n');
                 if (sungLines.empty() || sungLines.back() != line)
@@ -398,7 +398,7 @@ QString paragraphText(const pugi::xml_node &paragraph, Reading reading, TextBudg
     case Reading::plain:
         return InlineLiterals::escaped(plain);
     case Reading::styled:
-    case Reading::speech:
+    case Reading::withSungLines:
         break;
     }
     static constexpr Emphasis outsideIn[] = {Emphasis::underline, Emphasis::bold, Emphasis::italic};
@@ -982,12 +982,12 @@ private:
             if (centred)
                 appendCentered(paragraphText(paragraph, Reading::styled, m_budget));
             else
-                m_textLine = appendAction(paragraphText(paragraph, Reading::styled, m_budget));
+                m_textLine = appendAction(paragraphText(paragraph, Reading::withSungLines, m_budget));
         } else if (kind == u"Character") {
             appendCue(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Dialogue") {
             m_textLine = m_lines.size();
-            m_lines << speechLine(paragraphText(paragraph, Reading::speech, m_budget));
+            m_lines << speechLine(paragraphText(paragraph, Reading::withSungLines, m_budget));
         } else if (kind == u"Parenthetical") {
             m_lines << parenthesized(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Transition") {
@@ -1094,7 +1094,7 @@ private:
                 ++cues;
                 appendCue(paragraphText(paragraph, Reading::plain, m_budget) + (cues >= 2 ? QStringLiteral(" ^") : QString()));
             } else if (kind == u"Dialogue") {
-                m_lines << speechLine(paragraphText(paragraph, Reading::speech, m_budget));
+                m_lines << speechLine(paragraphText(paragraph, Reading::withSungLines, m_budget));
             } else if (kind == u"Parenthetical") {
                 m_lines << parenthesized(paragraphText(paragraph, Reading::plain, m_budget));
             } else {

@@ -6,6 +6,7 @@
 
 #include "core/dual_partner.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/printed_text.h"
 #include "core/title_page_hidden_text.h"
 #include "core/text.h"
 
@@ -117,12 +118,13 @@ QString styledRuns(const QString &text)
     return out;
 }
 
-/// A speech's runs. Its sung lines ("~") are written as the words of a lyric are, in italics
-/// without their mark, and their runs say they are sung: Final Draft shows the italics, and our
-/// own reader opens those lines with the mark again, where italics alone would read as emphasis.
-QString speechRuns(const QString &text)
+/// The runs of a speech or an action. Their sung lines ("~") are written as the words of a lyric
+/// are, in italics without their mark, and their runs say they are sung: Final Draft shows the
+/// italics, and our own reader opens those lines with the mark again, where italics alone would
+/// read as emphasis.
+QString runsWithSungLines(const QString &text, LineMarks marks)
 {
-    const std::vector<qsizetype> sungLines = FountainInlineFormatter::sungLineNumbers(text);
+    const std::vector<qsizetype> sungLines = FountainInlineFormatter::sungLineNumbers(text, marks);
     if (sungLines.empty())
         return styledRuns(text);
     QString out;
@@ -131,7 +133,7 @@ QString speechRuns(const QString &text)
     bool pendingSung = false;
     qsizetype line = 0;
     auto next = sungLines.begin();
-    for (const InlineRun &run : mergedRuns(text, LineMarks::sung)) {
+    for (const InlineRun &run : mergedRuns(text, marks)) {
         for (qsizetype from = 0; from < run.text.size();) {
             // A line break belongs to no line's words: it ends the piece it closes.
             qsizetype to = run.text.indexOf(u'\n', from);
@@ -191,9 +193,9 @@ QString paragraphLine(const FountainElement &element)
             attributes = QLatin1String(" Number=\"") + escaped(*element.sceneNumber, true) + u'"';
         return paragraph(QStringLiteral("Scene Heading"), textRun(visibleText(element.text)), attributes);
     }
-    case Type::action: return paragraph(QStringLiteral("Action"), styledRuns(element.text));
+    case Type::action: return paragraph(QStringLiteral("Action"), runsWithSungLines(element.text, lineMarksOf(element.type)));
     case Type::character: return cue(element);
-    case Type::dialogue: return paragraph(QStringLiteral("Dialogue"), speechRuns(element.text));
+    case Type::dialogue: return paragraph(QStringLiteral("Dialogue"), runsWithSungLines(element.text, lineMarksOf(element.type)));
     case Type::parenthetical: return paragraph(QStringLiteral("Parenthetical"), textRun(parenthetical(element.text)));
     case Type::transition: return paragraph(QStringLiteral("Transition"), textRun(visibleText(element.text)));
     case Type::centered:

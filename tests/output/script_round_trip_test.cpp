@@ -508,7 +508,7 @@ TEST(ScriptRoundTrip, SpeakersInEveryShapeReadBackFromEveryExport)
     }
 }
 
-TEST(ScriptRoundTrip, SungLinesOfASpeechReadBackFromFinalDraftAsSung)
+TEST(ScriptRoundTrip, SungLinesReadBackFromFinalDraftAsSung)
 {
     // Final Draft shows a sung line in italics; read back, it is sung again, while words the
     // writer set in italics stay emphasis. A sung line's own italics carry no markers back.
@@ -530,6 +530,9 @@ TEST(ScriptRoundTrip, SungLinesOfASpeechReadBackFromFinalDraftAsSung)
         {"sung lines beside another speech", u"INT. BAR - NIGHT\n\nBOB\n~La\n\nANN ^\nWell.\n~Lo"_qs, {}},
         {"italic dialogue stays emphasis", u"INT. BAR - NIGHT\n\nBOB\n*La la la*\nWell, *la*."_qs, {}},
         {"a mark inside a line is text", u"INT. BAR - NIGHT\n\nBOB\nWell ~la."_qs, {}},
+        {"sung lines in an action", u"INT. BAR - NIGHT\n\n(all sing:)\n~Join hands\n~and *hearts*\nThey stop."_qs,
+         u"INT. BAR - NIGHT\n\n(all sing:)\n~Join hands\n~and hearts\nThey stop."_qs},
+        {"a mark alone in an action", u"INT. BAR - NIGHT\n\n\"A quote.\"\n~"_qs, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
