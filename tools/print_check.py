@@ -89,11 +89,12 @@ def emphasis_removed(text):
     return "".join(out)
 
 
-def sung_marks_removed(text):
-    """A speech's line that opens with "~" (not "~~") is sung: it prints without its mark."""
+def sung_marks_removed(text, needs_words=False):
+    """A speech's line that opens with "~" (not "~~") is sung: it prints without its mark. So is an
+    action's (`needs_words`), when words follow the mark; a mark alone there prints."""
     lines = []
     for line in text.split("\n"):
-        if line.startswith("~") and not line.startswith("~~"):
+        if line.startswith("~") and not line.startswith("~~") and (not needs_words or line[1:].strip(" \t\r")):
             line = line[1:].lstrip(" \t")
         lines.append(line)
     return "\n".join(lines)
@@ -112,8 +113,8 @@ def printed_text(element, notes, flat_emphasis):
         return element["printed"]
     if kind in UPPERCASED:
         text = text.upper()
-    if kind == "dialogue":
-        text = sung_marks_removed(text)
+    if kind in ("dialogue", "action"):
+        text = sung_marks_removed(text, needs_words=kind == "action")
     return emphasis_removed(text)
 
 

@@ -72,9 +72,9 @@ QString printedWithoutNotes(const QString &text)
     const std::vector<std::pair<qsizetype, qsizetype>> notes = noteSpans(text);
     if (notes.empty())
         return text;
-    const auto onlyBlanks = [&](qsizetype from, qsizetype to) {
+    const auto onlyBlanksBetween = [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
-            if (!isBlankOrTab(text[k]))
+            if (!FountainNotes::isBlankBetweenNotes(text[k]))
                 return false;
         }
         return true;
@@ -89,7 +89,7 @@ QString printedWithoutNotes(const QString &text)
         // that did not fill its line is taken on its own, each run being looked along once.
         size_t last = n;
         if (n >= runEnd) {
-            while (last + 1 < notes.size() && onlyBlanks(notes[last].second, notes[last + 1].first))
+            while (last + 1 < notes.size() && onlyBlanksBetween(notes[last].second, notes[last + 1].first))
                 ++last;
             runEnd = last + 1;
         }
@@ -366,6 +366,21 @@ std::vector<InlineRun> FountainInlineFormatter::runs(const QString &text, LineMa
     if (sung.empty() && !holdsMarkerOrEscape(withoutNotes))
         return {{InlineStyles(), withoutNotes}};
     return runsOf(withoutNotes, sung);
+}
+
+std::vector<qsizetype> FountainInlineFormatter::sungLineNumbers(const QString &text, LineMarks marks)
+{
+    std::vector<qsizetype> numbers;
+    const QString withoutNotes = printedWithoutNotes(text);
+    qsizetype line = 0;
+    qsizetype counted = 0;
+    // Every line break prints, so a line's number in the printed text is its number here.
+    for (const SungLine &sung : sungLines(withoutNotes, marks)) {
+        line += QStringView(withoutNotes).sliced(counted, sung.mark - counted).count(u'\n');
+        counted = sung.mark;
+        numbers.push_back(line);
+    }
+    return numbers;
 }
 
 std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, qsizetype printedOffset, LineMarks marks)

@@ -81,6 +81,10 @@ public:
     /// does: without its mark, in italics.
     [[nodiscard]] static std::vector<InlineRun> runs(const QString &text, LineMarks marks = LineMarks::none);
 
+    /// The printed lines of `text` that the writer marks as sung, as `marks` reads them, counted
+    /// from 0 in `plainText(text, marks)`, in order: where a lyric's words stand in what prints.
+    [[nodiscard]] static std::vector<qsizetype> sungLineNumbers(const QString &text, LineMarks marks);
+
     /// Cuts `text` before the printed character at `printedOffset` (a UTF-16 offset into
     /// `plainText(text)`, between 1 and its length - 1) into two texts that print the two parts
     /// with the looks they have in the whole: the pairs open at the cut are closed at the end of

@@ -65,6 +65,15 @@ template <typename Lines>
     return -1;
 }
 
+/// Whether `c` parts two notes side by side on a line as a blank does: a space, a tab, or a
+/// no-break space, which a word processor types for a space and no one tells apart from one.
+/// Notes so parted fill their line alone ("[[a]] [[b]]"). At a line's edges a no-break space is
+/// text, as everywhere else: it holds its width on the page.
+[[nodiscard]] constexpr bool isBlankBetweenNotes(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F);
+}
+
 /// Whether the whole of `line` (trimmed of spaces and tabs by the caller) is one note.
 [[nodiscard]] bool isWholeNote(QStringView line);
 

@@ -332,7 +332,7 @@ private:
             return true;
         if (i + 1 >= m_to || !cueMayStand(i) || isBlankLine(m_lines[i + 1]))
             return false;
-        const QStringView below = m_lines[i + 1];
+        const QStringView below = m_lines[line_shapes::lineUnderCue(m_lines, i, m_to)];
         return line_shapes::readsAsCueOver(t, below, m_speakers) && backedByScript(t, below);
     }
 

@@ -23,7 +23,9 @@ bool isAscii(QStringView text)
 
 LineMarks lineMarksOf(FountainElementType type)
 {
-    return type == Type::dialogue ? LineMarks::sung : LineMarks::none;
+    if (type == Type::dialogue)
+        return LineMarks::sung;
+    return type == Type::action ? LineMarks::sungWithWords : LineMarks::none;
 }
 
 bool isSetUppercased(FountainElementType type)

@@ -49,8 +49,9 @@ struct PrintedText
     friend bool operator==(const PrintedText &, const PrintedText &) = default;
 };
 
-/// How the page reads the lines of this kind: a speech's lines may be sung ("~"), and print as
-/// lyrics do; every other kind prints its lines as written.
+/// How the page reads the lines of this kind: the lines of a speech and of an action paragraph
+/// may be sung ("~": "(all sing:)" / "~Happy birthday to you"), and print as lyrics do; every
+/// other kind prints its lines as written.
 [[nodiscard]] LineMarks lineMarksOf(FountainElementType type);
 
 /// Whether the page sets this kind in capitals: scene headings, cues and transitions.

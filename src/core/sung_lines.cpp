@@ -21,7 +21,12 @@ std::vector<SungLine> sungLines(QStringView text, LineMarks marks)
             qsizetype words = start + 1;
             while (words < end && (text[words] == u' ' || text[words] == u'\t'))
                 ++words;
-            lines.push_back({start, words, end});
+            // In a speech a mark alone is a sung line without words, the gap between two verses.
+            // An action's mark alone sings nothing: it is a character the writer typed ("~"
+            // under a quote, and "[~ from the quote above]" further on), and it prints.
+            const bool hasWords = words < end && !(words + 1 == end && text[words] == u'\r');
+            if (marks == LineMarks::sung || hasWords)
+                lines.push_back({start, words, end});
         }
         start = end + 1;
     }

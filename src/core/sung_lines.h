@@ -1,6 +1,6 @@
-// The lines of a speech the writer marks as sung: a line opened with "~" ("~Happy birthday to
-// you") prints as a lyric does, in italics without its mark, whether it stands under a cue or on
-// its own.
+// The lines the writer marks as sung: a line opened with "~" ("~Happy birthday to you") prints as
+// a lyric does, in italics without its mark, whether it stands on its own, under a cue or inside
+// an action paragraph ("They all sing:" / "~Happy birthday to you").
 #pragma once
 
 #include <QStringView>
@@ -11,8 +11,9 @@ namespace tolvex {
 
 /// How the lines of a text are read before its inline markup.
 enum class LineMarks {
-    none,   ///< every line as written
-    sung,   ///< a speech's lines: one that opens with "~" (not "~~", a struck-through pair) is sung
+    none,            ///< every line as written
+    sung,            ///< a speech's lines: one that opens with "~" (not "~~", a struck-through pair) is sung
+    sungWithWords,   ///< an action's lines: one sung as in a speech, with words after its mark
 };
 
 /// One sung line of a text: its mark, the words after it, and the line's end.
@@ -27,7 +28,8 @@ struct SungLine
 [[nodiscard]] bool opensSungLine(QStringView line);
 
 /// The sung lines of `text`, in order; none when `marks` reads every line as written. A line is
-/// sung when it opens with the mark at its very start: the lines of a speech are trimmed.
+/// sung when it opens with the mark at its very start: the lines of a speech are trimmed. In an
+/// action (`LineMarks::sungWithWords`) it needs words after the mark as well.
 [[nodiscard]] std::vector<SungLine> sungLines(QStringView text, LineMarks marks);
 
 } // namespace tolvex

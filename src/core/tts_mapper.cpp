@@ -3,6 +3,7 @@
 
 #include "core/cue_name.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/printed_text.h"
 #include "core/regex.h"
 #include "core/text.h"
 
@@ -58,7 +59,9 @@ void walk(const std::vector<FountainElement> &elements, WalkState &state, const 
             break;
         case FountainElementType::action:
             appendPause(state, SpeechRole::action);
-            state.units.push_back(SpeechUnit::speak(TTSMapper::spokenNarration(element.text, characters), SpeechRole::action));
+            // A sung line is said without the mark that sets it apart on the page.
+            state.units.push_back(SpeechUnit::speak(
+                TTSMapper::spokenNarration(element.text, characters, lineMarksOf(element.type)), SpeechRole::action));
             state.previousRole = SpeechRole::action;
             break;
         case FountainElementType::character:
@@ -338,9 +341,9 @@ QString TTSMapper::spokenSceneHeading(const QString &text)
     return unprefixed + u'.';
 }
 
-QString TTSMapper::spokenNarration(const QString &text, const QSet<QString> &characters)
+QString TTSMapper::spokenNarration(const QString &text, const QSet<QString> &characters, LineMarks marks)
 {
-    const QString narration = plainTrimmed(text);
+    const QString narration = FountainInlineFormatter::plainText(text, marks).trimmed();
     if (narration.isEmpty() || characters.isEmpty())
         return narration;
 

@@ -4,6 +4,7 @@
 
 #include "core/fountain_element.h"
 #include "core/speech_unit.h"
+#include "core/sung_lines.h"
 
 #include <QHash>
 #include <QSet>
@@ -53,8 +54,10 @@ public:
     [[nodiscard]] static QString titleCased(const QString &text);
     /// "INT. KITCHEN - NIGHT" -> "Interior. Kitchen, Night."
     [[nodiscard]] static QString spokenSceneHeading(const QString &text);
-    /// Action, centered text and lyrics, with whole-word mentions of `characters` re-cased.
-    [[nodiscard]] static QString spokenNarration(const QString &text, const QSet<QString> &characters);
+    /// Action, centered text and lyrics, with whole-word mentions of `characters` re-cased;
+    /// `marks` as the page reads the element's lines.
+    [[nodiscard]] static QString spokenNarration(const QString &text, const QSet<QString> &characters,
+                                                 LineMarks marks = LineMarks::none);
     /// The pause owed before an element of `current` role after one of `previous` role.
     [[nodiscard]] static std::optional<PauseLength> pauseBetween(SpeechRole current,
                                                                  std::optional<SpeechRole> previous);

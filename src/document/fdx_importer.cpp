@@ -182,6 +182,7 @@ struct StyledSegment
     bool underline = false;
     bool bold = false;
     bool italic = false;
+    bool sung = false;   ///< words of a line of a speech our writer marked as sung
 };
 
 enum class Emphasis { underline, bold, italic };
@@ -196,14 +197,16 @@ bool hasEmphasis(const StyledSegment &segment, Emphasis emphasis)
     return false;
 }
 
-StyledSegment styledSegment(QString text, const std::optional<QString> &style)
+StyledSegment styledSegment(QString text, const std::optional<QString> &style, bool sung)
 {
     StyledSegment segment{std::move(text)};
+    // A sung line's italics are its mark's, not the writer's emphasis: the mark says them again.
+    segment.sung = sung;
     if (style) {
         const QStringList names = text::lowercased(*style).split(u'+', Qt::SkipEmptyParts);
         segment.underline = names.contains(u"underline");
         segment.bold = names.contains(u"bold");
-        segment.italic = names.contains(u"italic");
+        segment.italic = names.contains(u"italic") && !sung;
     }
     return segment;
 }
@@ -326,13 +329,37 @@ enum class Reading {
     asWritten,   ///< the file's own characters: to compare, to measure note positions
     plain,       ///< as Fountain that prints those characters, emphasis left out
     styled,      ///< as Fountain that prints them with their emphasis
+    withSungLines,   ///< styled, with the lines our writer marked as sung opened with "~" again
 };
+
+/// `text` with the mark of a sung line at the start of each line numbered in `sungLines`.
+MarkedText withSungMarks(const MarkedText &text, const std::vector<qsizetype> &sungLines)
+{
+    MarkedText result;
+    qsizetype line = 0;
+    auto next = sungLines.begin();
+    for (qsizetype from = 0; from <= text.text.size();) {
+        qsizetype to = text.text.indexOf(u'\n', from);
+        to = to < 0 ? text.text.size() : to + 1;
+        if (next != sungLines.end() && *next == line) {
+            result.append(u"~", true);
+            ++next;
+        }
+        result.append(text.mid(from, to - from));
+        if (to == text.text.size())
+            break;
+        from = to;
+        ++line;
+    }
+    return result;
+}
 
 /// Text and plain character data of a paragraph. Other child elements (scene properties,
 /// synopses, script notes, dual-dialogue blocks) are not part of the paragraph's own text.
 QString paragraphText(const pugi::xml_node &paragraph, Reading reading, TextBudget &budget)
 {
     std::vector<StyledSegment> segments;
+    std::vector<qsizetype> sungLines;   // the lines holding sung words, in order
     QString plain;
     // Spaces between two runs on one line ("<Text>Hello</Text> <Text>world</Text>") separate
     // words: they become one space unless a run already brings its own. Whitespace that breaks
@@ -347,8 +374,14 @@ QString paragraphText(const pugi::xml_node &paragraph, Reading reading, TextBudg
             if (spaceBetweenRuns && !endsInSpace(plain) && !(run.isEmpty() || run.front().isSpace()))
                 run.prepend(u' ');
             spaceBetweenRuns = false;
+            const bool sung = reading == Reading::withSungLines && attribute(child, "Sung") == u"Yes";
+            if (sung && !readsAsBlank(run)) {
+                const qsizetype line = plain.count(u'\n') + run.count(u'\n');
+                if (sungLines.empty() || sungLines.back() != line)
+                    sungLines.push_back(line);
+            }
             plain += run;
-            segments.push_back(styledSegment(std::move(run), attribute(child, "Style")));
+            segments.push_back(styledSegment(std::move(run), attribute(child, "Style"), sung));
         } else if (child.type() == pugi::node_pcdata && isXmlWhitespaceOnly(child.value())) {
             const bool breaksLine = std::strpbrk(child.value(), "\n\r") != nullptr;
             spaceBetweenRuns = !breaksLine && (spaceBetweenRuns || !plain.isEmpty());
@@ -365,10 +398,12 @@ QString paragraphText(const pugi::xml_node &paragraph, Reading reading, TextBudg
     case Reading::plain:
         return InlineLiterals::escaped(plain);
     case Reading::styled:
+    case Reading::withSungLines:
         break;
     }
     static constexpr Emphasis outsideIn[] = {Emphasis::underline, Emphasis::bold, Emphasis::italic};
-    return renderedSegments(segments, outsideIn).fountain();
+    const MarkedText rendered = renderedSegments(segments, outsideIn);
+    return sungLines.empty() ? rendered.fountain() : withSungMarks(rendered, sungLines).fountain();
 }
 
 /// The lines of a Dialogue paragraph as a speech holds them. A blank line would end the speech and
@@ -947,12 +982,12 @@ private:
             if (centred)
                 appendCentered(paragraphText(paragraph, Reading::styled, m_budget));
             else
-                m_textLine = appendAction(paragraphText(paragraph, Reading::styled, m_budget));
+                m_textLine = appendAction(paragraphText(paragraph, Reading::withSungLines, m_budget));
         } else if (kind == u"Character") {
             appendCue(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Dialogue") {
             m_textLine = m_lines.size();
-            m_lines << speechLine(paragraphText(paragraph, Reading::styled, m_budget));
+            m_lines << speechLine(paragraphText(paragraph, Reading::withSungLines, m_budget));
         } else if (kind == u"Parenthetical") {
             m_lines << parenthesized(paragraphText(paragraph, Reading::plain, m_budget));
         } else if (kind == u"Transition") {
@@ -1059,7 +1094,7 @@ private:
                 ++cues;
                 appendCue(paragraphText(paragraph, Reading::plain, m_budget) + (cues >= 2 ? QStringLiteral(" ^") : QString()));
             } else if (kind == u"Dialogue") {
-                m_lines << speechLine(paragraphText(paragraph, Reading::styled, m_budget));
+                m_lines << speechLine(paragraphText(paragraph, Reading::withSungLines, m_budget));
             } else if (kind == u"Parenthetical") {
                 m_lines << parenthesized(paragraphText(paragraph, Reading::plain, m_budget));
             } else {

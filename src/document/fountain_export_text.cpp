@@ -102,11 +102,12 @@ QString protectedOpening(const QString &body, bool keepIndentation, const QStrin
     return body.left(start) + forced + body.mid(start + line.size());
 }
 
-/// Whether `text` from `from` to `to` holds only spaces and tabs.
-bool onlyBlanks(const QString &text, qsizetype from, qsizetype to)
+/// Whether `text` from `from` to `to` holds only spaces and tabs, or, `betweenNotes`, only the
+/// blanks that part two notes on a line (a no-break space among them).
+bool onlyBlanks(const QString &text, qsizetype from, qsizetype to, bool betweenNotes = false)
 {
     for (qsizetype i = from; i < to; ++i) {
-        if (!text::isSpaceOrTab(text.at(i)))
+        if (betweenNotes ? !FountainNotes::isBlankBetweenNotes(text.at(i)) : !text::isSpaceOrTab(text.at(i)))
             return false;
     }
     return true;
@@ -243,15 +244,25 @@ QString withoutNotes(const QString &text)
         bool onlyNotes = true;
         qsizetype at = start;
         for (size_t k = first; k < notes.size() && notes[k].first < end && onlyNotes; ++k) {
+            onlyNotes = onlyBlanks(text, at, std::max(at, notes[k].first), touched);
             touched = true;
-            onlyNotes = onlyBlanks(text, at, std::max(at, notes[k].first));
             at = std::max(at, notes[k].second);
         }
         onlyNotes = onlyNotes && onlyBlanks(text, std::min(at, end), end);
+        if (!touched || !onlyNotes)
+            continue;
         // A line of spaces above is text to a speech, which it holds together: the empty line
         // the note would leave under it ends the speech as surely as under words.
-        if (!touched || !onlyNotes || i == 0 || split.lines[i - 1].isEmpty())
+        if (i == 0 || split.lines[i - 1].isEmpty()) {
+            // Under an empty line the line's break stays. The no-break spaces that parted its
+            // notes go with them: left alone on the line, they would be text, and a cue under
+            // them no cue.
+            const QStringView line = QStringView(text).sliced(start, end - start);
+            if (std::any_of(line.begin(), line.end(),
+                            [](QChar c) { return FountainNotes::isBlankBetweenNotes(c) && !text::isSpaceOrTab(c); }))
+                cuts.emplace_back(start, end);
             continue;
+        }
         // From the end of the line above: its break goes, whichever break the script uses.
         const qsizetype above = split.offsets[size_t(i - 1)] + split.lines[i - 1].size();
         cuts.emplace_back(above, end);

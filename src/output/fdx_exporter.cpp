@@ -6,6 +6,7 @@
 
 #include "core/dual_partner.h"
 #include "core/fountain_inline_formatter.h"
+#include "core/printed_text.h"
 #include "core/title_page_hidden_text.h"
 #include "core/text.h"
 
@@ -103,14 +104,58 @@ QString styleAttribute(const InlineStyles &styles)
     return QStringLiteral(" Style=\"") + names.join(u'+') + u'"';
 }
 
-/// `marks` as the page reads the element's lines: a speech's sung lines ("~") are written as
-/// the words of a lyric are, in italics without their mark.
-QString styledRuns(const QString &text, LineMarks marks = LineMarks::none)
+QString textElement(const InlineStyles &styles, const QString &text, bool sung = false)
+{
+    return QLatin1String("<Text") + styleAttribute(styles) + (sung ? QLatin1String(" Sung=\"Yes\"") : QLatin1String())
+           + u'>' + escaped(text, false) + QLatin1String("</Text>");
+}
+
+QString styledRuns(const QString &text)
 {
     QString out;
-    for (const InlineRun &run : mergedRuns(text, marks))
-        out += QLatin1String("<Text") + styleAttribute(run.styles) + u'>' + escaped(run.text, false)
-               + QLatin1String("</Text>");
+    for (const InlineRun &run : mergedRuns(text))
+        out += textElement(run.styles, run.text);
+    return out;
+}
+
+/// The runs of a speech or an action. Their sung lines ("~") are written as the words of a lyric
+/// are, in italics without their mark, and their runs say they are sung: Final Draft shows the
+/// italics, and our own reader opens those lines with the mark again, where italics alone would
+/// read as emphasis.
+QString runsWithSungLines(const QString &text, LineMarks marks)
+{
+    const std::vector<qsizetype> sungLines = FountainInlineFormatter::sungLineNumbers(text, marks);
+    if (sungLines.empty())
+        return styledRuns(text);
+    QString out;
+    InlineStyles pendingStyles;
+    QString pending;
+    bool pendingSung = false;
+    qsizetype line = 0;
+    auto next = sungLines.begin();
+    for (const InlineRun &run : mergedRuns(text, marks)) {
+        for (qsizetype from = 0; from < run.text.size();) {
+            // A line break belongs to no line's words: it ends the piece it closes.
+            qsizetype to = run.text.indexOf(u'\n', from);
+            to = to < 0 ? run.text.size() : to + 1;
+            while (next != sungLines.end() && *next < line)
+                ++next;
+            const QStringView piece = QStringView(run.text).sliced(from, to - from);
+            const bool sung = next != sungLines.end() && *next == line && !piece.startsWith(u'\n');
+            if (!pending.isEmpty() && (pendingSung != sung || pendingStyles != run.styles)) {
+                out += textElement(pendingStyles, pending, pendingSung);
+                pending.clear();
+            }
+            pending += piece;
+            pendingStyles = run.styles;
+            pendingSung = sung;
+            if (piece.endsWith(u'\n'))
+                ++line;
+            from = to;
+        }
+    }
+    if (!pending.isEmpty())
+        out += textElement(pendingStyles, pending, pendingSung);
     return out;
 }
 
@@ -148,9 +193,9 @@ QString paragraphLine(const FountainElement &element)
             attributes = QLatin1String(" Number=\"") + escaped(*element.sceneNumber, true) + u'"';
         return paragraph(QStringLiteral("Scene Heading"), textRun(visibleText(element.text)), attributes);
     }
-    case Type::action: return paragraph(QStringLiteral("Action"), styledRuns(element.text));
+    case Type::action: return paragraph(QStringLiteral("Action"), runsWithSungLines(element.text, lineMarksOf(element.type)));
     case Type::character: return cue(element);
-    case Type::dialogue: return paragraph(QStringLiteral("Dialogue"), styledRuns(element.text, LineMarks::sung));
+    case Type::dialogue: return paragraph(QStringLiteral("Dialogue"), runsWithSungLines(element.text, lineMarksOf(element.type)));
     case Type::parenthetical: return paragraph(QStringLiteral("Parenthetical"), textRun(parenthetical(element.text)));
     case Type::transition: return paragraph(QStringLiteral("Transition"), textRun(visibleText(element.text)));
     case Type::centered:

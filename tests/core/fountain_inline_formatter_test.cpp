@@ -343,6 +343,24 @@ TEST(FountainInlineFormatter, ASungLineOfASpeechPrintsAsALyric)
     ASSERT_TRUE(split);
     EXPECT_EQ(*split, (InlineSplit{t(u"Well.\n"), t(u"~La *la* la")}));
     EXPECT_FALSE(FountainInlineFormatter::split(t(u"Well.\n~La *la* la"), 9, LineMarks::sung));
+
+    // An action's line is sung with words after its mark; a mark alone there is text.
+    const struct
+    {
+        const char *name;
+        QString input;
+        Runs expected;
+    } inAction[] = {
+        {"song lines under who sings", t(u"(all sing:)\n~Join hands\n~and hearts"),
+         {{plain, t(u"(all sing:)\n")}, {italic, t(u"Join hands")}, {plain, t(u"\n")}, {italic, t(u"and hearts")}}},
+        {"a mark alone under a quote", t(u"\"A quote.\"\n~"), {{plain, t(u"\"A quote.\"\n~")}}},
+        {"a mark and blanks", t(u"A quote.\n~ \t\nMore."), {{plain, t(u"A quote.\n~ \t\nMore.")}}},
+        {"a mark alone before a Windows line end", t(u"A quote.\r\n~\r\nMore."), {{plain, t(u"A quote.\r\n~\r\nMore.")}}},
+    };
+    for (const auto &c : inAction) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FountainInlineFormatter::runs(c.input, LineMarks::sungWithWords), c.expected);
+    }
 }
 
 TEST(FountainInlineFormatter, NotesAreListedTrimmedAndRemovedAlone)
@@ -393,6 +411,8 @@ TEST(FountainInlineFormatter, ANoteOnLinesOfItsOwnLeavesNoBlankLineInWhatPrints)
         {"two notes on a line", t(u"One\n[[a]] [[b]]\nTwo"), t(u"One\nTwo")},
         {"notes parted by a tab", t(u"One\n [[a]]\t[[b]][[c]] \nTwo"), t(u"One\nTwo")},
         {"two notes on the last line", t(u"One\n[[a]] [[b]]"), t(u"One")},
+        {"notes parted by no-break spaces", t(u"One\n[[a]]\u00A0[[b]]\u202F\u2007[[c]]\nTwo"), t(u"One\nTwo")},
+        {"a no-break space after two notes keeps the line", t(u"One\n[[a]] [[b]]\u00A0\nTwo"), t(u"One\n \u00A0\nTwo")},
         {"a note over lines and one after it", t(u"One\n[[a\nb]] [[c]]\nTwo"), t(u"One\nTwo")},
         {"a word between two notes keeps the line", t(u"One\n[[a]] so [[b]]\nTwo"), t(u"One\n so \nTwo")},
         {"words after two notes keep the line", t(u"One\n[[a]] [[b]] now\nTwo"), t(u"One\n  now\nTwo")},

@@ -104,6 +104,7 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a colon before and after an extension", u"Rain on the glass.", u"REPORTER: (V.O.):\nThe storm made landfall.\n\n"_qs},
         {"a colon before and after an extension over the end of the text", nullptr, u"\nREPORTER: (V.O.):\nThe storm made landfall."_qs},
         {"a dash before an extension", u"Rain on the glass.", u"PRIYA - (V.O.)\nOver here.\n\n"_qs},
+        {"a note between a speaker set off by a colon and its question", u"Rain on the glass.", u"REPORTER:\n[[check]]\nAre you there?\n\n"_qs},
         {"a note beside a speaker set off by a dash", u"Rain on the glass.", u"PRIYA - [[check]]\nOver here.\n\n"_qs},
         {"a sound with an extension after a colon", u"Rain on the glass.", u"CLANG: (O.S.)\nThe gate swings shut.\n\n"_qs},
         // A caret speech with the writer's hidden lines between it and the speech it pairs with.
@@ -112,6 +113,8 @@ TEST(NeighbourLinesReparse, TypedAndTakenOutKeyByKeyReadAsTheWholeText)
         {"a caret speech under notes side by side", u"\n\nINT. CABIN", u"\n[[cut?]] [[keep?]]\n\nREPORTER ^\nNo.\n"_qs},
         {"a speaker right under notes side by side", u"Rain on the glass.", u"[[check]] [[this]]\nJOHN\nHello.\n\n"_qs},
         {"notes side by side over a speaker", u"PRIYA\nNowhere.", u"[[check]]\t[[this]]\n"_qs},
+        {"notes parted by a no-break space over a speaker", u"PRIYA\nNowhere.", u"[[check]]\u00A0[[this]]\n"_qs},
+        {"a speaker right under notes parted by a no-break space", u"Rain on the glass.", u"[[check]]\u00A0[[this]]\nJOHN\nHello.\n\n"_qs},
         {"a speaker right under a boneyard and a note", u"Rain on the glass.", u"/* cut */ [[why?]]\nJOHN\nHello.\n\n"_qs},
         {"a caret speech under a boneyard that hides a scene", u"\n\nINT. CABIN", u"\n/* old\n\nINT. GONE - DAY\n\nstill old */\n\nREPORTER ^\nNo.\n"_qs},
         {"a caret speech under a page break and a note", u"\n\nINT. CABIN", u"\n===\n[[cut?]]\nREPORTER ^\nNo.\n"_qs},

@@ -213,6 +213,9 @@ TEST(TTSMapperUtterances, ASungLineIsSaidWithoutItsMark)
         script({element(Type::character, "JOHN"), element(Type::dialogue, "Now.\n~Happy *birthday* to you")}), {"JOHN"},
         false);
     EXPECT_EQ(units, (std::vector<SpeechUnit>{dialogue("JOHN", "Now.\nHappy birthday to you")}));
+    // In an action too; a mark alone there is a character the writer typed, and is said.
+    EXPECT_EQ(TTSMapper::utterances(script({element(Type::action, "(all sing:)\n~Happy *birthday* to you\n~")}), {}, false),
+              (std::vector<SpeechUnit>{SpeechUnit::speak("(all sing:)\nHappy birthday to you\n~", SpeechRole::action)}));
 }
 
 TEST(TTSMapperUtterances, DualDialogueReadsLeftThenRightEachWithItsOwnSpeaker)

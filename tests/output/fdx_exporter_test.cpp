@@ -125,11 +125,19 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
          "<Paragraph Type=\"Dialogue\"><Text Style=\"Bold\">Stop it </Text><Text> she says.</Text></Paragraph>\n"},
         {"notes on a line of their own in a speech", element(Type::dialogue, QStringLiteral("Yes.\n[[a]] [[b]]\nNo.")),
          "<Paragraph Type=\"Dialogue\"><Text>Yes.\nNo.</Text></Paragraph>\n"},
-        // A speech's sung line is written as the words of a lyric are; elsewhere its mark is text.
+        // A speech's sung line is written as the words of a lyric are, its runs saying they are
+        // sung; elsewhere its mark is text.
         {"a sung line in a speech", element(Type::dialogue, QStringLiteral("Well.\n~Happy *birthday* to you")),
-         "<Paragraph Type=\"Dialogue\"><Text>Well.\n</Text><Text Style=\"Italic\">Happy birthday to you</Text></Paragraph>\n"},
-        {"a mark in an action line", element(Type::action, QStringLiteral("She hums.\n~La la")),
-         "<Paragraph Type=\"Action\"><Text>She hums.\n~La la</Text></Paragraph>\n"},
+         "<Paragraph Type=\"Dialogue\"><Text>Well.\n</Text><Text Style=\"Italic\" Sung=\"Yes\">Happy birthday to you</Text></Paragraph>\n"},
+        {"sung lines around a spoken one", element(Type::dialogue, QStringLiteral("~La **LA**\nWell.\n~Lo")),
+         "<Paragraph Type=\"Dialogue\"><Text Style=\"Italic\" Sung=\"Yes\">La </Text><Text Style=\"Bold+Italic\" Sung=\"Yes\">LA</Text>"
+         "<Text>\nWell.\n</Text><Text Style=\"Italic\" Sung=\"Yes\">Lo</Text></Paragraph>\n"},
+        {"an italic line beside a sung one", element(Type::dialogue, QStringLiteral("*Well.*\n~La")),
+         "<Paragraph Type=\"Dialogue\"><Text Style=\"Italic\">Well.</Text><Text>\n</Text><Text Style=\"Italic\" Sung=\"Yes\">La</Text></Paragraph>\n"},
+        {"a sung line in an action", element(Type::action, QStringLiteral("They all sing:\n~La la")),
+         "<Paragraph Type=\"Action\"><Text>They all sing:\n</Text><Text Style=\"Italic\" Sung=\"Yes\">La la</Text></Paragraph>\n"},
+        {"a mark alone in an action line", element(Type::action, QStringLiteral("\"A quote.\"\n~")),
+         "<Paragraph Type=\"Action\"><Text>\"A quote.\"\n~</Text></Paragraph>\n"},
         {"nothing but a note", element(Type::action, QStringLiteral("[[only a note]]")),
          "<Paragraph Type=\"Action\"></Paragraph>\n"},
         {"unmatched marker kept", element(Type::action, QStringLiteral("5 * 4")),

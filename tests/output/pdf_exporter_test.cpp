@@ -413,6 +413,24 @@ TEST(PdfExporter, ASungLineInASpeechPrintsAsALyricDoesWithoutItsMark)
     EXPECT_NEAR(findWord(*document, 0, QStringLiteral("Hey")).box.top(), findWord(*document, 0, QStringLiteral("Ho")).box.top(), 0.5);
 }
 
+TEST(PdfExporter, ASungLineInAnActionPrintsWithoutItsMark)
+{
+    // Song lines under the line that says who sings print their words; a mark alone, under a
+    // quote, is a character the writer typed and prints.
+    const auto pages = paginated(QStringLiteral(
+        "INT. HALL - DAY\n\n(all sing:)\n~Join hands and hearts\n~Voices, hearts and hands\n\n\"A quote.\"\n~\n"));
+    ASSERT_EQ(pages.size(), 1u);
+    QTemporaryDir dir;
+    const auto document = exported(dir, pages);
+    ASSERT_TRUE(document);
+    const QStringList lines = pageLines(*document, 0);
+    const QString page = lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Join hands and hearts"))) << page.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Voices, hearts and hands"))) << page.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("~"))) << page.toStdString();
+    EXPECT_EQ(page.count(u'~'), 1) << page.toStdString();
+}
+
 TEST(PdfExporter, SidesHighlightEverySpeechOfTheCharacterUnderAnyAlias)
 {
     const auto pages = paginated(QStringLiteral(

@@ -508,5 +508,39 @@ TEST(ScriptRoundTrip, SpeakersInEveryShapeReadBackFromEveryExport)
     }
 }
 
+TEST(ScriptRoundTrip, SungLinesReadBackFromFinalDraftAsSung)
+{
+    // Final Draft shows a sung line in italics; read back, it is sung again, while words the
+    // writer set in italics stay emphasis. A sung line's own italics carry no markers back.
+    struct Case
+    {
+        const char *name;
+        QString script;
+        QString expected;   ///< the script read back; empty when it is the script itself
+    };
+    const Case cases[] = {
+        {"a sung line under a spoken one", u"INT. BAR - NIGHT\n\nBOB\nWell.\n~La la la"_qs, {}},
+        {"a sung line right under the cue", u"INT. BAR - NIGHT\n\nBOB\n~La la la\nThere."_qs, {}},
+        {"two sung lines", u"INT. BAR - NIGHT\n\nBOB\n~One\n~Two"_qs, {}},
+        {"emphasis inside a sung line", u"INT. BAR - NIGHT\n\nBOB\n~La **LA** _la_"_qs, {}},
+        {"italics inside a sung line print as the line does", u"INT. BAR - NIGHT\n\nBOB\n~La *la*"_qs,
+         u"INT. BAR - NIGHT\n\nBOB\n~La la"_qs},
+        {"a note on a sung line", u"INT. BAR - NIGHT\n\nBOB\n~La [[key?]] la\nWell."_qs,
+         u"INT. BAR - NIGHT\n\nBOB\n~La  la\nWell."_qs},
+        {"sung lines beside another speech", u"INT. BAR - NIGHT\n\nBOB\n~La\n\nANN ^\nWell.\n~Lo"_qs, {}},
+        {"italic dialogue stays emphasis", u"INT. BAR - NIGHT\n\nBOB\n*La la la*\nWell, *la*."_qs, {}},
+        {"a mark inside a line is text", u"INT. BAR - NIGHT\n\nBOB\nWell ~la."_qs, {}},
+        {"sung lines in an action", u"INT. BAR - NIGHT\n\n(all sing:)\n~Join hands\n~and *hearts*\nThey stop."_qs,
+         u"INT. BAR - NIGHT\n\n(all sing:)\n~Join hands\n~and hearts\nThey stop."_qs},
+        {"a mark alone in an action", u"INT. BAR - NIGHT\n\n\"A quote.\"\n~"_qs, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Script back = viaFinalDraft(Script{TitlePageInfo(), c.script});
+        const Script expected{TitlePageInfo(), c.expected.isEmpty() ? c.script : c.expected};
+        EXPECT_EQ(describeAll(elementsOf(back)), describeAll(elementsOf(expected)));
+    }
+}
+
 } // namespace
 } // namespace tolvex

@@ -162,7 +162,7 @@ int CaselessCueEvidence::capitalCuesIn(const QList<QStringView> &lines, qsizetyp
             count += line_shapes::forcedCaselessName(t) ? 0 : 1;
             continue;
         }
-        if (line_shapes::readsAsCueOver(t, lines[i + 1]) && !line_shapes::caselessCue(t))
+        if (line_shapes::readsAsCueOver(t, lines[line_shapes::lineUnderCue(lines, i, to)]) && !line_shapes::caselessCue(t))
             ++count;
     }
     return count;

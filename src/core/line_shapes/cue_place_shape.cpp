@@ -106,6 +106,20 @@ bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i)
     return true;
 }
 
+qsizetype lineUnderCue(const QList<QStringView> &lines, qsizetype i, qsizetype to)
+{
+    const qsizetype last = std::min(to - 1, i + kMostHiddenLinesAbove);
+    for (qsizetype k = i + 1; k <= last; ++k) {
+        const QStringView t = text::trimmedView(lines[k]);
+        // A blank line ends the speech: there is nothing under the hidden lines for it.
+        if (t.isEmpty())
+            break;
+        if (!hidesWholeLine(t))
+            return k;
+    }
+    return i + 1;
+}
+
 qsizetype firstShownLine(const QList<QStringView> &lines, qsizetype from, qsizetype first, qsizetype to)
 {
     // A cue may stand on a line exactly when every line between it and the paragraph's opening is

@@ -4,6 +4,7 @@
 // the blank line above them ("" / "[[punch this up]]" / "JOHN" / "Hello.").
 #pragma once
 
+#include "core/fountain_notes.h"
 #include "core/line_shapes/boneyard_shape.h"
 
 #include <QList>
@@ -36,6 +37,13 @@ bool hiddenPieces(QStringView trimmed, Visit visit);
 /// "and this]]").
 [[nodiscard]] bool cueMayStand(const QList<QStringView> &lines, qsizetype from, qsizetype i);
 
+/// The line a cue on line `i` of `lines` stands over, as its speech shows it: the first line under
+/// it, below the writer's lines hidden whole (a note or a boneyard alone on its line), before
+/// line `to`. What a name's shape leaves open is decided by the words it is over, whether or not
+/// a note stands between ("REPORTER:" / "[[check]]" / "Are you there?"); the line right under it
+/// when the speech shows nothing more.
+[[nodiscard]] qsizetype lineUnderCue(const QList<QStringView> &lines, qsizetype i, qsizetype to);
+
 /// The first line of the paragraph that opens on line `first` (below a blank line, a page break
 /// or line `from`) that the writer's hidden lines leave showing: the line a cue of the paragraph
 /// stands on, below lines [first, result) hidden whole. `first` itself when nothing hides it, and
@@ -47,9 +55,13 @@ bool hiddenPieces(QStringView trimmed, Visit visit)
 {
     // Read whole before any piece is handed on, so that a line that fails half way hands none.
     std::vector<std::pair<HiddenPiece, QStringView>> pieces;
+    // A no-break space parts two pieces as a space does; at the line's edges it is text.
+    if (trimmed.isEmpty() || FountainNotes::isBlankBetweenNotes(trimmed.front())
+        || FountainNotes::isBlankBetweenNotes(trimmed.back()))
+        return false;
     qsizetype at = 0;
     while (at < trimmed.size()) {
-        if (trimmed[at] == u' ' || trimmed[at] == u'\t') {
+        if (FountainNotes::isBlankBetweenNotes(trimmed[at])) {
             ++at;
             continue;
         }

@@ -41,7 +41,7 @@ SpeakerEvidence SpeakerEvidence::of(const QList<QStringView> &lines, qsizetype f
             ++evidence.m_plain[keyOf(name.toString().toUpper())];
             continue;
         }
-        const QStringView below = lines[i + 1];
+        const QStringView below = lines[line_shapes::lineUnderCue(lines, i, to)];
         const line_shapes::CueStanding standing = line_shapes::cueStanding(t, below);
         using line_shapes::CueShape;
         if (standing.shape == CueShape::plain) {

@@ -41,6 +41,9 @@ TEST(SpeakerEvidence, BacksNamesThatSpeakPlainlyOrAreMarked)
         {"a direction under a borderline name", u"TRAN VAN AN\n(calling)\nTea."_qs, {"TRAN VAN AN"}, {}},
         {"a name in quotes speaking twice", u"\"LITTLE BEAR\"\nHold on.\n\n\"LITTLE BEAR\"\nWait up."_qs, {"LITTLE BEAR"}, {}},
         {"a name set off by a colon speaking twice", u"REPORTER:\nNo comment.\n\nREPORTER:\nSit down."_qs, {"REPORTER"}, {}},
+        // The line a name stands over is the one its speech shows, under the notes between.
+        {"a name set off by a colon speaking twice over notes",
+         u"REPORTER:\n[[check]]\nNo comment.\n\nREPORTER:\n/* cut */ [[why?]]\nSit down."_qs, {"REPORTER"}, {}},
         // Nothing: a name once in a borderline shape, twice over action or a line it goes on
         // with, in the action, over nothing, or inside a paragraph.
         {"once in a borderline shape", u"PRIYA -\nOver here.\n\n\"LITTLE BEAR\"\nHold on."_qs, {}, {"PRIYA", "LITTLE BEAR"}},

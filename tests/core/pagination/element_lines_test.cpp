@@ -176,7 +176,7 @@ TEST(ElementLines, NoteIsMeasuredWithTheBracketsItIsPrintedIn)
     EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::note, QString(50, u'n'))), 12);
 }
 
-TEST(ElementLines, ASungLineOfASpeechIsMeasuredWithoutItsMark)
+TEST(ElementLines, ASungLineIsMeasuredWithoutItsMark)
 {
     // A line that fills the speech's column once its mark is gone takes one line, as it prints;
     // with the mark escaped it prints, and counts.
@@ -185,6 +185,11 @@ TEST(ElementLines, ASungLineOfASpeechIsMeasuredWithoutItsMark)
     EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::dialogue, sung)), 12);
     EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::dialogue, QStringLiteral("Well.\n") + sung)), 24);
     EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::dialogue, u'\\' + sung)), 24);
+    // The same in an action's column, under the line that says who sings.
+    const int actionColumns = pagination::charactersPerLine(columnWidth(Type::action));
+    const QString sungInAction = u'~' + QString(actionColumns, u'a');
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::action, QStringLiteral("(all sing:)\n") + sungInAction)), 24);
+    EXPECT_EQ(PaginationEngine::measuredHeight(element(Type::action, QStringLiteral("(all sing:)\n\\") + sungInAction)), 36);
 }
 
 TEST(ElementLines, NotesTakeNoLineOnThePage)
