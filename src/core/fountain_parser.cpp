@@ -452,6 +452,10 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
+            // Nobody says "===": a writer who puts it under a speech means the page to end
+            // there, as it does under a paragraph, and the walk sets the break down.
+            if (line_shapes::readsAsPageBreak(m))
+                break;
             if (line_shapes::opensWithBoneyardMark(m)) {
                 if (!detail::startsWithLiteral(m, u"/*"))
                     break;   // a closing mark alone ends the speech, as it ends a paragraph
@@ -553,7 +557,7 @@ private:
             return line;
         const QStringView m = text::trimmedView(line);
         if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
-            || line_shapes::opensWithBoneyardMark(m))
+            || line_shapes::opensWithBoneyardMark(m) || line_shapes::readsAsPageBreak(m))
             return std::nullopt;
         return m;
     }

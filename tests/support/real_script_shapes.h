@@ -266,6 +266,10 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"centred text and a page break inside a paragraph", u"He walks.\n>(MORE)<\nShe runs.\n===\nMore."_qs,
          {"action:He walks.", "centered:(MORE)", "action:She runs.", "pageBreak:", "action:More."},
          {"action", "centered", "action", "pagebreak", "action"}},
+        {"a page break right under a speech", u"BABY\nLeave me alone.\n(she pours the water)\n===\n\nROBBIE\nHey.\n===\nMore."_qs,
+         {"character:BABY", "dialogue:Leave me alone.", "parenthetical:(she pours the water)", "pageBreak:",
+          "character:ROBBIE", "dialogue:Hey.", "pageBreak:", "action:More."},
+         {"character", "dialogue", "parenthetical", "pagebreak", "blank", "character", "dialogue", "pagebreak", "action"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
         // makes one in any case; prose and code that open with a prefix's letters stay action.
         {"lower-case heading with its full stop over action",
