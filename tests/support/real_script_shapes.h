@@ -88,6 +88,10 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"a boneyard block inside a speech", u"ALICE\nHello.\n/*\nOld line.\n*/\nBye.\n\nShe goes."_qs,
          {"character:ALICE", "dialogue:Hello.", "boneyard:\nOld line.\n", "dialogue:Bye.", "action:She goes."},
          {"character", "dialogue", "boneyard", "boneyard", "boneyard", "dialogue", "blank", "action"}},
+        // A boneyard on a cue or a transition line hides its words from the line's shape too.
+        {"a boneyard after a cue and a transition", u"BOB /* was TOM */\n(softly)\nHi.\n\nCUT TO: /* or DISSOLVE */\n\nAfter."_qs,
+         {"character:BOB", "parenthetical:(softly)", "dialogue:Hi.", "transition:CUT TO:", "action:After."},
+         {"character", "parenthetical", "dialogue", "blank", "transition", "blank", "action"}},
         {"words after a parenthetical on its line", u"BOB\n(softly) Hello there.\nHow are you?"_qs,
          {"character:BOB", "parenthetical:(softly)", "dialogue:Hello there.\nHow are you?"},
          {"character", "dialogue", "dialogue"}},
