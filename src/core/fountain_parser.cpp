@@ -274,7 +274,7 @@ private:
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
             const QStringView shown = beforeOpenedBoneyard(i, t);
             append(FountainElementType::transition,
-                   text::uppercased(withoutLineBoneyards(shown, text::trimmed(detail::dropFirstCharacters(shown)))));
+                   uppercasedOutsideNotes(withoutLineBoneyards(shown, text::trimmed(detail::dropFirstCharacters(shown)))));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
@@ -300,7 +300,7 @@ private:
         // A transition stands alone: before a blank line, or right above the heading it leads to.
         if (line_shapes::readsAsTransition(shown)
             && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1], m_headings))) {
-            append(FountainElementType::transition, text::uppercased(shown.toString()));
+            append(FountainElementType::transition, uppercasedOutsideNotes(shown.toString()));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
@@ -410,7 +410,7 @@ private:
         element.sourceRange = {sourceRange(i).start, sourceRange(last).end};
     }
 
-    /// The heading in capitals; a note to self in it keeps the writer's own letters.
+    /// A heading or a transition in capitals; a note to self in it keeps the writer's own letters.
     static QString uppercasedOutsideNotes(const QString &heading)
     {
         // A note opens with two brackets; looked for by hand, as the library's search for a
