@@ -112,6 +112,14 @@ bool onlyBlanks(const QString &text, qsizetype from, qsizetype to)
     return true;
 }
 
+/// Where the line that holds `from` ends in `text`: at its break, or at the text's end.
+qsizetype lineEndFrom(const QString &text, qsizetype from)
+{
+    while (from < text.size() && text.at(from) != u'\n' && text.at(from) != u'\r')
+        ++from;
+    return from;
+}
+
 /// Whether the text holds an empty line, whatever its line ends: a line end straight after
 /// another. The note pattern stops at the empty lines of "\n" and "\r\n" ends, not at those of a
 /// script whose lines end in a lone "\r", which its reader sees all the same: "[[" and "]]" with
@@ -242,12 +250,17 @@ QString withoutNotes(const QString &text)
         bool touched = false;
         bool onlyNotes = true;
         qsizetype at = start;
-        for (size_t k = first; k < notes.size() && notes[k].first < end && onlyNotes; ++k) {
+        // A note that runs on past the line's end brings the rest of the line it ends on into
+        // this one: "[[one" / "two]] Go." is no line of notes alone, and its break above stays.
+        qsizetype reach = end;
+        for (size_t k = first; k < notes.size() && notes[k].first < reach && onlyNotes; ++k) {
             touched = true;
             onlyNotes = onlyBlanks(text, at, std::max(at, notes[k].first));
             at = std::max(at, notes[k].second);
+            if (at > reach)
+                reach = lineEndFrom(text, at);
         }
-        onlyNotes = onlyNotes && onlyBlanks(text, std::min(at, end), end);
+        onlyNotes = onlyNotes && onlyBlanks(text, std::min(at, reach), reach);
         // A line of spaces above is text to a speech, which it holds together: the empty line
         // the note would leave under it ends the speech as surely as under words.
         if (!touched || !onlyNotes || i == 0 || split.lines[i - 1].isEmpty())

@@ -189,6 +189,11 @@ TEST(FountainExportText, ANoteOnLinesOfItsOwnLeavesTheScriptReadingAsItPrints)
         {"a note line closing the script", "CARL\nNo.\n[[the end?]]"},
         {"a note line over a cue after a blank line", "He waits.\n\n[[n]]\nBOB\nYes.\n"},
         {"a note beside words stays a gap", "CARL\nNo [[really?]] way.\n"},
+        // A note that runs on to a line of words leaves the words where they were.
+        {"a note of several lines running on to words", "CARL\n[[and\nthis]]Go on.\n"},
+        {"a note of several lines running on to an emphasis marker", "CARL\n[[and\nthis]]*Go on [[cut?]]*.\n"},
+        {"a note of several lines running on to a note and words", "CARL\nYes.\n[[one\ntwo]][[three]]No.\n"},
+        {"notes of several lines one after the other", "CARL\nYes.\n[[one\ntwo]] [[three\nfour]]\nNo.\n"},
         {"a note line under a speech's line of two spaces", "CARL\nYes.\n  \n[[aside]]\nNo.\n"},
         {"a note of several lines under a speech's line of two spaces, old Mac line ends",
          "CARL\rYes.\r  \r[[one\rtwo]]\rNo.\r\rHe goes.\r"},
