@@ -22,6 +22,7 @@
 #include "core/line_shapes/scene_heading_shape.h"
 #include "core/line_shapes/scene_number_shape.h"
 #include "core/line_shapes/section_shape.h"
+#include "core/line_shapes/shown_line_shape.h"
 #include "core/line_shapes/speaker_evidence.h"
 #include "core/line_shapes/synopsis_shape.h"
 #include "core/line_shapes/title_key_shape.h"
@@ -273,7 +274,7 @@ private:
         if (t.startsWith(u'>') && !t.endsWith(u'<')) {
             const QStringView shown = beforeOpenedBoneyard(i, t);
             append(FountainElementType::transition,
-                   text::uppercased(withoutLineBoneyards(shown, text::trimmed(detail::dropFirstCharacters(shown)))));
+                   uppercasedOutsideNotes(withoutLineBoneyards(shown, text::trimmed(detail::dropFirstCharacters(shown)))));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
@@ -293,16 +294,32 @@ private:
             return i + 1;
         }
         const bool isLast = i + 1 >= m_to;
+        // What a boneyard hides on the line is no part of its shape either: "BOB /* was TOM */"
+        // over a line opens a speech, as the line prints.
+        const QStringView shown = shownLine(t);
         // A transition stands alone: before a blank line, or right above the heading it leads to.
-        if (line_shapes::readsAsTransition(line)
+        if (line_shapes::readsAsTransition(shown)
             && (isLast || isBlankLine(m_lines[i + 1]) || FountainParser::isSceneHeadingLine(m_lines[i + 1], m_headings))) {
-            append(FountainElementType::transition, text::uppercased(withoutLineBoneyards(t, t.toString())));
+            append(FountainElementType::transition, uppercasedOutsideNotes(shown.toString()));
             mark(i, i + 1, LineType::transition);
             return i + 1;
         }
-        if (opensSpeech(i, t))
-            return speech(i, t);
+        if (opensSpeech(i, shown))
+            return speech(i, shown);
         return actionParagraph(i, t);
+    }
+
+    /// `t`, a line trimmed, without the boneyards that open and close on it; `t` itself when
+    /// it holds none. Only the next call changes the text returned.
+    QStringView shownLine(QStringView t)
+    {
+        if (!m_marks.holds(t))
+            return t;
+        auto shown = line_shapes::shownWithoutBoneyards(t);
+        if (!shown)
+            return t;
+        m_shownLine = std::move(*shown);
+        return m_shownLine;
     }
 
     /// Notes and boneyards side by side on line i (`t`, trimmed: "[[a]] [[b]]", "[[a]] /* b */"),
@@ -393,7 +410,7 @@ private:
         element.sourceRange = {sourceRange(i).start, sourceRange(last).end};
     }
 
-    /// The heading in capitals; a note to self in it keeps the writer's own letters.
+    /// A heading or a transition in capitals; a note to self in it keeps the writer's own letters.
     static QString uppercasedOutsideNotes(const QString &heading)
     {
         // A note opens with two brackets; looked for by hand, as the library's search for a
@@ -452,6 +469,10 @@ private:
                 mark(k, k + 1, LineType::blank);
                 break;
             }
+            // Nobody says "===": a writer who puts it under a speech means the page to end
+            // there, as it does under a paragraph, and the walk sets the break down.
+            if (line_shapes::readsAsPageBreak(m))
+                break;
             if (line_shapes::opensWithBoneyardMark(m)) {
                 if (!detail::startsWithLiteral(m, u"/*"))
                     break;   // a closing mark alone ends the speech, as it ends a paragraph
@@ -553,7 +574,7 @@ private:
             return line;
         const QStringView m = text::trimmedView(line);
         if (m.isEmpty() || (FountainParser::isParentheticalLine(line) && !line_shapes::opensWithSpokenBracket(m))
-            || line_shapes::opensWithBoneyardMark(m))
+            || line_shapes::opensWithBoneyardMark(m) || line_shapes::readsAsPageBreak(m))
             return std::nullopt;
         return m;
     }
@@ -825,6 +846,8 @@ private:
     int m_unclosedDepth = std::numeric_limits<int>::max();
     /// The open boneyard was opened inside a speech, which goes on where it closes.
     bool m_speechUnderBoneyard = false;
+    /// The last line shownLine took a boneyard out of.
+    QString m_shownLine;
     /// What the open boneyard hides of its opening line, and the first line below it.
     QStringView m_boneyardOpening;
     qsizetype m_boneyardLines = 0;

@@ -113,6 +113,14 @@ bool onlyBlanks(const QString &text, qsizetype from, qsizetype to, bool betweenN
     return true;
 }
 
+/// Where the line that holds `from` ends in `text`: at its break, or at the text's end.
+qsizetype lineEndFrom(const QString &text, qsizetype from)
+{
+    while (from < text.size() && text.at(from) != u'\n' && text.at(from) != u'\r')
+        ++from;
+    return from;
+}
+
 /// Whether the text holds an empty line, whatever its line ends: a line end straight after
 /// another. The note pattern stops at the empty lines of "\n" and "\r\n" ends, not at those of a
 /// script whose lines end in a lone "\r", which its reader sees all the same: "[[" and "]]" with
@@ -243,12 +251,17 @@ QString withoutNotes(const QString &text)
         bool touched = false;
         bool onlyNotes = true;
         qsizetype at = start;
-        for (size_t k = first; k < notes.size() && notes[k].first < end && onlyNotes; ++k) {
+        // A note that runs on past the line's end brings the rest of the line it ends on into
+        // this one: "[[one" / "two]] Go." is no line of notes alone, and its break above stays.
+        qsizetype reach = end;
+        for (size_t k = first; k < notes.size() && notes[k].first < reach && onlyNotes; ++k) {
             onlyNotes = onlyBlanks(text, at, std::max(at, notes[k].first), touched);
             touched = true;
             at = std::max(at, notes[k].second);
+            if (at > reach)
+                reach = lineEndFrom(text, at);
         }
-        onlyNotes = onlyNotes && onlyBlanks(text, std::min(at, end), end);
+        onlyNotes = onlyNotes && onlyBlanks(text, std::min(at, reach), reach);
         if (!touched || !onlyNotes)
             continue;
         // A line of spaces above is text to a speech, which it holds together: the empty line
@@ -257,10 +270,10 @@ QString withoutNotes(const QString &text)
             // Under an empty line the line's break stays. The no-break spaces that parted its
             // notes go with them: left alone on the line, they would be text, and a cue under
             // them no cue.
-            const QStringView line = QStringView(text).sliced(start, end - start);
+            const QStringView line = QStringView(text).sliced(start, reach - start);
             if (std::any_of(line.begin(), line.end(),
                             [](QChar c) { return FountainNotes::isBlankBetweenNotes(c) && !text::isSpaceOrTab(c); }))
-                cuts.emplace_back(start, end);
+                cuts.emplace_back(start, reach);
             continue;
         }
         // From the end of the line above: its break goes, whichever break the script uses.

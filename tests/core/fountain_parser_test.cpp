@@ -158,6 +158,8 @@ TEST(FountainParser, ElementRules)
         {"lower-case known transition", "cut to:\n", {"transition:CUT TO:"}},
         {"centered", "> THE END <", {"centered:THE END"}},
         {"forced transition", "> fade out", {"transition:FADE OUT"}},
+        {"a note in a forced transition keeps its letters", ">smash cut [[Hard, or a dissolve?]]",
+         {"transition:SMASH CUT [[Hard, or a dissolve?]]"}},
         {"lyrics with a stanza spacer", "~First line\n~Second line\n\n~Third line",
          {"lyrics:First line", "lyrics:Second line", "lyrics: ", "lyrics:Third line"}},
         {"boneyard block", "/*\nhidden one\nhidden two\n*/\nAfter.",

@@ -191,6 +191,11 @@ TEST(FountainExportText, ANoteOnLinesOfItsOwnLeavesTheScriptReadingAsItPrints)
         {"notes parted by a no-break space over a cue", "He waits.\n\n[[n]]\u00A0[[m]]\nBOB\nYes.\n"},
         {"notes parted by a no-break space in a speech", "CARL\nYes.\n[[n]]\u00A0[[m]]\nNo.\n\nHe goes."},
         {"a note beside words stays a gap", "CARL\nNo [[really?]] way.\n"},
+        // A note that runs on to a line of words leaves the words where they were.
+        {"a note of several lines running on to words", "CARL\n[[and\nthis]]Go on.\n"},
+        {"a note of several lines running on to an emphasis marker", "CARL\n[[and\nthis]]*Go on [[cut?]]*.\n"},
+        {"a note of several lines running on to a note and words", "CARL\nYes.\n[[one\ntwo]][[three]]No.\n"},
+        {"notes of several lines one after the other", "CARL\nYes.\n[[one\ntwo]] [[three\nfour]]\nNo.\n"},
         {"a note line under a speech's line of two spaces", "CARL\nYes.\n  \n[[aside]]\nNo.\n"},
         {"a note of several lines under a speech's line of two spaces, old Mac line ends",
          "CARL\rYes.\r  \r[[one\rtwo]]\rNo.\r\rHe goes.\r"},

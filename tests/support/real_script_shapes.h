@@ -88,6 +88,10 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"a boneyard block inside a speech", u"ALICE\nHello.\n/*\nOld line.\n*/\nBye.\n\nShe goes."_qs,
          {"character:ALICE", "dialogue:Hello.", "boneyard:\nOld line.\n", "dialogue:Bye.", "action:She goes."},
          {"character", "dialogue", "boneyard", "boneyard", "boneyard", "dialogue", "blank", "action"}},
+        // A boneyard on a cue or a transition line hides its words from the line's shape too.
+        {"a boneyard after a cue and a transition", u"BOB /* was TOM */\n(softly)\nHi.\n\nCUT TO: /* or DISSOLVE */\n\nAfter."_qs,
+         {"character:BOB", "parenthetical:(softly)", "dialogue:Hi.", "transition:CUT TO:", "action:After."},
+         {"character", "parenthetical", "dialogue", "blank", "transition", "blank", "action"}},
         {"words after a parenthetical on its line", u"BOB\n(softly) Hello there.\nHow are you?"_qs,
          {"character:BOB", "parenthetical:(softly)", "dialogue:Hello there.\nHow are you?"},
          {"character", "dialogue", "dialogue"}},
@@ -266,6 +270,10 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"centred text and a page break inside a paragraph", u"He walks.\n>(MORE)<\nShe runs.\n===\nMore."_qs,
          {"action:He walks.", "centered:(MORE)", "action:She runs.", "pageBreak:", "action:More."},
          {"action", "centered", "action", "pagebreak", "action"}},
+        {"a page break right under a speech", u"BABY\nLeave me alone.\n(she pours the water)\n===\n\nROBBIE\nHey.\n===\nMore."_qs,
+         {"character:BABY", "dialogue:Leave me alone.", "parenthetical:(she pours the water)", "pageBreak:",
+          "character:ROBBIE", "dialogue:Hey.", "pageBreak:", "action:More."},
+         {"character", "dialogue", "parenthetical", "pagebreak", "blank", "character", "dialogue", "pagebreak", "action"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
         // makes one in any case; prose and code that open with a prefix's letters stay action.
         {"lower-case heading with its full stop over action",
