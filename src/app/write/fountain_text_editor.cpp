@@ -237,6 +237,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_scrollArea->viewport()->installEventFilter(this);
     m_container->installEventFilter(this);
     m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this);
     m_findBar = new FindBar(this);
     m_matchCount = new MatchCount(this);
     connect(m_matchCount, &MatchCount::counted, m_findBar, &FindBar::showPosition);
@@ -556,11 +557,40 @@ void FountainTextEditor::setFontSize(double fontSize)
         return;
     const UpdatingScope updating(m_isUpdating);
     m_ignoreContentChanges = true;
+    QTextDocument *document = m_textView->document();
+    if (LayoutCatchUp::spreads(0, document->characterCount())) {
+        // Every line of a long script is laid out anew at the new size: over the turns that
+        // follow, the caret's line first, kept where the writer saw it. Left to Qt, the page was
+        // laid out again from its top in ever longer steps, each holding the window, while the
+        // page stayed scrolled to the same point of a page grown or shrunk around it, the
+        // caret's line far out of sight once the layout was done.
+        rememberPlaceSeen();
+        const bool caretSeen = m_lineSeen >= 0 && caretInSight();
+        const qreal caretInLine = caretSeen ? caretBelowLineTop() : 0;
+        m_holdTextHeight = true;
+        m_layoutCatchUp->change([&] {
+            m_highlighter->inOneLayoutPass([&] {
+                m_textView->setFont(font);
+                m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
+            });
+            // Told of its new width, the view lays its text out down to its foot, the foot of the
+            // whole script: the page takes the width here, and its lines come over the turns.
+            {
+                const QScopedValueRollback quiet(m_widthChangeUnheard, true);
+                applyPageGeometry();
+            }
+            document->setPageSize(QSizeF(m_textView->viewport()->width(), -1));
+        });
+        m_holdTextHeight = false;
+        m_ignoreContentChanges = false;
+        if (caretSeen)
+            keepCaretsLineInPlace(caretInLine);
+        return;
+    }
     // The new size, the indents that follow it and the page width are laid out in one pass:
     // the document is given no page to lay out on until the new width arrives. The lines keep
     // their styles, which take their size from the page's font; the page follows the text's
     // height once, when all of it is in place.
-    QTextDocument *document = m_textView->document();
     const QSizeF page = document->pageSize();
     m_holdTextHeight = true;
     document->setPageSize(QSizeF());
@@ -733,6 +763,8 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
 
 bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_widthChangeUnheard && event->type() == QEvent::Resize && watched == m_textView->viewport())
+        return true;
     if (event->type() == QEvent::KeyPress && watched == m_textView && turnPage(*static_cast<QKeyEvent *>(event)))
         return true;
     if (event->type() == QEvent::MouseButtonPress
