@@ -744,13 +744,17 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     // Above the first line the page's margin answers the script's start, and below the last
     // its end: past them the caret goes to the first or the last line, keeping its column there
     // as a page turned anywhere else does.
-    QTextCursor end(m_textView->document());
-    end.movePosition(QTextCursor::End);
     const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
     // A last line still to be laid out has no place yet, and asking for one would lay out every
-    // line above it: the foot of the page bounds the caret until it is laid out.
-    const int lastLine = end.block().layout()->lineCount() > 0 ? m_textView->cursorRect(end).center().y()
-                                                               : m_textView->height();
+    // line above it: the foot of the page bounds the caret until it is laid out. Even a cursor
+    // moved to the end asks, for its column.
+    const QTextBlock lastBlock = m_textView->document()->lastBlock();
+    int lastLine = m_textView->height();
+    if (lastBlock.layout()->lineCount() > 0) {
+        QTextCursor end(lastBlock);
+        end.movePosition(QTextCursor::EndOfBlock);
+        lastLine = m_textView->cursorRect(end).center().y();
+    }
     const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
                                                    std::max(lastLine, caret.center().y())));
     QTextCursor cursor = m_textView->textCursor();
