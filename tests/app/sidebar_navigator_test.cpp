@@ -243,7 +243,12 @@ TEST_F(SidebarListTest, ALongScriptsScenesAreLaidOutAndClickedAsRowsOfOneList)
     EXPECT_LT(list.findChildren<QWidget *>().size(), 50) << "no widget per scene";
     QListView *view = list.listView();
     EXPECT_EQ(view->model()->rowCount(), 2 * scenes);
+    // Arrived all at once, the rows are laid out from the top a batch a turn, the rows in view
+    // first: laid out in one go, thousands of them held the window.
     const auto top = [&](const char *id) { return view->visualRect(list.entryIndex(id)).top(); };
+    EXPECT_LT(top("s0"), top("s1")) << "the rows in view wait";
+    EXPECT_FALSE(view->visualRect(list.entryIndex("s2999")).isValid()) << "every row was laid out in the first turn";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->visualRect(list.entryIndex("s2999")).isValid(); }, 10000));
     EXPECT_LT(top("s0"), top("s1"));
     EXPECT_LT(top("s2998"), top("s2999")) << "the last rows have their places too";
     const QRect last = view->visualRect(list.entryIndex("s2999"));
@@ -266,6 +271,25 @@ TEST_F(SidebarListTest, ALongScriptsScenesAreLaidOutAndClickedAsRowsOfOneList)
     list.hide();
     list.show();
     EXPECT_EQ(view->visualRect(list.entryIndex("s2900")), farDown);
+
+    // Scrolled far down, the list stays there through edits that add a scene or take one away
+    // above the rows in view, and through those that add or take away a note.
+    list.setActiveSceneIndex(2900);
+    const auto rowOnScreen = [&] { return view->visualRect(list.entryIndex("s2900")).top(); };
+    const int seen = rowOnScreen();
+    ASSERT_TRUE(view->viewport()->rect().contains(QPoint(10, seen)));
+    const std::pair<const char *, QString> edits[] = {
+        {"a scene added at the top", QStringLiteral("INT. HALL - DAY\n\nRain.\n\n") + longScript},
+        {"a note added at the top", QStringLiteral("[[first]]\n\n") + longScript},
+        {"the script as it was", longScript},
+    };
+    for (const auto &[name, edited] : edits) {
+        list.setEntries(entriesOf(edited));
+        const int sceneRow = view->model()->rowCount() - 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->visualRect(view->model()->index(sceneRow, 0)).isValid(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(rowOnScreen(), seen, 60) << name << ": the list moved away from the rows in view";
+    }
 }
 
 TEST_F(SidebarListTest, CharactersCountTheirScenesAndUnfoldToJump)

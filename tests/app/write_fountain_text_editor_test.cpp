@@ -1075,6 +1075,13 @@ TEST_F(FountainTextEditorTest, APlaceFarDownALongScriptJustOpenedIsLaidOutBefore
     }
 }
 
+/// How far down the editor's view the caret's row is drawn.
+int caretOnScreen(const FountainTextEditor &editor)
+{
+    const QRect caret = editor.textView()->cursorRect();
+    return editor.textView()->viewport()->mapTo(editor.scrollArea()->viewport(), caret.topLeft()).y();
+}
+
 /// The first line of `document` still waiting for its first layout; an invalid line when none waits.
 QTextBlock firstWaitingLine(const QTextDocument &document)
 {
@@ -1120,6 +1127,145 @@ TEST_F(FountainTextEditorTest, ATurnOfTheLayoutAfterAFarPlaceLeavesTheLinesBelow
     ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
     EXPECT_TRUE(caretInSight(*editor)) << "the caret's line went out of sight as the lines above were laid out";
     expectStandingAsAWholeLayoutPutsThem(*document);
+}
+
+// Zoomed in or out in the first seconds after a long script opens, while its lines are still
+// laid out a stretch a turn around a far place, the page is laid out anew at the new size: the
+// caret's line stays in sight, takes the keys typed there, and is still in sight once every line
+// is laid out.
+TEST_F(FountainTextEditorTest, AZoomWhileALongScriptIsStillBeingLaidOutKeepsTheCaretsLineInSight)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(FountainTextEditor &)> go;
+        double fontSize;
+    };
+    const auto ctrlEnd = [](FountainTextEditor &e) { QTest::keyClick(e.textView(), Qt::Key_End, Qt::ControlModifier); };
+    const auto sceneGoneTo = [](int scene) {
+        return [scene](FountainTextEditor &e) {
+            e.scrollToRange({e.text().indexOf(u"INT. ROOM %1 - DAY"_qs.arg(scene)), 0});
+        };
+    };
+    const Case cases[] = {
+        {"Ctrl+End, then zoomed in", ctrlEnd, 17.5},
+        {"Ctrl+End, then zoomed out", ctrlEnd, 8.4},
+        {"a scene in the middle gone to, then zoomed in", sceneGoneTo(3000), 21},
+        {"a scene near the end gone to, then zoomed out", sceneGoneTo(5400), 10.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wrappingScript(6000));
+        QTextDocument *document = editor->textView()->document();
+        editor->textView()->setFocus();
+        c.go(*editor);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(caretInSight(*editor)) << "the caret's line is not shown before the zoom";
+        const qsizetype place = caret();
+        const int caretSeenAt = caretOnScreen(*editor);
+        editor->setFontSize(c.fontSize);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return caretInSight(*editor); }, 5000))
+            << "the caret's line is not shown after the zoom";
+        EXPECT_TRUE(firstWaitingLine(*document).isValid()) << "every line was laid out at the new size at once";
+
+        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        EXPECT_TRUE(caretInSight(*editor)) << "the caret's line went out of sight as the lines were laid out";
+        EXPECT_NEAR(caretOnScreen(*editor), caretSeenAt, editor->textView()->cursorRect().height())
+            << "the caret's line moved on screen";
+        QTest::keyClicks(editor->textView(), u"xyz"_qs);
+        EXPECT_EQ(editor->text().mid(place, 3), u"xyz"_qs) << "the keys did not land at the caret";
+        expectStandingAsAWholeLayoutPutsThem(*document);
+    }
+}
+
+// The writer goes about a long script in its first seconds, while its lines are still being laid
+// out: keys typed after each walk land where the caret is shown, the page shows the script, the
+// caret stays in sight, and once every line is laid out each stands where a layout of the whole
+// script puts it, the caret still in sight.
+TEST_F(FountainTextEditorTest, WalksAboutALongScriptJustOpenedLeaveTheKeysWhereTheCaretIsShown)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(FountainTextEditor &)> walk;
+        /// Whether the walk itself brings the caret into sight: a window made smaller may leave
+        /// it below its foot, and the first key brings it back.
+        bool showsTheCaret = true;
+        /// Whether lines still wait for their layout after the walk: a key held down long gives
+        /// the layout time to finish.
+        bool leavesLinesWaiting = true;
+    };
+    const auto ctrlEnd = [](FountainTextEditor &e) { QTest::keyClick(e.textView(), Qt::Key_End, Qt::ControlModifier); };
+    const Case cases[] = {
+        {"Page Down", [](FountainTextEditor &e) { QTest::keyClick(e.textView(), Qt::Key_PageDown); }},
+        {"Page Down held from the top",
+         [](FountainTextEditor &e) {
+             // As a key held down repeats: the window turns to its events between two.
+             for (int page = 0; page < 40; ++page) {
+                 QTest::keyClick(e.textView(), Qt::Key_PageDown);
+                 QCoreApplication::processEvents();
+             }
+         },
+         true, false},
+        {"the bar's thumb dragged far down, then a click on the page",
+         [](FountainTextEditor &e) {
+             QScrollBar *bar = e.scrollArea()->verticalScrollBar();
+             bar->setSliderDown(true);
+             bar->setSliderPosition(bar->maximum() * 9 / 10);
+             bar->setSliderDown(false);
+             QCoreApplication::processEvents();
+             const QPoint middle = e.textView()->viewport()->mapFrom(e.scrollArea()->viewport(),
+                                                                     e.scrollArea()->viewport()->rect().center());
+             QTest::mouseClick(e.textView()->viewport(), Qt::LeftButton, {}, middle);
+         }},
+        {"Ctrl+End, then the window made smaller",
+         [&](FountainTextEditor &e) {
+             ctrlEnd(e);
+             QCoreApplication::processEvents();
+             e.resize(620, 380);
+         },
+         false},
+        {"Ctrl+End, then another tab and back",
+         [&](FountainTextEditor &e) {
+             ctrlEnd(e);
+             QCoreApplication::processEvents();
+             e.hide();
+             QCoreApplication::processEvents();
+             e.show();
+             e.textView()->setFocus();
+         }},
+        {"Ctrl+End, a key, and its Undo",
+         [&](FountainTextEditor &e) {
+             ctrlEnd(e);
+             const QString before = e.text();
+             QTest::keyClicks(e.textView(), u"q"_qs);
+             QCoreApplication::processEvents();
+             e.setText(before, FountainTextEditor::TextSource::undoOrRedo);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wrappingScript(6000));
+        QTextDocument *document = editor->textView()->document();
+        editor->textView()->setFocus();
+        c.walk(*editor);
+        QCoreApplication::processEvents();
+        if (c.leavesLinesWaiting)
+            EXPECT_TRUE(firstWaitingLine(*document).isValid()) << "every line was laid out at once";
+        if (c.showsTheCaret)
+            EXPECT_TRUE(caretInSight(*editor)) << "the caret's line is not shown after the walk";
+        const qsizetype place = caret();
+        QTest::keyClicks(editor->textView(), u"xyz"_qs);
+        EXPECT_EQ(editor->text().mid(place, 3), u"xyz"_qs) << "the keys did not land at the caret";
+        EXPECT_EQ(document->toRawText().replace(QChar::ParagraphSeparator, u'\n'), editor->text())
+            << "the page shows another text than the script";
+        EXPECT_TRUE(caretInSight(*editor)) << "the caret's line is not shown after the keys";
+
+        ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+        EXPECT_TRUE(caretInSight(*editor)) << "the caret's line went out of sight as the lines were laid out";
+        expectStandingAsAWholeLayoutPutsThem(*document);
+    }
 }
 
 // Each line is laid out in the direction its letters give it, as a text editor that reads every

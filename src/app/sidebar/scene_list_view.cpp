@@ -3,10 +3,17 @@
 #include "app/sidebar/scene_list_model.h"
 #include "app/sidebar/sidebar_row.h"
 
+#include <QEvent>
 #include <QListView>
 #include <QStackedLayout>
 
 namespace tolvex {
+
+namespace {
+/// Rows laid out in one turn while the rows of a long script arrive: a few milliseconds,
+/// measured or not.
+constexpr int rowsLaidOutAtOnce = 200;
+} // namespace
 
 SceneListView::SceneListView(QWidget *parent)
     : QWidget(parent)
@@ -22,6 +29,8 @@ SceneListView::SceneListView(QWidget *parent)
     // rows that wrap are measured again then: the rows of one line keep their heights.
     m_list->setWordWrap(true);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setBatchSize(rowsLaidOutAtOnce);
+    m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &SceneListView::rowClicked);
 
     m_stack = new QStackedLayout(this);
@@ -46,7 +55,33 @@ void SceneListView::setEntries(const std::vector<NavigatorEntry> &entries)
         return std::holds_alternative<NavigatorEntry::Scene>(entry.kind);
     });
     m_stack->setCurrentWidget(anyScene ? static_cast<QWidget *>(m_list) : m_empty);
+    // The rows of a long script arrive all at once after an open: laid out in one go, thousands
+    // of them held the window for over fifty milliseconds. Into an empty list they are laid out
+    // a batch a turn, from the top, the rows in view first. Only then: a list laid out again in
+    // batches (an edit, a new width) starts over from its top, and a list scrolled far down
+    // would drop back to it.
+    if (m_model->rowCount() == 0 && entries.size() > std::size_t(rowsLaidOutAtOnce)) {
+        m_rowsArriving = true;
+        m_list->setLayoutMode(QListView::Batched);
+    }
     m_model->setEntries(entries);
+}
+
+bool SceneListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Each batch comes on a timer of the list's: once it has run, the last row may have its place.
+    if (m_rowsArriving && watched == m_list && event->type() == QEvent::Timer)
+        QMetaObject::invokeMethod(this, &SceneListView::followArrivingRows, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void SceneListView::followArrivingRows()
+{
+    const int rows = m_model->rowCount();
+    if (!m_rowsArriving || (rows > 0 && !m_list->visualRect(m_model->index(rows - 1)).isValid()))
+        return;
+    m_rowsArriving = false;
+    m_list->setLayoutMode(QListView::SinglePass);
 }
 
 void SceneListView::rowClicked(const QModelIndex &index)
@@ -83,8 +118,10 @@ void SceneListView::scrollToActiveScene()
     const int row = m_model->rowOfScene(m_activeSceneIndex);
     if (row < 0)
         return;
-    // Rows given by the last entry list are laid out only when the event loop gets to them;
-    // their places must be known now.
+    // Rows given by the last entry list are laid out only when the event loop gets to them, and
+    // those arriving a batch a turn; their places must be known now.
+    m_rowsArriving = false;
+    m_list->setLayoutMode(QListView::SinglePass);
     m_list->doItemsLayout();
     m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
 }

@@ -37,11 +37,18 @@ signals:
     void sceneSelected(int sceneIndex);
     void noteSelected(qsizetype sourceLocation);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    /// Lays the list out whole again from now on once the rows that arrived have their places.
+    void followArrivingRows();
     void rowClicked(const QModelIndex &index);
     void scrollToActiveScene();
 
     int m_activeSceneIndex = 0;
+    /// Set while the rows that arrived in an empty list are laid out a batch a turn.
+    bool m_rowsArriving = false;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_empty = nullptr;
     SceneListModel *m_model = nullptr;

@@ -237,6 +237,7 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     m_scrollArea->viewport()->installEventFilter(this);
     m_container->installEventFilter(this);
     m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this);
     m_findBar = new FindBar(this);
     m_matchCount = new MatchCount(this);
     connect(m_matchCount, &MatchCount::counted, m_findBar, &FindBar::showPosition);
@@ -556,11 +557,40 @@ void FountainTextEditor::setFontSize(double fontSize)
         return;
     const UpdatingScope updating(m_isUpdating);
     m_ignoreContentChanges = true;
+    QTextDocument *document = m_textView->document();
+    if (LayoutCatchUp::spreads(0, document->characterCount())) {
+        // Every line of a long script is laid out anew at the new size: over the turns that
+        // follow, the caret's line first, kept where the writer saw it. Left to Qt, the page was
+        // laid out again from its top in ever longer steps, each holding the window, while the
+        // page stayed scrolled to the same point of a page grown or shrunk around it, the
+        // caret's line far out of sight once the layout was done.
+        rememberPlaceSeen();
+        const bool caretSeen = m_lineSeen >= 0 && caretInSight();
+        const qreal caretInLine = caretSeen ? caretBelowLineTop() : 0;
+        m_holdTextHeight = true;
+        m_layoutCatchUp->change([&] {
+            m_highlighter->inOneLayoutPass([&] {
+                m_textView->setFont(font);
+                m_highlighter->setAppearance(m_isDarkMode, m_fontSize);
+            });
+            // Told of its new width, the view lays its text out down to its foot, the foot of the
+            // whole script: the page takes the width here, and its lines come over the turns.
+            {
+                const QScopedValueRollback quiet(m_widthChangeUnheard, true);
+                applyPageGeometry();
+            }
+            document->setPageSize(QSizeF(m_textView->viewport()->width(), -1));
+        });
+        m_holdTextHeight = false;
+        m_ignoreContentChanges = false;
+        if (caretSeen)
+            keepCaretsLineInPlace(caretInLine);
+        return;
+    }
     // The new size, the indents that follow it and the page width are laid out in one pass:
     // the document is given no page to lay out on until the new width arrives. The lines keep
     // their styles, which take their size from the page's font; the page follows the text's
     // height once, when all of it is in place.
-    QTextDocument *document = m_textView->document();
     const QSizeF page = document->pageSize();
     m_holdTextHeight = true;
     document->setPageSize(QSizeF());
@@ -714,13 +744,17 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
     // Above the first line the page's margin answers the script's start, and below the last
     // its end: past them the caret goes to the first or the last line, keeping its column there
     // as a page turned anywhere else does.
-    QTextCursor end(m_textView->document());
-    end.movePosition(QTextCursor::End);
     const int firstLine = m_textView->cursorRect(QTextCursor(m_textView->document())).center().y();
     // A last line still to be laid out has no place yet, and asking for one would lay out every
-    // line above it: the foot of the page bounds the caret until it is laid out.
-    const int lastLine = end.block().layout()->lineCount() > 0 ? m_textView->cursorRect(end).center().y()
-                                                               : m_textView->height();
+    // line above it: the foot of the page bounds the caret until it is laid out. Even a cursor
+    // moved to the end asks, for its column.
+    const QTextBlock lastBlock = m_textView->document()->lastBlock();
+    int lastLine = m_textView->height();
+    if (lastBlock.layout()->lineCount() > 0) {
+        QTextCursor end(lastBlock);
+        end.movePosition(QTextCursor::EndOfBlock);
+        lastLine = m_textView->cursorRect(end).center().y();
+    }
     const QPoint to(caret.center().x(), std::clamp(caret.center().y() + step, std::min(firstLine, caret.center().y()),
                                                    std::max(lastLine, caret.center().y())));
     QTextCursor cursor = m_textView->textCursor();
@@ -733,6 +767,8 @@ bool FountainTextEditor::turnPage(const QKeyEvent &key)
 
 bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_widthChangeUnheard && event->type() == QEvent::Resize && watched == m_textView->viewport())
+        return true;
     if (event->type() == QEvent::KeyPress && watched == m_textView && turnPage(*static_cast<QKeyEvent *>(event)))
         return true;
     if (event->type() == QEvent::MouseButtonPress

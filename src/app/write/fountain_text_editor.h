@@ -362,6 +362,9 @@ private:
     std::optional<TextRange> m_lineEndsToShow;
     /// Set while a change of size is under way.
     bool m_holdTextHeight = false;
+    /// Set while the page takes a new width that its text is laid out at over turns: the view,
+    /// told of it, would lay out every line down to its foot at once.
+    bool m_widthChangeUnheard = false;
     bool m_replacing = false;
     /// The script has held letters written right to left: lines take their direction from them.
     bool m_rightToLeftShown = false;

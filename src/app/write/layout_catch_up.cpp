@@ -72,8 +72,8 @@ bool LayoutCatchUp::spreads(qsizetype first, qsizetype last)
 void LayoutCatchUp::change(const std::function<void()> &change)
 {
     QTextDocument *document = m_view->document();
-    const QSizeF page = document->pageSize();
-    if (page.isNull()) {
+    const QSizeF pageBefore = document->pageSize();
+    if (pageBefore.isNull()) {
         change();
         return;
     }
@@ -92,6 +92,9 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     m_stretchesInPlace = false;
     document->setPageSize(QSizeF(0, 0));
     change();
+    // A change of the page's width (a zoom) gives the document its new page.
+    const QSizeF given = document->pageSize();
+    const QSizeF page = given.isNull() ? pageBefore : given;
     // Caught up from here on: the height the first lines report is not the page's.
     m_catchingUp = true;
     holdInPlaceEdits(true);
