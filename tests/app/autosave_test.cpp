@@ -6,6 +6,7 @@
 #include "app/document/recovery_store.h"
 #include "app/window/document_window.h"
 #include "app/window/recovery_notice.h"
+#include "document/content_type.h"
 #include "document/file_limits.h"
 #include "document/recovery_copy.h"
 #include "document/tolvex_document.h"
@@ -301,6 +302,73 @@ TEST_F(AutosaveTest, TheCopyOfADocumentOpenAgainComesBackAsAnUntitledRecoveredOn
     EXPECT_EQ(restored->value().text, QStringLiteral("INT. A - DAY\n\nRecovered line."));
     EXPECT_FALSE(copyOf(restored).isEmpty());
     EXPECT_NE(copyOf(restored), copyOf(open));
+}
+
+// Regression: each launch that answered the question about a copy with "Open Saved File" and
+// then ended unsaved in turn left one copy more of the same script: the Start window listed it
+// once per such launch and the strip in its window counted them all. One copy per document is
+// offered, the one holding what the writer went on with; one that opened the file as saved and
+// left nothing newer (no typing, or typing it discarded) leaves the copy it was offered.
+TEST_F(AutosaveTest, OpeningTheSavedFileInsteadOfItsCopyKeepsOneCopyOfTheScript)
+{
+    enum class Then { typesAndEnds, typesNothing, discardsWhatItTyped };
+    const struct
+    {
+        const char *name;
+        Then then;
+    } cases[] = {
+        {"typed on, then ended unsaved", Then::typesAndEnds},
+        {"typed nothing", Then::typesNothing},
+        {"typed, then closed without saving", Then::discardsWhatItTyped},
+    };
+    const QString package = savedPackage(QStringLiteral("Harbour.qndl"), QStringLiteral("INT. QUAY - DAY\n"));
+    QString lastKept = QStringLiteral("INT. QUAY - DAY\n\nFirst session.");
+    {
+        auto crashed = launch();
+        crashed->openDocument(package)->setTyping(lastKept);
+        crashed->flushAutosaves();
+    }
+    const auto copiesOnDisk = [&] {
+        QStringList copies;
+        const QString pattern = QLatin1Char('*') + QLatin1String(RecoveryStore::copySuffix);
+        for (const QString &folder : {scratch.path(), recoveryFolder}) {
+            for (const QString &name : QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden))
+                copies << QDir(folder).filePath(name);
+        }
+        return copies;
+    };
+    int session = 1;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", round " << round);
+            ++session;
+            const QString typed = QStringLiteral("INT. QUAY - DAY\n\nSession %1.").arg(session);
+            {
+                auto next = launch();
+                prompts.answers = {false};   // Open Saved File
+                Document *opened = next->openDocument(package);
+                ASSERT_NE(opened, nullptr);
+                ASSERT_EQ(opened->value().text, QStringLiteral("INT. QUAY - DAY\n"));
+                if (c.then != Then::typesNothing) {
+                    opened->setTyping(typed);
+                    next->flushAutosaves();
+                }
+                if (c.then == Then::discardsWhatItTyped)
+                    next->closeUnasked(opened);
+                // Ends here, unsaved, as a crash ends it.
+            }
+            if (c.then == Then::typesAndEnds)
+                lastKept = typed;
+            auto after = launch();
+            const QList<RecoverableDocument> offered = after->recoverableDocuments();
+            ASSERT_EQ(offered.size(), 1) << "the script is offered more than once";
+            const RecoveryCopy copy = RecoveryCopy::readFrom(offered[0].copyPath);
+            EXPECT_EQ(TolvexDocument::read(ContentType::nativeDocument(), copy.package, std::nullopt).text, lastKept)
+                << "the copy offered is not the newest";
+            EXPECT_EQ(copiesOnDisk(), QStringList{offered[0].copyPath});
+            EXPECT_EQ(index(), QStringList{offered[0].copyPath});
+        }
+    }
 }
 
 TEST_F(AutosaveTest, ACopyDamagedAfterItWasOfferedIsSetAsideNotOpened)

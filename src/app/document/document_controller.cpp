@@ -156,7 +156,8 @@ Document *DocumentController::openDocumentOrThrow(const QString &path)
         const Question question{
             tr("\u201c%1\u201d has unsaved changes from an earlier session.").arg(recovered->displayName),
             tr("Its recovery copy, taken %1, is newer than the file. Restore it to go on from there, or open "
-               "the file as last saved; the recovery copy is then kept and offered again.")
+               "the file as last saved; the recovery copy is then kept and offered again, until a copy of the changes "
+               "you make to the file takes its place.")
                 .arg(QLocale().toString(recovered->savedAt.toLocalTime(), QLocale::ShortFormat)),
             tr("Restore Changes"), tr("Open Saved File"),
             // Asked as a launch or another program opens the file, while the writer may be

@@ -187,10 +187,30 @@ QList<RecoverableDocument> RecoveryStore::pending()
         kept.append(path);
         found.append({path, copy.originalPath, copy.displayName, copy.savedAt, openingOf(copy.package)});
     }
-    if (kept != index())
-        writeIndex(kept);
     std::sort(found.begin(), found.end(),
               [](const RecoverableDocument &a, const RecoverableDocument &b) { return a.savedAt > b.savedAt; });
+    // One copy per saved document. A session that opened the file as last saved instead of
+    // restoring its copy, and ended unsaved in turn, left a newer copy beside the one it was
+    // offered: the newer holds what the writer went on with, and the older, which they chose
+    // not to restore, is no longer offered or kept. Copies of untitled documents are each a
+    // script of their own.
+    QSet<QString> documentsOffered;
+    found.removeIf([&](const RecoverableDocument &recovered) {
+        if (recovered.originalPath.isEmpty())
+            return false;
+        const QFileInfo original(recovered.originalPath);
+        const QString canonical = original.canonicalFilePath();
+        const QString document = canonical.isEmpty() ? original.absoluteFilePath() : canonical;
+        if (!documentsOffered.contains(document)) {
+            documentsOffered.insert(document);
+            return false;
+        }
+        QFile::remove(recovered.copyPath);
+        kept.removeAll(recovered.copyPath);
+        return true;
+    });
+    if (kept != index())
+        writeIndex(kept);
     return found;
 }
 
