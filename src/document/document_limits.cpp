@@ -139,13 +139,17 @@ std::optional<QString> DocumentLimits::scriptProblem(const QString &body, const 
 
 namespace {
 
-/// ScriptCounts::ceiling of `body` with the edit made, the script not made: the lines around
-/// the edit are read as it leaves them and as they stood, and the difference taken from
-/// `standing`, the ceiling of `body`, or from its lines read whole when not known. Two lines
-/// on either side: a line's share depends on the line below it, and a line break typed beside
-/// another may pair with it ("\r" and "\n"); the lines cut off at either end read alike in both.
-ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype removed, QStringView inserted,
-                           const std::optional<ScriptCounts> &standing)
+/// The lines' ceilings (ScriptCounts::ceiling) of the lines around an edit of `body`, as they
+/// stood and as the edit leaves them, the script not made. Two lines on either side: a line's
+/// share depends on the line below it, and a line break typed beside another may pair with it
+/// ("\r" and "\n"); the lines cut off at either end read alike in both.
+struct LinesAroundEdit
+{
+    ScriptCounts stood;
+    ScriptCounts left;
+};
+
+LinesAroundEdit linesAroundEdit(const QString &body, qsizetype from, qsizetype removed, QStringView inserted)
 {
     const qsizetype size = body.size();
     const auto pairedBreak = [&](qsizetype at) { return at > 0 && at < size && body[at] == u'\n' && body[at - 1] == u'\r'; };
@@ -166,10 +170,32 @@ ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype remove
     QString edited = text.sliced(start, from - start).toString();
     edited += inserted;
     edited += text.sliced(from + removed, end - from - removed);
-    ScriptCounts counts = standing ? *standing : ScriptCounts::ceiling(text);
-    counts -= ScriptCounts::ceiling(text.sliced(start, end - start), start == 0);
-    counts += ScriptCounts::ceiling(edited, start == 0);
+    return {ScriptCounts::ceiling(text.sliced(start, end - start), start == 0), ScriptCounts::ceiling(edited, start == 0)};
+}
+
+/// ScriptCounts::ceiling of `body` with the edit made, the script not made: the lines around
+/// the edit are read as it leaves them and as they stood, and the difference taken from
+/// `standing`, the ceiling of `body`, or from its lines read whole when not known.
+ScriptCounts editedCeiling(const QString &body, qsizetype from, qsizetype removed, QStringView inserted,
+                           const std::optional<ScriptCounts> &standing)
+{
+    const LinesAroundEdit around = linesAroundEdit(body, from, removed, inserted);
+    ScriptCounts counts = standing ? *standing : ScriptCounts::ceiling(QStringView(body));
+    counts -= around.stood;
+    counts += around.left;
     return counts;
+}
+
+bool pastCountLimits(const ScriptCounts &counts)
+{
+    const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
+    return counts.scenes > limits.scenes || counts.notes > limits.notes || counts.characters > limits.characters;
+}
+
+/// The smaller of each.
+ScriptCounts fewestOf(const ScriptCounts &a, const ScriptCounts &b)
+{
+    return {std::min(a.scenes, b.scenes), std::min(a.notes, b.notes), std::min(a.characters, b.characters)};
 }
 
 /// Whether a line the edit leaves, with the text before it on its first line and after it on
@@ -248,18 +274,31 @@ std::optional<QString> DocumentLimits::editProblem(const QString &body, const Sc
         *ceiling = ceilingAfter;
     }
     const bool longLine = makesLongLine(body, from, removed, inserted);
-    bool countsMayPass = counts && (inserted.size() > keystroke || nearCountLimits(*counts));
-    if (counts && !countsMayPass && touchesNoteMarks(body, from, removed, inserted)) {
-        // A mark can show or hide any number of headings, cues and notes: the script is counted
-        // as if none of them were hidden, which its lines tell at a fraction of a parse, and
-        // read whole only when that count is past a limit.
-        const ScriptCounts leaves =
-            ceilingAfter ? *ceilingAfter : editedCeiling(body, from, removed, inserted, std::nullopt);
-        const ScriptCounts &limits = FileLimits::maximumDocumentCounts;
-        countsMayPass = leaves.scenes > limits.scenes || leaves.notes > limits.notes
-            || leaves.characters > limits.characters;
+    const bool marks = counts && touchesNoteMarks(body, from, removed, inserted);
+    const bool keystrokeAlone = inserted.size() <= keystroke && !marks;
+    // A keystroke makes a heading, a cue or a note of its line and the lines beside it at most:
+    // only near a limit is the script counted for it.
+    bool countsMayPass = counts && keystrokeAlone && nearCountLimits(*counts);
+    if (counts && !keystrokeAlone) {
+        // Text put in (a paste) or a mark can bring any number of headings, cues and notes: the
+        // script is counted as if none of them were hidden, which its lines tell at a fraction of
+        // a parse, and read whole only when that count is past a limit. Text put in with no mark
+        // beside it brings no more than the lines around it now hold, wherever the script stands.
+        std::optional<ScriptCounts> bound = ceilingAfter;
+        if (!marks) {
+            ScriptCounts grown = *counts;
+            grown += linesAroundEdit(body, from, removed, inserted).left;
+            bound = bound ? fewestOf(*bound, grown) : grown;
+        }
+        // The lines of the whole script are read only when nothing nearer tells.
+        if (!bound || pastCountLimits(*bound)) {
+            const ScriptCounts leaves =
+                ceilingAfter ? *ceilingAfter : editedCeiling(body, from, removed, inserted, std::nullopt);
+            bound = bound ? fewestOf(*bound, leaves) : leaves;
+        }
+        countsMayPass = pastCountLimits(*bound);
         if (!countsMayPass && recounted)
-            *recounted = leaves;
+            *recounted = *bound;
     }
     if (!longLine && !countsMayPass)
         return std::nullopt;

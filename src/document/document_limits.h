@@ -82,9 +82,10 @@ enum class Reach {
 /// `counts` of `body`, its scenes, notes and speaking characters when they are near their limits,
 /// the edit puts in more than a keystroke does, or it opens or closes a note or boneyard (which
 /// can bring back any number of them). Nothing when the script would open. Costs what the edit
-/// holds, however long the script: a keystroke of the whole script is counted only then, and
-/// one that opens or closes a note or boneyard only where the script's lines, nothing in them
-/// taken as hidden, come past a limit (ScriptCounts::ceiling). When the whole script was counted
+/// holds, however long the script: a keystroke of the whole script is counted only near a limit,
+/// and text put in (a paste) or a mark only where the counts with the lines around the edit
+/// added, or the script's lines, nothing in them taken as hidden (ScriptCounts::ceiling), come
+/// past a limit. When the whole script was counted
 /// or its lines were, `recounted` (if given) takes those counts: no fewer than it holds.
 /// `ceiling`, when given and holding the lines' ceiling of `body` (ScriptCounts::ceiling), is
 /// carried to the script the edit leaves, read from the lines around the edit alone; a mark is

@@ -11,12 +11,18 @@ namespace tolvex {
 namespace {
 
 thread_local quint64 wholeMeasuresHere = 0;
+thread_local quint64 wholeReadsHere = 0;
 
 } // namespace
 
 quint64 ScriptGate::wholeMeasuresOnThisThread()
 {
     return wholeMeasuresHere;
+}
+
+quint64 ScriptGate::wholeReadsOnThisThread()
+{
+    return wholeReadsHere;
 }
 
 ScriptCounts ScriptGate::reachableCounts() const
@@ -132,6 +138,7 @@ std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageI
         && after == m_approved)
         return std::nullopt;
     const ScriptMeasure &was = standing(text, titlePage);
+    ++wholeReadsHere;
     const ScriptMeasure measure = DocumentLimits::writtenMeasure(after, titlePageAfter, m_titleBlockAsRead);
     ScriptCounts counts;
     std::optional<ScriptCounts> ceiling;
@@ -143,6 +150,7 @@ std::optional<QString> ScriptGate::problem(const QString &text, const TitlePageI
     m_approvedMeasure = measure;
     m_approvedCounts = counts;
     m_approvedCeiling = ceiling;
+    m_approvedHoldsLongLine = false;
     return std::nullopt;
 }
 
@@ -165,8 +173,13 @@ std::optional<QString> ScriptGate::replacementProblem(const QString &text, const
         return wholeScript();
     const ScriptMeasure &was = standing(text, titlePage);
     std::optional<ReplacedLines::Outcome> outcome = ReplacedLines::after(text, was, *m_ceiling, replacements);
-    if (!outcome)
+    if (!outcome) {
+        // Lines put in or taken out (a paste of lines): one stretch is judged as a keystroke is,
+        // by the lines around it, and the script read whole only where that cannot tell.
+        if (replacements.size() == 1)
+            return editLetIn(text, titlePage, after, replacements.front(), documentName);
         return wholeScript();
+    }
     // A replacement of the body's first line end spells the title block's anew.
     if (!titlePage.isEmpty()) {
         const QString lineEnd = ScriptLineEnd::of(after);
@@ -193,6 +206,26 @@ std::optional<QString> ScriptGate::replacementProblem(const QString &text, const
     }
     m_approvedCounts = counts;
     m_approvedCeiling = outcome->ceiling;
+    m_approvedHoldsLongLine = false;
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptGate::editLetIn(const QString &text, const TitlePageInfo &titlePage, const QString &after,
+                                             const LineReplacement &edit, const QString &documentName)
+{
+    Outcome outcome;
+    if (auto problem = askEdit(text, titlePage, edit.from, edit.removed, edit.inserted, documentName, outcome))
+        return problem;
+    m_approved = after;
+    m_approvedTitlePage = titlePage;
+    m_approvedMeasure = outcome.measure;
+    const ScriptCounts stood = reachableCounts();
+    m_approvedCounts = outcome.recounted ? *outcome.recounted
+                                         : ScriptCounts{stood.scenes + outcome.slack, stood.notes + outcome.slack,
+                                                        stood.characters + outcome.slack};
+    m_approvedCeiling = outcome.ceiling;
+    // Only the lines around the edit were looked at: a line too long elsewhere stands as it did.
+    m_approvedHoldsLongLine = m_holdsLongLine;
     return std::nullopt;
 }
 
@@ -216,9 +249,8 @@ bool ScriptGate::takeLetIn(const QString &after, const TitlePageInfo &titlePage)
     m_asked.reset();
     m_counts = m_approvedCounts;
     m_slack = 0;
-    // Let in whole, no line of it is too long.
     m_ceiling = m_approvedCeiling;
-    m_holdsLongLine = false;
+    m_holdsLongLine = m_approvedHoldsLongLine;
     dropLetIn();
     return true;
 }

@@ -45,7 +45,9 @@ public:
     /// problem() for `after`, under the same title page, when it is known to be `text` with
     /// `replacements` made (in increasing order, not overlapping): the same answer, read off the
     /// lines they change while the gate knows the lines of the script that stands (a rename
-    /// throughout the longest script costs what it changes), off the whole script otherwise.
+    /// throughout the longest script costs what it changes), and one stretch that puts in or
+    /// takes out lines (a paste) off the lines around it, as a keystroke; off the whole script
+    /// otherwise, and where those lines cannot tell (a count that may pass its limit).
     /// `countsKept`: the replacements leave no more scenes, notes or speaking characters than
     /// stand, so a script near a count limit is not counted again for them.
     [[nodiscard]] std::optional<QString> replacementProblem(const QString &text, const TitlePageInfo &titlePage,
@@ -87,6 +89,9 @@ public:
     /// How many times the gates of this thread measured the script that stands whole: what a
     /// measure read elsewhere spares the window's thread, counted for the tests that hold it to that.
     [[nodiscard]] static quint64 wholeMeasuresOnThisThread();
+    /// How many times the gates of this thread read a script put in whole (measured it, its
+    /// lines and counts) because the change that brings it did not tell enough.
+    [[nodiscard]] static quint64 wholeReadsOnThisThread();
     /// The title-page block the script's file held as it was read: a save writes it back so
     /// while the title page is that one, and the script is measured so.
     void setTitleBlockAsRead(const std::optional<TitleBlockAsRead> &asRead);
@@ -145,6 +150,11 @@ private:
                                                  const QString &documentName, Outcome &outcome);
     /// The script an edit let in stands.
     void stand(const Outcome &outcome);
+    /// replacementProblem for the one stretch `edit` of `text` that makes `after`, judged as a
+    /// keystroke is by the lines around it; let in as problem() lets a script in.
+    [[nodiscard]] std::optional<QString> editLetIn(const QString &text, const TitlePageInfo &titlePage,
+                                                   const QString &after, const LineReplacement &edit,
+                                                   const QString &documentName);
 
     std::optional<ScriptCounts> m_counts;
     /// What the edits let in since the counts were taken may have added to each, at most.
@@ -165,6 +175,8 @@ private:
     ScriptMeasure m_approvedMeasure;
     ScriptCounts m_approvedCounts;
     std::optional<ScriptCounts> m_approvedCeiling;
+    /// Whether a line of the script let in is too long, as far as known.
+    std::optional<bool> m_approvedHoldsLongLine;
 };
 
 } // namespace tolvex
