@@ -1,6 +1,7 @@
 // Write beside, swap in, remove the old: the save path of every package.
 #include "document/atomic_package_save.h"
 
+#include "document/disk_calls.h"
 #include "document/held_files.h"
 #include "document/in_place_package_save.h"
 #include "document/save_scratch_folder.h"
@@ -26,10 +27,9 @@ namespace tolvex {
 
 namespace {
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+using DiskCalls::systemError;
+using DiskCalls::renamed;
+using DiskCalls::syncFolder;
 
 bool exists(const QString &path)
 {
@@ -51,23 +51,13 @@ void removeTree(const QString &path)
     ::unlink(encoded.constData());
 }
 
-/// Makes the renames in `directory` durable; a file system that cannot sync folders is no error.
-void syncDirectory(const QString &directory)
-{
-    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
 void syncTree(const QString &path, const FileNode &node)
 {
     if (!node.isDirectory())
         return;
     for (const auto &[name, child] : node.entries())
         syncTree(path + u'/' + name, child);
-    syncDirectory(path);
+    syncFolder(path);
 }
 
 /// syncTree for a folder whose tree is known only on disk.
@@ -76,15 +66,8 @@ void syncFoldersBelow(const QString &path)
     QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                          QDirIterator::Subdirectories);
     while (folders.hasNext())
-        syncDirectory(folders.next());
-    syncDirectory(path);
-}
-
-int renameFile(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
-        ? 0
-        : errno;
+        syncFolder(folders.next());
+    syncFolder(path);
 }
 
 /// Swaps two existing paths in one step; returns 0 or the error number.
@@ -210,8 +193,8 @@ void AtomicPackageSave::recoverInterruptedSave(const QString &destination)
                 continue;
             const QString written = SaveScratchFolder::scratchNameOf(entry);
             const QString restore = folder + u'/' + (leftovers.contains(written) ? written : entry);
-            if (renameFile(restore, finalPath) == 0) {
-                syncDirectory(folder);
+            if (renamed(restore, finalPath) == 0) {
+                syncFolder(folder);
                 break;
             }
         }
@@ -319,12 +302,12 @@ QStringList AtomicPackageSave::save(const FileNode &root, const QString &destina
         return putInPlace(*inPlace, root, finalPath, scratch);
 
     if (!exists(finalPath)) {
-        if (const int error = renameFile(scratch, finalPath)) {
+        if (const int error = renamed(scratch, finalPath)) {
             removeTree(scratch);
             throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
         }
         SaveScratchFolder::unmark(finalPath);
-        syncDirectory(folder);
+        syncFolder(folder);
         root.takeDiskFilesFrom(finalPath);
         return {};
     }
@@ -338,13 +321,13 @@ QStringList AtomicPackageSave::save(const FileNode &root, const QString &destina
         // A file system without atomic exchange: move the old package aside first and put it
         // back if the new one cannot take its place.
         const QString aside = SaveScratchFolder::asideName(scratch);
-        error = renameFile(finalPath, aside);
+        error = renamed(finalPath, aside);
         if (error == 0) {
-            error = renameFile(scratch, finalPath);
+            error = renamed(scratch, finalPath);
             if (error != 0)
-                renameFile(aside, finalPath);
+                renamed(aside, finalPath);
             else
-                renameFile(aside, scratch);   // so that the old package is removed below
+                renamed(aside, scratch);   // so that the old package is removed below
         }
     }
     SaveScratchFolder::unmark(finalPath);
@@ -352,7 +335,7 @@ QStringList AtomicPackageSave::save(const FileNode &root, const QString &destina
         removeTree(scratch);
         throw FileError(QStringLiteral("Could not save %1: %2").arg(finalPath, systemError(error)));
     }
-    syncDirectory(folder);
+    syncFolder(folder);
     // Before the previous package goes: what the document left on disk is in the new one now,
     // and what the new one left out but something still holds (a removal an Undo may take back)
     // is kept aside rather than removed with it.

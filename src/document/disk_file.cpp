@@ -1,6 +1,7 @@
 // Reading, comparing and copying a file left on disk, each time checking it is the file read.
 #include "document/disk_file.h"
 
+#include "document/disk_calls.h"
 #include "document/file_node.h"
 
 #include <QFile>
@@ -22,12 +23,9 @@ namespace tolvex {
 
 namespace {
 
-constexpr qint64 pieceSize = qint64(1) << 20;
+using DiskCalls::systemError;
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+constexpr qint64 pieceSize = qint64(1) << 20;
 
 /// Why a file left on disk can no longer be used; said of the document, whose package held it.
 QString changedReason(const QString &path)

@@ -1,6 +1,8 @@
 // Node tree values and their reading from and writing to disk.
 #include "document/file_node.h"
 
+#include "document/disk_calls.h"
+
 #include "core/atomic_file.h"
 #include "document/disk_file.h"
 
@@ -18,10 +20,7 @@ namespace tolvex {
 
 namespace {
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+using DiskCalls::systemError;
 
 QString joined(const QString &directory, const QString &name)
 {

@@ -1,6 +1,7 @@
 // Saving over a package entry by entry, around the folders that cannot be changed.
 #include "document/in_place_package_save.h"
 
+#include "document/disk_calls.h"
 #include "document/disk_file.h"
 
 #include <QDir>
@@ -20,10 +21,9 @@ namespace tolvex {
 
 namespace {
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+using DiskCalls::systemError;
+using DiskCalls::renamed;
+using DiskCalls::syncFolder;
 
 QString joined(const QString &folder, const QString &name)
 {
@@ -80,20 +80,6 @@ bool standsAsIs(const FileNode &node, const QString &path, const struct stat &in
         return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.readAll() == node.contents();
-}
-
-void syncDirectory(const QString &directory)
-{
-    const int descriptor = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
-int renamed(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
 }
 
 /// The folders below `folder` (`inPackage` in the package) that cannot be changed, the highest of
@@ -239,7 +225,7 @@ QString InPlacePackageSave::putInPlace(const QString &scratch)
         }
     }
     for (const QString &folder : std::as_const(changedFolders))
-        syncDirectory(folder);
+        syncFolder(folder);
     return old;
 }
 
