@@ -178,6 +178,12 @@ TEST_F(FountainTextEditorTest, PageDownAndUpTurnThePageOnScreenNotTheWholeScript
     QTest::keyClick(editor->textView(), Qt::Key_PageDown, Qt::ShiftModifier);
     EXPECT_TRUE(editor->textView()->textCursor().hasSelection()) << "Shift selects the page";
     EXPECT_EQ(editor->textView()->textCursor().anchor(), 0);
+
+    // Back at the script's start, the page shows from its top, its margin above the first line.
+    QTest::keyClick(editor->textView(), Qt::Key_End, Qt::ControlModifier);
+    ASSERT_GT(bar->value(), 0);
+    QTest::keyClick(editor->textView(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0) << "Ctrl+Home";
 }
 
 // Page Up on the first page goes to the first line in the caret's column, and Page Down on the

@@ -1520,6 +1520,11 @@ void FountainTextEditor::scrollToCaret()
     const QRect caret = m_textView->cursorRect();
     const QPoint centre = m_textView->viewport()->mapTo(m_container, caret.center());
     m_scrollArea->ensureVisible(centre.x(), centre.y(), 0, caret.height());
+    // On the script's first line the page shows from its top: brought just into sight, the line
+    // stood at the window's edge with the page's margin above it scrolled away, as if more of
+    // the script stood above.
+    if (m_textView->textCursor().blockNumber() == 0)
+        m_scrollArea->verticalScrollBar()->setValue(0);
 }
 
 bool FountainTextEditor::insertTab()
