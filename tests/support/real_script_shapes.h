@@ -270,10 +270,16 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"centred text and a page break inside a paragraph", u"He walks.\n>(MORE)<\nShe runs.\n===\nMore."_qs,
          {"action:He walks.", "centered:(MORE)", "action:She runs.", "pageBreak:", "action:More."},
          {"action", "centered", "action", "pagebreak", "action"}},
+        // kolya-dirtydancing-de.fountain closes scenes with "===" right under the last speech,
+        // 48 times, as rsdoiel-sample-06.fountain does once: a line of marks alone breaks the
+        // page there; marks a speaker says with words or fewer than three stay the speech's.
         {"a page break right under a speech", u"BABY\nLeave me alone.\n(she pours the water)\n===\n\nROBBIE\nHey.\n===\nMore."_qs,
          {"character:BABY", "dialogue:Leave me alone.", "parenthetical:(she pours the water)", "pageBreak:",
           "character:ROBBIE", "dialogue:Hey.", "pageBreak:", "action:More."},
          {"character", "dialogue", "parenthetical", "pagebreak", "blank", "character", "dialogue", "pagebreak", "action"}},
+        {"equals signs a speaker says stay the speech", u"TEACHER\nTwo plus two\n== four\n=== END ===\n=="_qs,
+         {"character:TEACHER", "dialogue:Two plus two\n== four\n=== END ===\n=="},
+         {"character", "dialogue", "dialogue", "dialogue", "dialogue"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
         // makes one in any case; prose and code that open with a prefix's letters stay action.
         {"lower-case heading with its full stop over action",
