@@ -57,7 +57,7 @@ TEST_F(ExportAtQuitTest, AnExportStillBeingMadeAsTheApplicationQuitsLeavesTheFol
         const auto letGo = qScopeGuard([proceed] { proceed->release(); });
         bool ended = false;
         QObject guard;
-        writeExportFile(&guard, prompts, path, true,
+        writeExportFile(&guard, prompts, nullptr, path, true,
                         [started, proceed]() -> std::optional<QByteArray> {
                             started->release();
                             proceed->acquire();

@@ -322,6 +322,50 @@ TEST_F(ExportReportTest, ALongPreviewDrawsItsPagesAsTheyComeIntoView)
     EXPECT_TRUE(view->pageImage(0).isNull()) << "pages passed by are let go";
 }
 
+// Regression: Ctrl+Home and Ctrl+End (and Home and End) did nothing in a report's pages: only a
+// page at a time took the reader to its first page or its last.
+TEST_F(ExportReportTest, HomeAndEndKeysGoToTheFirstAndTheLastPageOfAReport)
+{
+    const QString pdfPath = path(QStringLiteral("keys.pdf"));
+    {
+        QPdfWriter writer(pdfPath);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        QPainter painter(&writer);
+        for (int i = 0; i < 12; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(QPointF(100, 100), QString::number(i + 1));
+        }
+    }
+    ReportPreviewSheet sheet({QUuid::createUuid(), pdfPath, QStringLiteral("keys.pdf"), QStringLiteral("Keys")},
+                             prompts, nullptr, window);
+    sheet.show();
+    QApplication::processEvents();
+    PdfPagesView *view = sheet.pagesView();
+    ASSERT_EQ(view->pageCount(), 12);
+    view->setFocus();
+    const struct
+    {
+        const char *label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;   ///< the page then in sight
+    } cases[] = {
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 11},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0},
+        {"End", Qt::Key_End, Qt::NoModifier, 11},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTest::keyClick(view, c.key, c.modifiers);
+        QApplication::processEvents();
+        QScrollBar *bar = view->verticalScrollBar();
+        EXPECT_EQ(bar->value(), c.page == 0 ? bar->minimum() : bar->maximum());
+        EXPECT_FALSE(view->pageInViewport(c.page).isEmpty());
+    }
+}
+
 TEST_F(ExportReportTest, EveryPageOfAVeryLongPreviewShowsWhereTheScrollPutsIt)
 {
     const QString pdfPath = path(QStringLiteral("tall.pdf"));

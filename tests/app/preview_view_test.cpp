@@ -439,6 +439,49 @@ TEST(PreviewView, ChosenSceneScrollsToTheTopAndUnknownScenesLeaveThePositionAlon
     EXPECT_GT(atScene10, atScene0);
 }
 
+// Regression: the Preview opened on a scene in the middle of the script answered Ctrl+Home and
+// Ctrl+End (and Home and End) with nothing: only a page at a time took the reader to the title
+// page, or to the last page.
+TEST(PreviewView, HomeAndEndKeysGoToTheTitlePageAndTheLastPage)
+{
+    const struct
+    {
+        const char *label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool toTop;
+    } cases[] = {
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, true},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, false},
+        {"Home", Qt::Key_Home, Qt::NoModifier, true},
+        {"End", Qt::Key_End, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        Preview preview(QStringLiteral("Title: The Test\nAuthor: Me\n\n") + scriptWithScenes(20), 10);
+        QApplication::processEvents();
+        QScrollArea *area = preview.view.scrollArea();
+        QScrollBar *bar = area->verticalScrollBar();
+        ASSERT_GT(bar->value(), bar->minimum());
+        ASSERT_LT(bar->value(), bar->maximum());
+        area->setFocus();
+
+        QTest::keyClick(area, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), c.toTop ? bar->minimum() : bar->maximum());
+        if (c.toTop) {
+            // The title sheet shows whole from its top, its margin above it.
+            const auto *title = dynamic_cast<TitlePagePageView *>(preview.view.pageWidgets().front());
+            ASSERT_NE(title, nullptr);
+            EXPECT_GT(title->mapTo(area->viewport(), title->paperRect().topLeft().toPoint()).y(), 0);
+        } else {
+            // The last sheet is in sight, its foot above the count under it.
+            QWidget *last = preview.view.pageWidgets().back();
+            EXPECT_LE(last->mapTo(area->viewport(), QPoint(0, last->height())).y(), area->viewport()->height());
+        }
+    }
+}
+
 TEST(PreviewView, OpensOnTheActiveScene)
 {
     Preview atStart(scriptWithScenes(20), 0);

@@ -4,6 +4,7 @@
 #include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/settings_window.h"
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 
@@ -144,6 +146,61 @@ TEST_F(SaveNoticeTest, ANoticeStandsOverItsOwnDocumentsWindowNotTheOneTheWriterW
     EXPECT_EQ(over, windowOf(film)->windowHandle())
         << "the notice about Film stands over " << (over ? over->title().toStdString() : "nothing");
     EXPECT_EQ(QApplication::activeWindow(), windowOf(reel)) << "the keyboard stays with the script typed in";
+}
+
+// Regression: a notice standing over its own script's window while the writer was in another
+// window (another script's, the Preferences) handed the keyboard to its own script's window
+// whenever the platform made the notice active (as many do with every window they show): the keys
+// typed on went into the script out of sight, and the window typed in lost the keyboard.
+TEST_F(SaveNoticeTest, ANoticeOverAScriptOutOfSightLeavesTheKeysWhereTheWriterTypes)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_TRUE(film && reel);
+    const auto closeSettings = qScopeGuard([] {
+        if (SettingsWindow *settings = SettingsWindow::shared())
+            settings->close();
+    });
+    const struct
+    {
+        const char *label;
+        std::function<QWidget *()> goThere;   ///< takes the writer there; the window typed in
+        QString typedThere;                    ///< what the script there then ends with
+    } cases[] = {
+        {"another script's window",
+         [&]() -> QWidget * {
+             typeInto(reel, QString());
+             return windowOf(reel);
+         },
+         QStringLiteral(" ONE TWO")},
+        {"the Preferences window",
+         [] { return static_cast<QWidget *>(SettingsWindow::showShared()); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget *typedIn = c.goThere();
+        ASSERT_NE(typedIn, nullptr);
+        typedIn->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(typedIn, 30000));
+        const QString filmText = film->value().text;
+        // Another program's render of the material at a size of its own: a save has that to say.
+        testing::replaceBySparseFile(clipOf(film), QFileInfo(clipOf(film)).size() + 1000);
+        ASSERT_TRUE(delegate.controller().save(film));
+        QMessageBox *notice = testing::shownNotice();
+        ASSERT_NE(notice, nullptr);
+
+        // Keys the platform hands the notice while it holds the keyboard go on where the writer is.
+        QTest::keyClicks(notice, QStringLiteral(" TWO"));
+        if (!c.typedThere.isEmpty())
+            EXPECT_TRUE(reel->value().text.endsWith(c.typedThere)) << reel->value().text.right(20).toStdString();
+        EXPECT_EQ(film->value().text.toStdString(), filmText.toStdString());
+        notice->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == typedIn; }, 5000))
+            << "the keyboard went to "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "nothing");
+        EXPECT_EQ(testing::shownNotice(), notice);
+        testing::closeNotices();
+    }
 }
 
 // Regression: a second save finding the material changed again said it had changed "after the

@@ -210,7 +210,7 @@ bool CastListExportActions::saveFile(CastListFormat format, const QString &fileN
             if (!window || (outcome.ok() && !*outcome.value))
                 return;
             window->prompts().showNotice({QStringLiteral("Could not write the cast list to %1.").arg(path),
-                                          outcome.ok() ? **outcome.value : QString()});
+                                          outcome.ok() ? **outcome.value : QString(), window->document()});
         });
     return true;
 }

@@ -23,27 +23,34 @@ namespace {
 
 constexpr char noticeName[] = "notice";
 
-/// Leaves the keyboard to the window a notice was shown over when a platform activates the notice
-/// anyway (one that activates every window shown, a click on it): the keys it is handed go on to
-/// that window, so that they reach the script and none closes the notice unread, and the
-/// keyboard goes back there once the activations already on their way have come (the writer
-/// going to another window meanwhile goes there).
+/// Leaves the keyboard where the writer was typing when a platform activates a notice anyway (one
+/// that activates every window shown, a click on it): the keys it is handed go on to that window,
+/// so that they reach the script and none closes the notice unread, and the keyboard goes back
+/// there once the activations already on their way have come (the writer going to another window
+/// meanwhile goes there). That is the window the notice stands over, unless the writer was typing
+/// in another script's window as it came: the notice then stands over its own script's window,
+/// out of sight, and the keys belong to the script typed in.
 class KeyboardStaysBelow : public QObject
 {
 public:
-    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_notice(notice), m_below(below) {}
+    KeyboardStaysBelow(QWidget *notice, QWidget *below) : QObject(notice), m_notice(notice), m_below(below)
+    {
+        followTheWindowTypedIn();
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { followTheWindowTypedIn(); });
+    }
 
     void setBelow(QWidget *below) { m_below = below; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool below = m_below && m_below->isVisible();
+        QWidget *keys = windowForTheKeys();
         switch (event->type()) {
         case QEvent::WindowActivate:
             QTimer::singleShot(0, this, [this] {
-                if (QApplication::activeWindow() == m_notice && m_below && m_below->isVisible())
-                    m_below->activateWindow();
+                QWidget *back = windowForTheKeys();
+                if (QApplication::activeWindow() == m_notice && back)
+                    back->activateWindow();
             });
             break;
         case QEvent::ShortcutOverride:
@@ -52,8 +59,8 @@ protected:
             // With no window below (one shown at the start, before any window of the launch was
             // active, or one whose window has gone) the keys go nowhere: a space or a Return
             // would press its button, and Escape close it, unread.
-            if (below)
-                QCoreApplication::sendEvent(m_below->focusWidget() ? m_below->focusWidget() : m_below.data(), event);
+            if (keys)
+                QCoreApplication::sendEvent(keys->focusWidget() ? keys->focusWidget() : keys, event);
             return true;
         default:
             break;
@@ -62,8 +69,23 @@ protected:
     }
 
 private:
+    void followTheWindowTypedIn()
+    {
+        QWidget *active = QApplication::activeWindow();
+        // A sheet or a question counts as the window it asks in: the keys go where they went.
+        if (active && active != m_notice && !NoticeBoard::isNotice(active))
+            m_typedIn = active;
+    }
+    [[nodiscard]] QWidget *windowForTheKeys() const
+    {
+        if (m_typedIn && m_typedIn->isVisible())
+            return m_typedIn;
+        return m_below && m_below->isVisible() ? m_below.data() : nullptr;
+    }
+
     QWidget *m_notice;
     QPointer<QWidget> m_below;
+    QPointer<QWidget> m_typedIn;   ///< the last window but a notice that had the keyboard
 };
 
 /// Runs `gone` as the window a notice was shown over is hidden, before the application asks

@@ -1,6 +1,7 @@
 #include "app/preview/preview_view.h"
 
 #include "app/kit/let_go_elsewhere.h"
+#include "app/kit/scroll_ends_keys.h"
 #include "app/preview/page_view.h"
 #include "app/preview/title_page_page_view.h"
 #include "core/page_geometry.h"
@@ -131,6 +132,7 @@ PreviewView::PreviewView(std::shared_ptr<const std::vector<PaginatedPage>> produ
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    letHomeAndEndScroll(*m_scrollArea);
     auto *content = new QWidget;
     content->setBackgroundRole(QPalette::Base);
     content->setAutoFillBackground(true);

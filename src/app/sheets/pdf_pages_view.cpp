@@ -1,5 +1,6 @@
 #include "app/sheets/pdf_pages_view.h"
 
+#include "app/kit/scroll_ends_keys.h"
 #include "app/sheets/measured_pdf.h"
 #include "output/pdf_backend.h"
 
@@ -33,6 +34,7 @@ PdfPagesView::PdfPagesView(QWidget *parent)
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
+    letHomeAndEndScroll(*this);
 }
 
 PdfPagesView::~PdfPagesView() = default;

@@ -50,6 +50,7 @@ void ReportPresenter::openReportSheet(const ReportPreviewRequest &request, bool 
     if (m_report)
         dismissReportPreview();
     m_report = request;
+    m_report->about = m_window->document();
 
     WindowContextPointer window = m_window;
     auto store = [window](const QString &storedTitle, const QByteArray &pdf) {
@@ -60,7 +61,7 @@ void ReportPresenter::openReportSheet(const ReportPreviewRequest &request, bool 
         value.saveToSupportingMaterials(storedTitle, std::nullopt, pdf);
         document->setValue(value, QStringLiteral("Store in Materials"));
     };
-    auto *sheet = new ReportPreviewSheet(request, m_window->prompts(), storable ? ReportPreviewSheet::StoreAction(store) : nullptr,
+    auto *sheet = new ReportPreviewSheet(*m_report, m_window->prompts(), storable ? ReportPreviewSheet::StoreAction(store) : nullptr,
                                          m_window->widget());
     m_reportSheet = sheet;
     connect(sheet, &ReportPreviewSheet::dismissed, this, &ReportPresenter::dismissReportPreview);
@@ -109,7 +110,7 @@ void ReportPresenter::presentReportPreview(const QString &reportName, const QStr
             if (!made) {
                 self->dismissReportPreview();
                 self->m_window->prompts().showNotice(
-                    {QStringLiteral("Could not render the %1 preview.").arg(reportName), {}});
+                    {QStringLiteral("Could not render the %1 preview.").arg(reportName), {}, self->m_window->document()});
                 return;
             }
             self->m_report->pdfPath = path;

@@ -1,5 +1,6 @@
 #include "app/sheets/report_preview_sheet.h"
 
+#include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/kit/export_jobs.h"
 #include "app/sheets/measured_pdf.h"
@@ -170,7 +171,7 @@ bool ReportPreviewSheet::savePDF()
                 emit dismissed();
                 return;
             }
-            prompts().showNotice({failure, outcome.ok() ? **outcome.value : QString()});
+            prompts().showNotice({failure, outcome.ok() ? **outcome.value : QString(), m_request.about});
         });
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/sheets/preview_sheet_frame.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUuid>
 
 #include <functional>
@@ -14,6 +15,7 @@ class QPushButton;
 
 namespace tolvex {
 
+class Document;
 class PdfPagesView;
 struct MeasuredPdf;
 class UserPrompts;
@@ -24,6 +26,9 @@ struct ReportPreviewRequest
     QString pdfPath;         ///< the rendered report, usually in the temporary folder; empty while it is drawn
     QString suggestedName;   ///< offered by the save panel, extension included
     QString title;           ///< the heading; also names the report in panels and alerts
+    /// The document the report is of: what goes wrong with the report is told about it, over its
+    /// window, wherever the writer has gone meanwhile.
+    QPointer<const Document> about = {};
 };
 
 class ReportPreviewSheet : public PreviewSheetFrame

@@ -1,20 +1,22 @@
 #include "app/window/actions/export_file.h"
 
+#include "app/document/document.h"
 #include "app/document/user_prompts.h"
 #include "app/kit/export_jobs.h"
 #include "core/atomic_file.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 
 namespace tolvex {
 
 namespace {
 
-Notice exportFailure(const QString &path, const QString &reason)
+Notice exportFailure(const QString &path, const QString &reason, const Document *exported = nullptr)
 {
     return {QStringLiteral("Could not save “%1”.").arg(QFileInfo(path).fileName()),
-            reason.isEmpty() ? QStringLiteral("The file could not be written to %1.").arg(path) : reason};
+            reason.isEmpty() ? QStringLiteral("The file could not be written to %1.").arg(path) : reason, exported};
 }
 
 } // namespace
@@ -34,8 +36,8 @@ bool writeExportFile(UserPrompts &prompts, const QString &path, const QByteArray
     return false;
 }
 
-void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, bool elsewhere,
-                     std::function<std::optional<QByteArray>()> make, const QString &unmade,
+void writeExportFile(QObject *guard, UserPrompts &prompts, const Document *exported, const QString &path,
+                     bool elsewhere, std::function<std::optional<QByteArray>()> make, const QString &unmade,
                      std::function<void()> ended)
 {
     // What failed, if anything: the reason to give.
@@ -61,14 +63,15 @@ void writeExportFile(QObject *guard, UserPrompts &prompts, const QString &path, 
         return;
     }
     // The outcome comes while the writer may be typing: an alert taking the keyboard then would
-    // take their keys, and a space or Return would close it unread.
+    // take their keys, and a space or Return would close it unread. They may be typing in another
+    // script's window by then: the notice is about this one, and stands over its window.
     runExport<Failure>(
         guard, [made = std::move(made)](const ExportTicket &ticket) { return made(&ticket); },
-        [&prompts, path, ended](const Outcome<Failure> &outcome) {
+        [&prompts, path, ended, exported = QPointer<const Document>(exported)](const Outcome<Failure> &outcome) {
             if (!outcome.ok())
-                prompts.showNotice(exportFailure(path, {}));
+                prompts.showNotice(exportFailure(path, {}, exported));
             else if (*outcome.value)
-                prompts.showNotice(exportFailure(path, **outcome.value));
+                prompts.showNotice(exportFailure(path, **outcome.value, exported));
             if (ended)
                 ended();
         });

@@ -144,7 +144,7 @@ void ScriptExportActions::exportFountain()
     if (!choice)
         return;
     settings.setValue(QLatin1String(includeNotesKey), choice->optionChecked);
-    writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
+    writeExportFile(this, w->prompts(), w->document(), choice->path, madeElsewhere(value),
                     [value, notes = choice->optionChecked] { return fountainExportData(value, notes); });
 }
 
@@ -159,7 +159,7 @@ void ScriptExportActions::exportFDX()
         return;
     // Parsed again from the copy rather than read from the caches, which may be following the
     // last keys still: the file holds the script as it was at the command.
-    writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
+    writeExportFile(this, w->prompts(), w->document(), choice->path, madeElsewhere(value),
                     [value]() -> std::optional<QByteArray> { return fdxExportData(value); });
 }
 
@@ -175,7 +175,7 @@ void ScriptExportActions::exportHighland()
         return;
     // The archive is titled after the file the person named, not the export title.
     const QString title = QFileInfo(choice->path).completeBaseName();
-    writeExportFile(this, w->prompts(), choice->path, madeElsewhere(value),
+    writeExportFile(this, w->prompts(), w->document(), choice->path, madeElsewhere(value),
                     [value, title] { return highlandExportData(value, title); },
                     QStringLiteral("The Highland archive could not be built."));
 }
@@ -236,7 +236,7 @@ void ScriptExportActions::writeReviewCopy(const QString &path)
                                                   : pdf::unavailableMessage(failure);
     // Started once: the copies are handed on rather than copied again.
     m_reviewWrites.push_back([this, &prompts = w->prompts(), path, unmade, make = std::move(make)]() mutable {
-        writeExportFile(this, prompts, path, true, std::move(make), unmade, [this] {
+        writeExportFile(this, prompts, window() ? window()->document() : nullptr, path, true, std::move(make), unmade, [this] {
             m_writingReviewCopy = false;
             startReviewWrite();
         });
