@@ -16,6 +16,7 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/workspace/picked_scene.h"
 #include "app/workspace/report_cast_rows.h"
+#include "document/scene_rekey.h"
 #include "production/deleted_scene_records.h"
 #include "production/same_scenes.h"
 
@@ -157,7 +158,12 @@ QWidget *TabContent::makeBreakdown()
         const qsizetype index = keys.indexOf(scene);
         if (index < 0 || size_t(index) >= shown.size())
             return;
-        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)]);
+        // The registers' name for the scene: its number, else its place in the script.
+        const std::vector<SceneRekey::SceneIdentity> scenes =
+            SceneRekey::scenesOf(m_window->derived().parsed(), m_window->document()->value().text.size());
+        if (size_t(index) >= scenes.size())
+            return;
+        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)], scenes[size_t(index)].registerRef);
     });
     connect(view, &BreakdownView::keptRecordsDiscarded, m_edits, &ProductionEdits::discardKeptRecords);
     connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
