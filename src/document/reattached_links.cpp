@@ -67,4 +67,27 @@ TolvexDocument givenTo(TolvexDocument document, const SceneKey &deleted, const Q
     return document;
 }
 
+QStringList linesOf(const TolvexDocument &document, const SceneKey &deleted)
+{
+    const std::optional<qsizetype> mark = markOf(document.markedLinks, deleted);
+    if (!mark)
+        return {};
+    const SceneRekey::MarkedLinks &links = document.markedLinks[*mark];
+    const auto named = [](const QString &name) { return name.trimmed().isEmpty() ? QStringLiteral("(untitled)") : name.trimmed(); };
+    QStringList lines;
+    for (const MusicCue &cue : document.musicCues.cues) {
+        if (links.records.contains(cue.id) && cue.sceneRefs.contains(links.ref))
+            lines << QStringLiteral("Song: ") + named(cue.title);
+    }
+    for (const BackgroundBucket &bucket : document.background.buckets) {
+        if (links.records.contains(bucket.id) && bucket.sceneRefs.contains(links.ref))
+            lines << QStringLiteral("Background: ") + named(bucket.name);
+    }
+    for (const ProductionFlag &flag : document.productionFlags.flags) {
+        if (links.records.contains(flag.id) && flag.sceneRefs.contains(links.ref))
+            lines << QStringLiteral("Flag: ") + named(flag.summary.isEmpty() ? title(flag.category) : flag.summary);
+    }
+    return lines;
+}
+
 } // namespace tolvex::ReattachedLinks

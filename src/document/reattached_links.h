@@ -7,6 +7,7 @@
 #include "production/scene_key.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tolvex::ReattachedLinks {
 
@@ -15,5 +16,10 @@ namespace tolvex::ReattachedLinks {
 /// the records go to; a record already linked there keeps that one link. The mark is forgotten.
 /// Unchanged when no mark is of that deletion.
 [[nodiscard]] TolvexDocument givenTo(TolvexDocument document, const SceneKey &deleted, const QString &registerRef);
+
+/// The records whose links wait with the records set aside under `deleted`, one line each in
+/// register order: "Song: Kettle", "Background: Diners", "Flag: Prop gun". Nothing when no mark
+/// is of that deletion.
+[[nodiscard]] QStringList linesOf(const TolvexDocument &document, const SceneKey &deleted);
 
 } // namespace tolvex::ReattachedLinks

@@ -22,6 +22,7 @@
 #include "scene_records.h"
 #include "../output/review_pdf_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
@@ -479,6 +480,13 @@ TEST_F(ScriptEditRecords, ReattachingADeletedScenesRecordsTakesItsRegisterLinksA
         window->ensureDerivedCurrent();
         const TolvexDocument deleted = document->value();
         ASSERT_EQ(deleted.musicCues.cues[0].sceneRefs, QStringList{QStringLiteral("2 (deleted)")});
+        // The Breakdown tab says the song and the flag wait with the rest.
+        window->setActiveTab(AppTab::breakdown);
+        QApplication::processEvents();
+        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        ASSERT_NE(breakdown, nullptr);
+        EXPECT_EQ(breakdown->deletedScenesText(), QStringLiteral("Kept from deleted scenes: INT. KITCHEN - DAY (deleted): "
+                                                                 "breakdown correction, 3 shots, 2 register links"));
 
         testing::reattachKeptRecords(window, c.pick);
         ASSERT_FALSE(HasFatalFailure());

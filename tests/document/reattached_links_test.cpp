@@ -75,5 +75,18 @@ TEST(ReattachedLinks, OnlyTheDeletionWhoseRecordsAreReattachedGivesItsLinks)
     }
 }
 
+TEST(ReattachedLinks, TheLinesSayWhichSongsGroupsAndFlagsWaitWithADeletion)
+{
+    const TolvexDocument document = deletedTwice();
+    EXPECT_EQ(ReattachedLinks::linesOf(document, SceneRekey::deletedKey(kitchen, teaText, 0)),
+              (QStringList{"Song: Kettle", "Flag: Dog"}));
+    EXPECT_EQ(ReattachedLinks::linesOf(document, SceneRekey::deletedKey(kitchen, teaText, 1)), QStringList{"Song: Radio"});
+    // A link the writer since moved by hand waits no more.
+    TolvexDocument moved = document;
+    moved.productionFlags.flags[0].sceneRefs = {QStringLiteral("3")};
+    EXPECT_EQ(ReattachedLinks::linesOf(moved, SceneRekey::deletedKey(kitchen, teaText, 0)), QStringList{"Song: Kettle"});
+    EXPECT_EQ(ReattachedLinks::linesOf(document, kitchen), QStringList());
+}
+
 } // namespace
 } // namespace tolvex
