@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace tolvex {
@@ -176,9 +177,11 @@ QWidget *TabContent::makeBreakdown()
         // The registers' name for the scene: its number, else its place in the script.
         const std::vector<SceneRekey::SceneIdentity> scenes =
             SceneRekey::scenesOf(m_window->derived().parsed(), m_window->document()->value().text.size());
-        if (size_t(index) >= scenes.size())
+        const auto identity = std::find_if(scenes.cbegin(), scenes.cend(),
+                                           [&scene](const SceneRekey::SceneIdentity &each) { return each.key == scene; });
+        if (identity == scenes.cend())
             return;
-        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)], scenes[size_t(index)].registerRef);
+        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)], identity->registerRef);
     });
     connect(view, &BreakdownView::keptRecordsDiscarded, m_edits, &ProductionEdits::discardKeptRecords);
     connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
