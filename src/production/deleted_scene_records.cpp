@@ -109,6 +109,9 @@ QString Kept::holds() const
         parts << QStringLiteral("breakdown correction");
     if (!shots.isEmpty())
         parts << (shots.size() == 1 ? QStringLiteral("1 shot") : QStringLiteral("%1 shots").arg(shots.size()));
+    if (!registerLinks.isEmpty())
+        parts << (registerLinks.size() == 1 ? QStringLiteral("1 register link")
+                                            : QStringLiteral("%1 register links").arg(registerLinks.size()));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -133,6 +136,7 @@ QStringList Kept::details() const
         lines << categoryLines(*correction->removedElements, takenOut);
     for (const Shot &shot : shots)
         lines << shotLine(shot);
+    lines << registerLinks;
     return lines;
 }
 

@@ -21,15 +21,19 @@ struct Kept
     SceneKey key;                                     ///< the deleted scene's key (`isOfDeletedScene`)
     std::optional<BreakdownOverrideData> correction;  ///< its breakdown correction, if any
     QList<Shot> shots;                                ///< its planned shots, in order
+    /// The songs, background groups and flags linked to it, one line each ("Song: Kettle"):
+    /// the registers live with the document, which fills these in.
+    QStringList registerLinks;
 
     /// The heading, after the scene number when it had one: "12 INT. KITCHEN - DAY".
     [[nodiscard]] QString title() const;
-    /// "breakdown correction, 2 shots".
+    /// "breakdown correction, 2 shots, 1 register link".
     [[nodiscard]] QString holds() const;
     /// "12 INT. KITCHEN - DAY (deleted): breakdown correction, 2 shots".
     [[nodiscard]] QString summaryLine() const;
     /// One line per thing kept, to look at before deciding: "Cast: ANNA, DOG", "Props: knife",
-    /// "Shot 2A: wide, Anna at the door". An empty list of the correction reads "(none)".
+    /// "Shot 2A: wide, Anna at the door", then its register links. An empty list of the
+    /// correction reads "(none)".
     [[nodiscard]] QStringList details() const;
 
     friend bool operator==(const Kept &, const Kept &) = default;

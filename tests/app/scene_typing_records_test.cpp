@@ -184,13 +184,15 @@ TEST_F(TypingRecords, ADeletedScenesRecordsAreMarkedNotMoved)
     window->ensureDerivedCurrent();
     EXPECT_EQ(window->derived().breakdownsWithOverrides[0].cast, (QStringList{"BEN", "CAT"}));
 
-    // The breakdown tab says what is kept for the deleted scene.
+    // The breakdown tab says what is kept for the deleted scene, the flag linked to it too: it
+    // goes with the rest when the writer gives the records to a scene.
     window->setActiveTab(AppTab::breakdown);
     QApplication::processEvents();
     auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
     ASSERT_NE(breakdown, nullptr);
     EXPECT_EQ(breakdown->deletedScenesText(),
-              QStringLiteral("Kept from deleted scenes: INT. KITCHEN - DAY (deleted): breakdown correction, 1 shot"));
+              QStringLiteral("Kept from deleted scenes: INT. KITCHEN - DAY (deleted): breakdown correction, 1 shot, "
+                             "1 register link"));
 
     document->undoStack()->undo();
     EXPECT_EQ(document->value(), before) << "one Undo brings the scene and its records back";

@@ -22,6 +22,7 @@
 #include "scene_records.h"
 #include "../output/review_pdf_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
@@ -449,6 +450,66 @@ TEST_F(ScriptEditRecords, ReattachingACutScenesRecordsGivesTheSceneItsSlot)
     }
 }
 
+// Regression: the records of a scene taken out of the script (its heading deleted, so that it
+// ran into the scene above, or the whole scene cut) reattached to a scene took its correction,
+// shots and slot along but left its song and flag links on "2 (deleted)", on no scene, for good.
+TEST_F(ScriptEditRecords, ReattachingADeletedScenesRecordsTakesItsRegisterLinksAlong)
+{
+    const QString tea = kitchen2.mid(QStringLiteral("INT. KITCHEN - DAY\n\n").size());
+    const struct
+    {
+        const char *what;
+        qsizetype from;
+        qsizetype to;
+        QString text;
+        int pick;   ///< in the scene picker: the prompt, then the kitchens left
+        QString ref;   ///< the register name of the scene picked
+    } cases[] = {
+        {"heading deleted, given to the scene it ran into", kitchen1.size(),
+         kitchen1.size() + QStringLiteral("INT. KITCHEN - DAY\n\n").size(), kitchen1 + tea + kitchen3 + kitchen4, 1,
+         QStringLiteral("1")},
+        {"scene cut, given to the last scene", kitchen1.size(), kitchen1.size() + kitchen2.size(),
+         kitchen1 + kitchen3 + kitchen4, 3, QStringLiteral("3")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        now += 2000;
+        select(window->editor(), c.from, c.to);
+        QTest::keyClick(window->editor(), Qt::Key_Delete);
+        ASSERT_EQ(document->value().text, c.text);
+        window->ensureDerivedCurrent();
+        const TolvexDocument deleted = document->value();
+        ASSERT_EQ(deleted.musicCues.cues[0].sceneRefs, QStringList{QStringLiteral("2 (deleted)")});
+        // The Breakdown tab says the song and the flag wait with the rest.
+        window->setActiveTab(AppTab::breakdown);
+        QApplication::processEvents();
+        auto *breakdown = window->findChild<BreakdownView *>(QStringLiteral("breakdownView"));
+        ASSERT_NE(breakdown, nullptr);
+        EXPECT_EQ(breakdown->deletedScenesText(), QStringLiteral("Kept from deleted scenes: INT. KITCHEN - DAY (deleted): "
+                                                                 "breakdown correction, 3 shots, 2 register links"));
+
+        testing::reattachKeptRecords(window, c.pick);
+        ASSERT_FALSE(HasFatalFailure());
+
+        for (const auto &[where, value] :
+             {std::pair{"in the window", document->value()}, std::pair{"saved and reopened", savedAndReopened()}}) {
+            EXPECT_EQ(value.musicCues.cues[0].sceneRefs, QStringList{c.ref}) << where << ": the kettle song";
+            // The dog flag was on kitchens 2 and 4, the fourth now third.
+            QStringList dog = value.productionFlags.flags[0].sceneRefs;
+            dog.sort();
+            QStringList expectedDog{c.ref, QStringLiteral("3")};
+            expectedDog.removeDuplicates();
+            expectedDog.sort();
+            EXPECT_EQ(dog, expectedDog) << where << ": the dog flag, listed once per scene";
+            EXPECT_TRUE(value.markedLinks.isEmpty()) << where << ": nothing waits for the deleted scene";
+        }
+        document->undoStack()->undo();
+        EXPECT_EQ(document->value(), deleted) << "one Undo takes the reattach back, links included";
+        undoAll();
+        ASSERT_EQ(document->value(), before);
+    }
+}
+
 // Regression: a review note on a scene cut before the copy came back went to a scene written
 // since under the same heading, as if that were the cut scene rewritten. The cut scene's records
 // wait under its text, so the document knows it was cut: the note waits with them, and comes
@@ -633,7 +694,8 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
         EXPECT_EQ(value.castProfiles.keys().join(u',').toStdString(), "ROBERT");
         EXPECT_EQ(value.castProfiles.value(QStringLiteral("ROBERT")).performer, QStringLiteral("Tom Jones"));
 
-        // The registers name a scene by its number; the cut kitchen's links stay marked.
+        // The registers name a scene by its number; the cut kitchen's links went with its other
+        // records to ROBERT's scene.
         std::vector<std::pair<std::string, std::string>> linked;
         const auto link = [&](const QString &record, const QStringList &refs) {
             for (const QString &ref : refs) {
@@ -652,9 +714,9 @@ TEST_F(ScriptEditRecords, RenameCutReattachAndAReviewCopyLeaveEveryRecordAndNote
         for (const ProductionFlag &flag : value.productionFlags.flags)
             link(flag.summary, flag.sceneRefs);
         std::sort(linked.begin(), linked.end());
-        EXPECT_EQ(linked, (std::vector<std::pair<std::string, std::string>>{{"Dog on set", "2 (deleted)"},
-                                                                            {"Dog on set", "Later."},
-                                                                            {"Kettle song", "2 (deleted)"},
+        EXPECT_EQ(linked, (std::vector<std::pair<std::string, std::string>>{{"Dog on set", "Later."},
+                                                                            {"Dog on set", "ROBERT"},
+                                                                            {"Kettle song", "ROBERT"},
                                                                             {"Neighbours", "ROBERT"}}));
 
         std::vector<std::pair<std::string, std::string>> noted;

@@ -2,6 +2,7 @@
 
 #include "app/document/document.h"
 #include "app/document/document_growth.h"
+#include "document/reattached_links.h"
 
 namespace tolvex {
 
@@ -90,13 +91,18 @@ void ProductionEdits::setDepartmentNotes(const DepartmentNotes &notes)
     m_document->setValue(value, tr("Edit Department Notes"));
 }
 
-void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown)
+void ProductionEdits::reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown,
+                                          const QString &registerRef)
 {
     if (!m_document)
         return;
     m_document->followAwaitedScenes();
     const TolvexDocument &value = m_document->value();
-    setKeptRecords(DeletedSceneRecords::reattach({value.breakdownOverrides, value.shotList, value.schedule}, deleted, scene, shown),
+    // The songs, groups and flags of the scene go where its correction, shots and slot go.
+    setKeptRecords(ReattachedLinks::givenTo(withKeptRecords(DeletedSceneRecords::reattach(
+                                                {value.breakdownOverrides, value.shotList, value.schedule}, deleted,
+                                                scene, shown)),
+                                            deleted, registerRef),
                    tr("Reattach Kept Records"));
 }
 
@@ -106,20 +112,26 @@ void ProductionEdits::discardKeptRecords(const SceneKey &deleted)
         return;
     m_document->followAwaitedScenes();
     const TolvexDocument &value = m_document->value();
-    setKeptRecords(DeletedSceneRecords::discard({value.breakdownOverrides, value.shotList, value.schedule}, deleted),
+    setKeptRecords(withKeptRecords(DeletedSceneRecords::discard({value.breakdownOverrides, value.shotList, value.schedule},
+                                                                deleted)),
                    tr("Discard Kept Records"));
 }
 
-void ProductionEdits::setKeptRecords(const DeletedSceneRecords::Records &records, const QString &actionName)
+TolvexDocument ProductionEdits::withKeptRecords(const DeletedSceneRecords::Records &records) const
 {
     TolvexDocument value = m_document->value();
-    if (value.breakdownOverrides == records.overrides && value.shotList == records.shots
-        && value.schedule == records.schedule)
-        return;
-    // The correction, the shots and the slot move together: one Undo brings them all back.
     value.breakdownOverrides = records.overrides;
     value.shotList = records.shots;
     value.schedule = records.schedule;
+    return value;
+}
+
+void ProductionEdits::setKeptRecords(const TolvexDocument &value, const QString &actionName)
+{
+    if (value == m_document->value())
+        return;
+    // The correction, the shots, the slot and the register links move together: one Undo brings
+    // them all back.
     m_document->setValue(value, actionName);
 }
 

@@ -46,8 +46,11 @@ public:
     void fillInScheduleDays(const QList<ShootDay> &days);
     void setDepartmentNotes(const DepartmentNotes &notes);
     /// Adds what the deleted scene `deleted` keeps (correction and shots) to the scene `scene`,
-    /// shown as `shown`, as one change of the document (`DeletedSceneRecords::reattach`).
-    void reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown);
+    /// shown as `shown`, and points the register links its deletion marked at the scene's
+    /// register name `registerRef`, as one change of the document (`DeletedSceneRecords::reattach`,
+    /// `ReattachedLinks::givenTo`).
+    void reattachKeptRecords(const SceneKey &deleted, const SceneKey &scene, const SceneBreakdown &shown,
+                             const QString &registerRef);
     /// Lets what the deleted scene `deleted` keeps go, as one change of the document.
     void discardKeptRecords(const SceneKey &deleted);
 
@@ -57,7 +60,9 @@ signals:
     void refused();
 
 private:
-    void setKeptRecords(const DeletedSceneRecords::Records &records, const QString &actionName);
+    /// The document with `records` in place of its corrections, shots and schedule.
+    [[nodiscard]] TolvexDocument withKeptRecords(const DeletedSceneRecords::Records &records) const;
+    void setKeptRecords(const TolvexDocument &value, const QString &actionName);
 
     QPointer<Document> m_document;
     UserPrompts *m_prompts = nullptr;

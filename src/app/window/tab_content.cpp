@@ -16,6 +16,8 @@
 #include "app/workspace/editor_view_model.h"
 #include "app/workspace/picked_scene.h"
 #include "app/workspace/report_cast_rows.h"
+#include "document/reattached_links.h"
+#include "document/scene_rekey.h"
 #include "production/deleted_scene_records.h"
 #include "production/same_scenes.h"
 
@@ -23,9 +25,24 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace tolvex {
+
+namespace {
+
+/// What the document keeps of deleted scenes, with the songs, groups and flags that go where
+/// the rest of each goes.
+std::vector<DeletedSceneRecords::Kept> keptRecordsOf(const TolvexDocument &value)
+{
+    std::vector<DeletedSceneRecords::Kept> kept = DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList);
+    for (DeletedSceneRecords::Kept &scene : kept)
+        scene.registerLinks = ReattachedLinks::linesOf(value, scene.key);
+    return kept;
+}
+
+} // namespace
 
 TabContent::TabContent(DocumentWindow *window, TitlePageActions *titlePage)
     : QObject(window), m_window(window), m_titlePage(titlePage)
@@ -142,7 +159,7 @@ QWidget *TabContent::makeBreakdown()
     view->setObjectName(QStringLiteral("breakdownView"));
     view->setScripted(derived.breakdowns);
     view->setCorrections(value.breakdownOverrides);
-    view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
+    view->setDeletedSceneRecords(keptRecordsOf(value));
     connect(view, &BreakdownView::listEdited, this, &TabContent::editBreakdownList);
     connect(view, &BreakdownView::keptRecordsReattached, this, [this](const SceneKey &deleted, const SceneKey &chosen) {
         const std::optional<SceneKey> picked = PickedScene::asItStands(
@@ -157,7 +174,14 @@ QWidget *TabContent::makeBreakdown()
         const qsizetype index = keys.indexOf(scene);
         if (index < 0 || size_t(index) >= shown.size())
             return;
-        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)]);
+        // The registers' name for the scene: its number, else its place in the script.
+        const std::vector<SceneRekey::SceneIdentity> scenes =
+            SceneRekey::scenesOf(m_window->derived().parsed(), m_window->document()->value().text.size());
+        const auto identity = std::find_if(scenes.cbegin(), scenes.cend(),
+                                           [&scene](const SceneRekey::SceneIdentity &each) { return each.key == scene; });
+        if (identity == scenes.cend())
+            return;
+        m_edits->reattachKeptRecords(deleted, scene, shown[size_t(index)], identity->registerRef);
     });
     connect(view, &BreakdownView::keptRecordsDiscarded, m_edits, &ProductionEdits::discardKeptRecords);
     connect(view, &BreakdownView::shotListEdited, m_edits, &ProductionEdits::setShotList);
@@ -304,7 +328,7 @@ void TabContent::refresh()
         }
         view->setScripted(derived.breakdowns);
         view->setCorrections(value.breakdownOverrides);
-        view->setDeletedSceneRecords(DeletedSceneRecords::kept(value.breakdownOverrides, value.shotList));
+        view->setDeletedSceneRecords(keptRecordsOf(value));
     } else if (auto *view = qobject_cast<StripboardView *>(current)) {
         view->setInputs(derived.breakdownsWithOverrides, derived.eighths);
     } else if (auto *view = qobject_cast<DepartmentNotesView *>(current)) {
