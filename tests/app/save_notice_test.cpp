@@ -3,9 +3,14 @@
 #include "app/dialogs/kept_notices.h"
 #include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
+#include "app/readaloud/read_aloud_controller.h"
 #include "app/shell/app_delegate.h"
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
+#include "speech/system_speech_queue.h"
+#include "speech/system_speech_synthesizer.h"
+#include "speech/tts_player.h"
 
 #include "app_test_support.h"
 #include "material_on_disk.h"
@@ -21,6 +26,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace tolvex {
 namespace {
@@ -429,6 +435,67 @@ TEST_F(SaveNoticeTest, ANoticeUnreadWhenTolvexWasMadeToEndIsShownOnceAtTheNextSt
         WAIT_FOR_TRUE(after.launchState().launchCompleted, 30000);
         EXPECT_TRUE(shownNotices().isEmpty()) << "shown again at the start after";
     }
+}
+
+// Regression: every notice still unread when Tolvex was made to end came back at the next start,
+// one about a reading nobody could hear ("No audio output device…") too, though the window it
+// spoke of had gone and nothing it said was true any longer. What a save did to the files on disk
+// stays true once Tolvex has ended and comes back; what a window was doing goes with the session.
+TEST_F(SaveNoticeTest, OnlyWhatStaysTrueOnceTolvexHasEndedComesBackAtTheNextStart)
+{
+    /// Every line as a short tone.
+    class ToneSynthesizer : public SystemSpeechSynthesizer
+    {
+    public:
+        void render(const QString &, const std::optional<SystemVoice> &, double, const Delivery &deliver) override
+        {
+            deliver({16000, 1, std::vector<float>(1600, 0.3f)});
+        }
+    };
+    /// No device behind it: nothing can be heard.
+    class NoDeviceSink : public PcmSink
+    {
+    public:
+        bool play(const std::vector<float> &, int) override { return false; }
+        void discard() override {}
+    };
+
+    Document *film = openFilm(QStringLiteral("Film"));
+    ASSERT_NE(film, nullptr);
+    testing::rewriteAtItsSize(clipOf(film));
+    ASSERT_TRUE(delegate.controller().save(film));
+    ASSERT_EQ(shownNotices().size(), 1);
+    const QString told = shownNotices()[0]->informativeText();
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_NE(reel, nullptr);
+    DocumentWindow *reelWindow = windowOf(reel);
+    ReadAloudController *reading = nullptr;
+    for (WindowActionGroup *group : reelWindow->actionGroups()) {
+        if (auto *readAloud = qobject_cast<ReadAloudController *>(group))
+            reading = readAloud;
+    }
+    ASSERT_NE(reading, nullptr);
+    reading->setSpeechQueue(
+        std::make_unique<SystemSpeechQueue>(std::make_unique<ToneSynthesizer>(), std::make_unique<NoDeviceSink>()));
+    reelWindow->handleCommand(Commands::readAloudPlay);
+    WAIT_FOR_TRUE(shownNotices().size() == 2, 10000);
+    ASSERT_EQ(shownNotices()[1]->text(), TTSPlayer::noAudioDeviceMessage());
+
+    delegate.keepForNextStart();
+    // The run ends: its windows and notices go with it.
+    testing::closeNotices();
+    testing::deleteOpenDocumentWindows();
+
+    AppDelegate next{notices};
+    next.finishLaunching();
+    WAIT_FOR_TRUE(next.launchState().launchCompleted, 30000);
+    QStringList shown;
+    for (const QMessageBox *notice : shownNotices())
+        shown << notice->text();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(QLatin1String("Film"))) << shown[0].toStdString();
+    EXPECT_EQ(shownNotices()[0]->informativeText(), told);
+    testing::closeNotices();
 }
 
 // Regression: a notice kept from the last session came at the start before the window the start

@@ -117,7 +117,8 @@ QList<Notice> NoticeBoard::unread() const
     QList<Notice> notices;
     for (const Entry &entry : m_entries) {
         if (entry.box && entry.box->isVisible())
-            notices << Notice{entry.box->text(), entry.box->informativeText(), nullptr, {}, entry.subject};
+            notices << Notice{entry.box->text(), entry.box->informativeText(), nullptr, {}, entry.subject,
+                              entry.keptForNextStart};
     }
     return notices;
 }
@@ -152,6 +153,8 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
                                          : notice.details);
         showWordsAsWritten(*box);
         entry->untilSavedAs = notice.untilSavedAs;
+        // Merged, it still says what the earlier one did; replaced, only what the later one does.
+        entry->keptForNextStart = notice.keptForNextStart || (sameKind && entry->keptForNextStart);
         box->adjustSize();
         // Raised over another document's window, it would stand there, its own window under both.
         if (windowToStandOver(notice.about) == QApplication::activeWindow())
@@ -178,7 +181,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     else
         standOverTheFirstWindowActive(box);
 
-    Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs};
+    Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs, notice.keptForNextStart};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
         entry.subject = document->displayName();
         connect(document, &Document::displayNameChanged, box, [this, box, document] {

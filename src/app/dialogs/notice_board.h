@@ -43,7 +43,8 @@ public:
 
     /// The notices on screen, the oldest first.
     [[nodiscard]] QList<QMessageBox *> shown() const;
-    /// What the notices on screen say, the oldest first, each with the name of its document.
+    /// What the notices on screen say, the oldest first, each with the name of its document and
+    /// whether it is kept for the next start.
     [[nodiscard]] QList<Notice> unread() const;
     [[nodiscard]] static bool isNotice(const QWidget *widget);
 
@@ -55,6 +56,7 @@ private:
         QString subject;                 ///< its name, kept once it has closed
         bool closed = false;
         QString untilSavedAs;
+        bool keptForNextStart = false;
     };
 
     NoticeBoard() = default;
