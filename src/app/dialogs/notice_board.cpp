@@ -112,6 +112,19 @@ QList<QMessageBox *> NoticeBoard::shown() const
     return boxes;
 }
 
+void NoticeBoard::closePassing()
+{
+    QList<QPointer<QMessageBox>> passing;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.box && entry.box->isVisible() && !entry.keptForNextStart)
+            passing << entry.box;
+    }
+    for (const QPointer<QMessageBox> &box : std::as_const(passing)) {
+        if (box)
+            box->close();
+    }
+}
+
 QList<Notice> NoticeBoard::unread() const
 {
     QList<Notice> notices;

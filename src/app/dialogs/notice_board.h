@@ -41,6 +41,10 @@ public:
     /// `path` (Notice::untilSavedAs), as its document has just been.
     void withdrawUntilSavedAs(const QObject *about, const QString &path);
 
+    /// Closes the notices on screen that go with the session (a reading nobody could hear, an
+    /// export that failed): Tolvex is quitting, and nothing they say is true once it has.
+    void closePassing();
+
     /// The notices on screen, the oldest first.
     [[nodiscard]] QList<QMessageBox *> shown() const;
     /// What the notices on screen say, the oldest first, each with the name of its document and

@@ -385,9 +385,11 @@ bool AppDelegate::quit()
     }
     m_quitting = true;
     closeStartWindow();
-    // What the saves just made have to say is read before Tolvex ends: the notices stay, every
+    // What the saves just made have to say is read before Tolvex ends: those notices stay, every
     // other window goes, and closing the last notice ends the application as closing its last
-    // window does.
+    // window does. One about what a window was doing goes with it, rather than keep Tolvex on
+    // for a reading no one can hear any longer.
+    NoticeBoard::instance().closePassing();
     if (!NoticeBoard::instance().shown().isEmpty()) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && !NoticeBoard::isNotice(widget))
