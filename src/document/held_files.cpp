@@ -15,11 +15,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,10 +109,12 @@ QThreadPool &copies()
 
 /// The files a copy is being made of, so that a file is copied once however often it is let go,
 /// each with whether it is still wanted: one put back meanwhile (an Undo) is not held at its copy.
+/// Keyed by owner: a file let go while its copy waits is never taken for a later one made where
+/// it stood in memory.
 struct Copying
 {
     std::mutex mutex;
-    std::unordered_map<const DiskFile *, bool> files;
+    std::map<std::weak_ptr<DiskFile>, bool, std::owner_less<>> files;
 };
 Copying &copying()
 {
@@ -117,9 +122,43 @@ Copying &copying()
     return state;
 }
 
+std::atomic<bool> lettingGo{false};
+
+/// Where tests hold a copy mid-way, to act while it is under way.
+struct Midway
+{
+    std::mutex mutex;
+    bool closed = false;
+    int waiting = 0;
+};
+Midway &midway()
+{
+    static Midway state;
+    return state;
+}
+
+/// Waits while tests hold copies mid-way, for as long as `wanted` says the copy still is.
+void passMidway(const std::function<bool()> &wanted)
+{
+    Midway &state = midway();
+    std::unique_lock lock(state.mutex);
+    if (!state.closed)
+        return;
+    ++state.waiting;
+    // Nothing tells of a file let go: it is looked at now and then.
+    while (state.closed && wanted()) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lock.lock();
+    }
+    --state.waiting;
+}
+
 /// Copies the regular file at `from`, as long as it is the file `identity` says, to `to` through
-/// QSaveFile; false, nothing left at `to`, when it cannot or the file changed meanwhile.
-bool copyChecked(const QString &from, const DiskFileIdentity &identity, const QString &to)
+/// QSaveFile, asking `wanted` before each piece; false, nothing left at `to`, when it cannot, the
+/// file changed meanwhile or the copy is no longer wanted.
+bool copyChecked(const QString &from, const DiskFileIdentity &identity, const QString &to,
+                 const std::function<bool()> &wanted)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -132,6 +171,12 @@ bool copyChecked(const QString &from, const DiskFileIdentity &identity, const QS
         return false;
     QByteArray piece(1024 * 1024, Qt::Uninitialized);
     for (qint64 left = identity.size; left > 0;) {
+        if (left < identity.size)
+            passMidway(wanted);
+        if (!wanted()) {
+            copy.cancelWriting();
+            return false;
+        }
         const qint64 read = source.read(piece.data(), std::min<qint64>(piece.size(), left));
         if (read <= 0 || copy.write(piece.constData(), read) != read) {
             copy.cancelWriting();
@@ -156,26 +201,40 @@ void keepInBackground(const std::shared_ptr<DiskFile> &file, const DiskFile::Pla
     {
         Copying &state = copying();
         const std::lock_guard lock(state.mutex);
-        const auto [entry, added] = state.files.try_emplace(file.get(), true);
+        const auto [entry, added] = state.files.try_emplace(std::weak_ptr<DiskFile>(file), true);
         entry->second = true;
         if (!added)
             return;
     }
-    copies().start([weak = std::weak_ptr<DiskFile>(file), key = file.get(), was, root, packageIdentity] {
+    copies().start([weak = std::weak_ptr<DiskFile>(file), was, root, packageIdentity] {
         // Taken out whatever happens; answers whether the copy is still wanted.
-        const auto stillWanted = [key] {
+        const auto stillWanted = [&weak] {
             Copying &state = copying();
             const std::lock_guard lock(state.mutex);
-            const auto entry = state.files.find(key);
+            const auto entry = state.files.find(weak);
             const bool wanted = entry != state.files.end() && entry->second;
             if (entry != state.files.end())
                 state.files.erase(entry);
             return wanted;
         };
         auto done = qScopeGuard([&stillWanted] { (void)stillWanted(); });
-        const std::shared_ptr<DiskFile> held = weak.lock();
-        if (!held || held->isHeld())
-            return;   // let go, or held by a save meanwhile
+        // The copy has a reader only while the document holds the file, has not put it back and
+        // no save has held it elsewhere: once its window closes, or Tolvex quits, nothing can
+        // bring the removal back, and a copy of gigabytes would keep the process from ending for
+        // nobody. The file is not held here meanwhile, so that a close lets go of it.
+        const auto wanted = [&weak] {
+            if (lettingGo.load())
+                return false;
+            // A save that left the file out took it out of the package's way itself.
+            if (const std::shared_ptr<DiskFile> file = weak.lock(); !file || file->isHeld())
+                return false;
+            Copying &state = copying();
+            const std::lock_guard lock(state.mutex);
+            const auto entry = state.files.find(weak);
+            return entry != state.files.end() && entry->second;
+        };
+        if (!wanted())
+            return;   // let go, put back, or held by a save meanwhile
         QString packageNow = root;
         if (identityAt(was.path) != was.identity) {
             const std::optional<QString> now = packageIdentity ? FollowedFolder::find(root, *packageIdentity)
@@ -189,12 +248,14 @@ void keepInBackground(const std::shared_ptr<DiskFile> &file, const DiskFile::Pla
         const QString path = package.absolutePath() + u'/' + SaveScratchFolder::newHeldName(package.fileName());
         if (!makeHeldFolder(path))
             return;
+        // Goes with the copy unless the file is held there: Tolvex made it, and nothing else.
         auto folder = std::make_shared<Folder>(path);
         const QString at = path + QStringLiteral("/1-") + QFileInfo(was.path).fileName();
-        if (!link(source, at) && !copyChecked(source, was.identity, at))
+        if (!link(source, at) && !copyChecked(source, was.identity, at, wanted))
             return;
         done.dismiss();
-        if (stillWanted())
+        const std::shared_ptr<DiskFile> held = weak.lock();
+        if (stillWanted() && held && !lettingGo.load())
             held->holdIfStill(was, at, folder);
     });
 }
@@ -261,6 +322,34 @@ void waitForCopies()
     copies().waitForDone();
 }
 
+bool copiesDoneWithin(int msecs)
+{
+    return copies().waitForDone(msecs);
+}
+
+bool letCopiesGo(int msecs)
+{
+    lettingGo.store(true);
+    if (!copies().waitForDone(msecs))
+        return false;
+    lettingGo.store(false);
+    return true;
+}
+
+void holdCopiesMidwayForTests(bool hold)
+{
+    Midway &state = midway();
+    const std::lock_guard lock(state.mutex);
+    state.closed = hold;
+}
+
+bool aCopyWaitsMidwayForTests()
+{
+    Midway &state = midway();
+    const std::lock_guard lock(state.mutex);
+    return state.waiting > 0;
+}
+
 void setLinksRefusedForTests(bool refused)
 {
     linksRefused.store(refused);
@@ -272,7 +361,7 @@ void putBack(const QString &inPackage, DiskFile &file)
         // Back before its copy was made: the copy is not wanted.
         Copying &state = copying();
         const std::lock_guard lock(state.mutex);
-        if (const auto entry = state.files.find(&file); entry != state.files.end())
+        if (const auto entry = state.files.find(file.weak_from_this()); entry != state.files.end())
             entry->second = false;
     }
     if (!file.isHeld())

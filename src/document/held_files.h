@@ -33,12 +33,26 @@ void keepStillHeld(const QString &packagePath, const QString &replaced);
 /// `packageIdentity`, the package's folder, stands now, and linked or copied beside it there.
 /// Both run on a thread of their own, one copy at a time, the window waiting for neither: until
 /// one is done the file is looked for where it was, as before. Nothing is done when the file is
-/// no longer the one read.
+/// no longer the one read. A copy stops, leaving nothing, as soon as nothing can read it: the
+/// file put back (putBack) or let go of by every node (its document closed).
 void holdAside(const QString &packagePath, DiskFile &file,
                const std::optional<FolderIdentity> &packageIdentity = std::nullopt);
 
 /// Waits until every copy holdAside started has been made or given up.
 void waitForCopies();
+/// As waitForCopies, for at most `msecs`; false when a copy is still under way then.
+[[nodiscard]] bool copiesDoneWithin(int msecs);
+
+/// Tolvex is quitting, every document closed: the copies under way or waiting stop, leaving
+/// nothing beside their packages, and this waits up to `msecs` for them; false when one is still
+/// running then (a read stuck on a drive gone away).
+[[nodiscard]] bool letCopiesGo(int msecs);
+
+/// While `hold`, every copy waits after its first piece for as long as it is still wanted, so that
+/// tests can act while one is under way.
+void holdCopiesMidwayForTests(bool hold);
+/// Whether a copy now waits mid-way, held by holdCopiesMidwayForTests.
+[[nodiscard]] bool aCopyWaitsMidwayForTests();
 
 /// Makes every link holdAside asks for fail, as a drive without hard links does: for tests.
 void setLinksRefusedForTests(bool refused);

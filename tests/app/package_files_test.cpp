@@ -13,6 +13,7 @@
 #include "app/materials/materials_panel.h"
 #include "app/menus/action_registry.h"
 #include "app/kit/menu_commands.h"
+#include "app/shell/app_delegate.h"
 #include "app/window/document_window.h"
 #include "app/materials/material_edits.h"
 #include "document/material_text_rendition.h"
@@ -70,6 +71,17 @@ QByteArray largePicture()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     noise.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// Bytes that differ from one megabyte to the next: a piece of a copy taken twice or left out
+/// shows.
+QByteArray patternedClip(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 seed = 7;
+    for (char &byte : bytes)
+        byte = char((seed = seed * 1664525u + 1013904223u) >> 24);
     return bytes;
 }
 
@@ -788,6 +800,139 @@ TEST_F(PackageFilesTest, WhatIsKeptBesideThePackageForAnUndoGoesOnceNothingCanBr
         EXPECT_EQ(listing(folder.path()), expected);
         // The package the removal was never saved in holds the material as it did.
         EXPECT_EQ(reopenedMaterial(path, name), picture);
+    }
+}
+
+// Regression: a large material removed on a drive without hard links had its bytes copied aside
+// for its Undo to the end, however long that took, after its window had closed or Tolvex had
+// quit: the process stayed on with no window until a copy nobody could read any longer was made.
+// The copy stops as soon as nothing can bring the removal back and leaves nothing beside the
+// package; what another program keeps there, under a name like Tolvex's own, is left alone.
+TEST_F(PackageFilesTest, ACopyOfARemovedMaterialStillUnderWayStopsOnceItsWindowClosesOrTolvexQuits)
+{
+    const QByteArray clip = patternedClip(qint64(3) * 1024 * 1024 + 10);
+    enum class End { closed, quit };
+    const struct
+    {
+        const char *label;
+        End end;
+        bool removalSaved;
+    } cases[] = {
+        {"the window closed without saving", End::closed, false},
+        {"the window closed, the removal saved", End::closed, true},
+        {"quit without saving", End::quit, false},
+        {"quit, the removal saved", End::quit, true},
+    };
+    HeldFiles::setLinksRefusedForTests(true);
+    HeldFiles::holdCopiesMidwayForTests(true);
+    const auto restore = qScopeGuard([] {
+        HeldFiles::holdCopiesMidwayForTests(false);
+        HeldFiles::setLinksRefusedForTests(false);
+    });
+    const QByteArray others("another program's");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        saveFilmWithClip(path, clip);
+        const QString othersFolder = folder.filePath(QStringLiteral(".Film.qndl.held-other"));
+        writeBytes(othersFolder + QStringLiteral("/1-clip.mov"), others);
+        writeBytes(folder.filePath(QStringLiteral("Film.qndl.txt")), others);
+        const QStringList before = listing(folder.path());
+        AppDelegate delegate{prompts};
+        delegate.open({path});
+        QPointer<Document> document = delegate.controller().documentForPath(path);
+        ASSERT_NE(document, nullptr);
+        QPointer<DocumentWindow> window = delegate.windowsOf(document).value(0);
+        ASSERT_NE(window, nullptr);
+        window->setShowMaterials(true);
+        materials(window)->setUndoWindow(60000);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
+        DiskFile::waitForFingerprints();
+
+        removeConfirmed(window, document->value().attachments.items[0].id);
+        WAIT_FOR_TRUE(HeldFiles::aCopyWaitsMidwayForTests(), 10000);
+        if (c.removalSaved) {
+            save();
+            ASSERT_FALSE(document->isModified()) << said().toStdString();
+        }
+        prompts.saveChoices = {UserPrompts::SaveChoice::discard};
+        if (c.end == End::closed)
+            window->close();
+        else
+            EXPECT_TRUE(delegate.quit());
+        WAIT_FOR_TRUE(!document, 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Still held mid-way, it ends by itself.
+        EXPECT_TRUE(HeldFiles::copiesDoneWithin(10000)) << "the copy went on for nobody";
+        EXPECT_EQ(listing(folder.path()), before);
+        EXPECT_EQ(listing(othersFolder), QStringList{QStringLiteral("1-clip.mov")});
+        EXPECT_EQ(fileBytes(othersFolder + QStringLiteral("/1-clip.mov")), others);
+        EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("Film.qndl.txt"))), others);
+        EXPECT_EQ(reopenedMaterial(path, QStringLiteral("clip.mov")),
+                  c.removalSaved ? QByteArray("<not in the package>") : clip);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        testing::deleteOpenDocumentWindows();
+    }
+}
+
+// An Undo while a removed material's bytes are still being copied aside, before or after a save
+// that left the material out, then a save: the material is in its package whole, and the copy,
+// which nothing reads any longer, stops there and leaves nothing beside the package.
+TEST_F(PackageFilesTest, ARemovalUndoneWhileItsBytesAreBeingCopiedAsideSavesTheMaterialWhole)
+{
+    const QByteArray clip = patternedClip(qint64(3) * 1024 * 1024 + 10);
+    const struct
+    {
+        const char *label;
+        bool removalSaved;
+    } cases[] = {
+        {"undone, saved", false},
+        {"the removal saved, undone, saved", true},
+    };
+    HeldFiles::setLinksRefusedForTests(true);
+    HeldFiles::holdCopiesMidwayForTests(true);
+    const auto restore = qScopeGuard([] {
+        HeldFiles::holdCopiesMidwayForTests(false);
+        HeldFiles::setLinksRefusedForTests(false);
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.errors.clear();
+        prompts.errorDetails.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Film.qndl"));
+        saveFilmWithClip(path, clip);
+        DocumentWindow *window = openWindow(path);
+        ASSERT_NE(window, nullptr);
+        Document *document = window->document();
+        materials(window)->setUndoWindow(60000);
+        DiskFile::waitForFingerprints();
+
+        removeConfirmed(window, document->value().attachments.items[0].id);
+        WAIT_FOR_TRUE(HeldFiles::aCopyWaitsMidwayForTests(), 10000);
+        if (c.removalSaved) {
+            save();
+            EXPECT_EQ(reopenedMaterial(path, QStringLiteral("clip.mov")), QByteArray("<not in the package>"));
+        }
+        CommandBus::instance().post(QLatin1String(StandardCommands::undo));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(document->value().attachments.items.size(), 1u);
+        save();
+
+        EXPECT_TRUE(prompts.errors.isEmpty()) << said().toStdString();
+        EXPECT_FALSE(document->isModified());
+        EXPECT_TRUE(fileBytes(path + QStringLiteral("/Document.textbundle/assets/clip.mov")) == clip)
+            << "the material is not whole in its package";
+        EXPECT_TRUE(HeldFiles::copiesDoneWithin(10000)) << "the copy went on after the Undo, for nobody";
+        EXPECT_EQ(listing(folder.path()), QStringList{QStringLiteral("Film.qndl")});
+        EXPECT_TRUE(reopenedMaterial(path, QStringLiteral("clip.mov")) == clip);
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

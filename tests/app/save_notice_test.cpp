@@ -3,10 +3,15 @@
 #include "app/dialogs/kept_notices.h"
 #include "app/dialogs/notice_board.h"
 #include "app/document/document.h"
+#include "app/kit/menu_commands.h"
+#include "app/readaloud/read_aloud_controller.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/settings_window.h"
 #include "app/window/document_window.h"
 #include "document/disk_file.h"
+#include "speech/system_speech_queue.h"
+#include "speech/system_speech_synthesizer.h"
+#include "speech/tts_player.h"
 
 #include "app_test_support.h"
 #include "material_on_disk.h"
@@ -23,12 +28,31 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace tolvex {
 namespace {
 
 using testing::AppTest;
 using testing::shownNotices;
+
+/// Every line as a short tone.
+class ToneSynthesizer : public SystemSpeechSynthesizer
+{
+public:
+    void render(const QString &, const std::optional<SystemVoice> &, double, const Delivery &deliver) override
+    {
+        deliver({16000, 1, std::vector<float>(1600, 0.3f)});
+    }
+};
+
+/// No device behind it: nothing can be heard.
+class NoDeviceSink : public PcmSink
+{
+public:
+    bool play(const std::vector<float> &, int) override { return false; }
+    void discard() override {}
+};
 
 class SaveNoticeTest : public AppTest
 {
@@ -57,6 +81,25 @@ protected:
     }
 
     DocumentWindow *windowOf(Document *document) { return delegate.windowsOf(document).value(0); }
+
+    /// Plays the script of `document` aloud where no sound can be heard, until the notice saying
+    /// so is up.
+    void readWithNoDevice(Document *document)
+    {
+        DocumentWindow *window = windowOf(document);
+        ASSERT_NE(window, nullptr);
+        ReadAloudController *reading = nullptr;
+        for (WindowActionGroup *group : window->actionGroups()) {
+            if (auto *readAloud = qobject_cast<ReadAloudController *>(group))
+                reading = readAloud;
+        }
+        ASSERT_NE(reading, nullptr);
+        reading->setSpeechQueue(
+            std::make_unique<SystemSpeechQueue>(std::make_unique<ToneSynthesizer>(), std::make_unique<NoDeviceSink>()));
+        window->handleCommand(Commands::readAloudPlay);
+        WAIT_FOR_TRUE(!shownNotices().isEmpty() && shownNotices().back()->text() == TTSPlayer::noAudioDeviceMessage(),
+                      10000);
+    }
 
     void typeInto(Document *document, const QString &letters)
     {
@@ -485,6 +528,89 @@ TEST_F(SaveNoticeTest, ANoticeUnreadWhenTolvexWasMadeToEndIsShownOnceAtTheNextSt
         after.finishLaunching();
         WAIT_FOR_TRUE(after.launchState().launchCompleted, 30000);
         EXPECT_TRUE(shownNotices().isEmpty()) << "shown again at the start after";
+    }
+}
+
+// Regression: every notice still unread when Tolvex was made to end came back at the next start,
+// one about a reading nobody could hear ("No audio output device…") too, though the window it
+// spoke of had gone and nothing it said was true any longer. What a save did to the files on disk
+// stays true once Tolvex has ended and comes back; what a window was doing goes with the session.
+TEST_F(SaveNoticeTest, OnlyWhatStaysTrueOnceTolvexHasEndedComesBackAtTheNextStart)
+{
+    Document *film = openFilm(QStringLiteral("Film"));
+    ASSERT_NE(film, nullptr);
+    testing::rewriteAtItsSize(clipOf(film));
+    ASSERT_TRUE(delegate.controller().save(film));
+    ASSERT_EQ(shownNotices().size(), 1);
+    const QString told = shownNotices()[0]->informativeText();
+    Document *reel = openFilm(QStringLiteral("Reel"));
+    ASSERT_NE(reel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(readWithNoDevice(reel));
+    ASSERT_EQ(shownNotices().size(), 2);
+
+    delegate.keepForNextStart();
+    // The run ends: its windows and notices go with it.
+    testing::closeNotices();
+    testing::deleteOpenDocumentWindows();
+
+    AppDelegate next{notices};
+    next.finishLaunching();
+    WAIT_FOR_TRUE(next.launchState().launchCompleted, 30000);
+    QStringList shown;
+    for (const QMessageBox *notice : shownNotices())
+        shown << notice->text();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(QLatin1String("Film"))) << shown[0].toStdString();
+    EXPECT_EQ(shownNotices()[0]->informativeText(), told);
+    testing::closeNotices();
+}
+
+// Regression: Ctrl+Q with a notice up about a reading nobody could hear closed every window but
+// that notice, and Tolvex stayed on, windowless, until it was read, for a reading gone with its
+// window. Only what a save had to say holds the end of Tolvex until it is read.
+TEST_F(SaveNoticeTest, AQuitIsHeldOnlyByWhatASaveHadToSay)
+{
+    const struct
+    {
+        const char *name;
+        bool saveToldSomething;
+    } cases[] = {
+        {"a reading's notice alone", false},
+        {"a reading's notice and a save's", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.saveToldSomething) {
+            Document *film = openFilm(QStringLiteral("Film"));
+            ASSERT_NE(film, nullptr);
+            testing::rewriteAtItsSize(clipOf(film));
+            ASSERT_TRUE(delegate.controller().save(film));
+            ASSERT_EQ(shownNotices().size(), 1);
+        }
+        Document *reel = openFilm(QStringLiteral("Reel"));
+        ASSERT_NE(reel, nullptr);
+        ASSERT_NO_FATAL_FAILURE(readWithNoDevice(reel));
+
+        notices.saveChoices = {UserPrompts::SaveChoice::discard, UserPrompts::SaveChoice::discard};
+        EXPECT_TRUE(delegate.quit());
+        QCoreApplication::processEvents();
+
+        // Tolvex ends as its last window goes: what is still on screen holds it.
+        QStringList left;
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                left << widget->windowTitle() + QStringLiteral(": ")
+                            + (NoticeBoard::isNotice(widget) ? static_cast<const QMessageBox *>(widget)->text()
+                                                             : QStringLiteral("a window"));
+        }
+        if (c.saveToldSomething) {
+            ASSERT_EQ(left.size(), 1) << left.join(u'\n').toStdString();
+            EXPECT_TRUE(left[0].contains(QLatin1String("Film"))) << left[0].toStdString();
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << "Tolvex stayed on for " << left.join(u'\n').toStdString();
+        }
+        testing::closeNotices();
+        testing::deleteOpenDocumentWindows();
     }
 }
 

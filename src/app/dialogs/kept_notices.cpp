@@ -44,6 +44,8 @@ QList<Notice> take()
         notice.message = settings.value(QLatin1String(messageKey)).toString();
         notice.details = settings.value(QLatin1String(detailsKey)).toString();
         notice.subject = settings.value(QLatin1String(subjectKey)).toString();
+        // Unread again when this session is made to end, it is kept again.
+        notice.keptForNextStart = true;
         if (!notice.message.isEmpty())
             notices << notice;
     }

@@ -134,12 +134,26 @@ QList<QMessageBox *> NoticeBoard::shown() const
     return boxes;
 }
 
+void NoticeBoard::closePassing()
+{
+    QList<QPointer<QMessageBox>> passing;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.box && entry.box->isVisible() && !entry.keptForNextStart)
+            passing << entry.box;
+    }
+    for (const QPointer<QMessageBox> &box : std::as_const(passing)) {
+        if (box)
+            box->close();
+    }
+}
+
 QList<Notice> NoticeBoard::unread() const
 {
     QList<Notice> notices;
     for (const Entry &entry : m_entries) {
         if (entry.box && entry.box->isVisible())
-            notices << Notice{entry.box->text(), entry.box->informativeText(), nullptr, {}, entry.subject};
+            notices << Notice{entry.box->text(), entry.box->informativeText(), nullptr, {}, entry.subject,
+                              entry.keptForNextStart};
     }
     return notices;
 }
@@ -174,6 +188,8 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
                                          : notice.details);
         showWordsAsWritten(*box);
         entry->untilSavedAs = notice.untilSavedAs;
+        // Merged, it still says what the earlier one did; replaced, only what the later one does.
+        entry->keptForNextStart = notice.keptForNextStart || (sameKind && entry->keptForNextStart);
         box->adjustSize();
         // Raised over another document's window, it would stand there, its own window under both.
         if (windowToStandOver(notice.about) == QApplication::activeWindow())
@@ -200,7 +216,7 @@ QMessageBox *NoticeBoard::show(const Notice &notice)
     else
         standOverTheFirstWindowActive(box);
 
-    Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs};
+    Entry entry{box, notice.about, notice.subject, false, notice.untilSavedAs, notice.keptForNextStart};
     if (const auto *document = qobject_cast<const Document *>(notice.about)) {
         entry.subject = document->displayName();
         connect(document, &Document::displayNameChanged, box, [this, box, document] {

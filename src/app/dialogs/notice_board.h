@@ -41,9 +41,14 @@ public:
     /// `path` (Notice::untilSavedAs), as its document has just been.
     void withdrawUntilSavedAs(const QObject *about, const QString &path);
 
+    /// Closes the notices on screen that go with the session (a reading nobody could hear, an
+    /// export that failed): Tolvex is quitting, and nothing they say is true once it has.
+    void closePassing();
+
     /// The notices on screen, the oldest first.
     [[nodiscard]] QList<QMessageBox *> shown() const;
-    /// What the notices on screen say, the oldest first, each with the name of its document.
+    /// What the notices on screen say, the oldest first, each with the name of its document and
+    /// whether it is kept for the next start.
     [[nodiscard]] QList<Notice> unread() const;
     [[nodiscard]] static bool isNotice(const QWidget *widget);
 
@@ -55,6 +60,7 @@ private:
         QString subject;                 ///< its name, kept once it has closed
         bool closed = false;
         QString untilSavedAs;
+        bool keptForNextStart = false;
     };
 
     NoticeBoard() = default;

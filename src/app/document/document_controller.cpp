@@ -361,7 +361,11 @@ bool DocumentController::saveAt(Document *document, const QString &path)
     // A failure is told as any other outcome is, without taking the keys the writer types on
     // before having seen it: a space among them would press an alert's button unread.
     if (failure) {
-        m_prompts.showNotice({failure->first, failure->second, saved.data(), path});
+        m_prompts.showNotice({.message = failure->first,
+                              .details = failure->second,
+                              .about = saved.data(),
+                              .untilSavedAs = path,
+                              .keptForNextStart = true});
         return false;
     }
     m_prompts.withdrawSaveFailures(saved.data(), path);
@@ -373,8 +377,11 @@ void DocumentController::tellFilesOnDisk(const QString &displayName, const QStri
 {
     if (notes.isEmpty())
         return;
-    m_prompts.showNotice({tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
-                          notes.join(u'\n'), about});
+    // What the save did to the files on disk stays true once Tolvex has ended.
+    m_prompts.showNotice({.message = tr("\u201c%1\u201d was saved with its files as they now stand on disk.").arg(displayName),
+                          .details = notes.join(u'\n'),
+                          .about = about,
+                          .keptForNextStart = true});
 }
 
 bool DocumentController::closeDocument(Document *document)

@@ -58,10 +58,15 @@ struct Notice
     const Document *about = nullptr;
     /// The file a save of the document could not write: the notice is no longer true once the
     /// document is saved under that file's name. Empty for a notice that stays true.
-    QString untilSavedAs;
+    QString untilSavedAs = {};
     /// The name of the document it speaks of when that is not open (a notice kept from the run
     /// before): its title names it.
     QString subject = {};
+    /// Still true, and told nowhere else, once Tolvex has ended (what a save did to the files on
+    /// disk, words typed into no script): kept for the next start when Tolvex is made to end
+    /// before it is read. A notice about what a window was doing (a reading, an export) goes
+    /// with the session.
+    bool keptForNextStart = false;
 };
 
 /// How a question that may come while the writer types ended.

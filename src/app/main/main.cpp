@@ -11,6 +11,7 @@
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signals.h"
 #include "core/private_temporary_folder.h"
+#include "document/held_files.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -101,6 +102,10 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QLatin1String(applicationId));
 
     const int code = run();
+    // Every document is closed: a copy of a removed material's bytes, kept aside for its Undo,
+    // has no reader left, and one of gigabytes would hold the end of the process for nobody. It
+    // stops and leaves nothing beside its package.
+    const bool copiesStopped = tolvex::HeldFiles::letCopiesGo(kQuitGraceMilliseconds);
     // Work still running on the application's pools (an export or preview still drawing, given up
     // as the quit began; a reading made ahead for keys no one will type) has nothing left to write:
     // any file an export was writing is complete. The process ends now rather than tear the fonts
@@ -108,7 +113,7 @@ int main(int argc, char **argv)
     // next launch, as a killed run's does. The last window's script is still being let go of on a
     // pool thread as the quit begins, which takes moments: it is given those, so that quitting
     // after it still ends the usual way, the clipboard handed to the desktop included.
-    if (!tolvex::applicationPoolsDone(kQuitGraceMilliseconds)) {
+    if (!tolvex::applicationPoolsDone(kQuitGraceMilliseconds) || !copiesStopped) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -118,7 +118,9 @@ void AppDelegate::showWhatTheLaunchLeaves()
 void AppDelegate::keepForNextStart()
 {
     m_controller.flushAutosaves();
-    KeptNotices::keep(NoticeBoard::instance().unread());
+    QList<Notice> kept = NoticeBoard::instance().unread();
+    kept.removeIf([](const Notice &notice) { return !notice.keptForNextStart; });
+    KeptNotices::keep(kept);
 }
 
 void AppDelegate::showKeptNotices()
@@ -305,8 +307,12 @@ void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)
             details += QStringLiteral("\n\n");
         return details + untypedTextDetails(untyped);
     };
+    // The words typed are nowhere else: they outlast the session with the failure.
+    const bool keptForNextStart = !untyped.isEmpty();
     if (failures.size() == 1) {
-        m_prompts.showNotice({failures.front().message, withUntyped(failures.front().suggestion)});
+        m_prompts.showNotice({.message = failures.front().message,
+                              .details = withUntyped(failures.front().suggestion),
+                              .keptForNextStart = keptForNextStart});
         return;
     }
     // A long list is cut short: the alert must fit on the screen to be read and dismissed.
@@ -316,7 +322,9 @@ void AppDelegate::showOpenFailures(const std::vector<OpenFailure> &failures)
         lines << QStringLiteral("%1 — %2").arg(QFileInfo(failures[i].path).fileName(), failures[i].message);
     if (failures.size() > listed)
         lines << QStringLiteral("…and %1 more.").arg(failures.size() - listed);
-    m_prompts.showNotice({QStringLiteral("%1 files couldn't be opened.").arg(failures.size()), withUntyped(lines.join(u'\n'))});
+    m_prompts.showNotice({.message = QStringLiteral("%1 files couldn't be opened.").arg(failures.size()),
+                          .details = withUntyped(lines.join(u'\n')),
+                          .keptForNextStart = keptForNextStart});
 }
 
 void AppDelegate::reopen()
@@ -377,9 +385,11 @@ bool AppDelegate::quit()
     }
     m_quitting = true;
     closeStartWindow();
-    // What the saves just made have to say is read before Tolvex ends: the notices stay, every
+    // What the saves just made have to say is read before Tolvex ends: those notices stay, every
     // other window goes, and closing the last notice ends the application as closing its last
-    // window does.
+    // window does. One about what a window was doing goes with it, rather than keep Tolvex on
+    // for a reading no one can hear any longer.
+    NoticeBoard::instance().closePassing();
     if (!NoticeBoard::instance().shown().isEmpty()) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && !NoticeBoard::isNotice(widget))
@@ -441,8 +451,9 @@ void AppDelegate::typeKeysHeldByAQuestion(Document *opened, KeysTypedAhead &keys
             self->m_untypedText += text;
             return;
         }
-        self->m_prompts.showNotice({tr("What you typed as the script was opening went into no script."),
-                                    untypedTextDetails(text), nullptr, QString()});
+        self->m_prompts.showNotice({.message = tr("What you typed as the script was opening went into no script."),
+                                    .details = untypedTextDetails(text),
+                                    .keptForNextStart = true});
     });
     if (!opened) {
         // The question saying the script is opening goes, and the keyboard back to the script

@@ -51,8 +51,8 @@ public:
     /// launch after a short delay.
     void finishLaunching();
     /// Tolvex is made to end without a question (a logout, a shutdown, a kill): the unsaved work
-    /// goes into its recovery copies, and the notices still unread are kept for the next start,
-    /// which shows them once.
+    /// goes into its recovery copies, and the notices still unread that stay true past the
+    /// session (Notice::keptForNextStart) are kept for the next start, which shows them once.
     void keepForNextStart();
     /// Closes stray open panels, shows the Start window or reopens the last document, and
     /// opens the gate of File > Open.
