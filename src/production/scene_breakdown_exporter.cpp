@@ -1,9 +1,9 @@
 #include "production/scene_breakdown_exporter.h"
 
-#include "core/fountain_inline_formatter.h"
+#include "core/report_title_lines.h"
 #include "core/text.h"
-#include "production/page_eighths.h"
 #include "production/csv_text.h"
+#include "production/page_eighths.h"
 #include "production/repeated_headings.h"
 
 namespace tolvex {
@@ -28,11 +28,7 @@ QString pullItemLine(const DepartmentPullItem &item)
 
 QStringList SceneBreakdownExporter::titleHeader(const TitlePageInfo &titlePage)
 {
-    QStringList lines;
-    if (!titlePage.title.isEmpty())
-        lines << QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title);
-    if (!titlePage.author.isEmpty())
-        lines << QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*';
+    QStringList lines = ReportTitleLines::of(titlePage);
     lines << QString();
     return lines;
 }

@@ -116,7 +116,7 @@ TEST(SceneBreakdownExports, TitleHeaderDropsMarkupAndNotes)
     const Case cases[] = {
         {"empty page", TitlePageInfo(), {QString()}},
         {"title and author", titled(QStringLiteral("**Pilot** [[draft]]"), QStringLiteral("_Ann Lee_")),
-         {QStringLiteral("### Pilot "), QStringLiteral("*by Ann Lee*"), QString()}},
+         {QStringLiteral("### Pilot"), QStringLiteral("*by Ann Lee*"), QString()}},
         {"author only", titled(QString(), QStringLiteral("Ann")), {QStringLiteral("*by Ann*"), QString()}},
         {"blank title is not empty", titled(QStringLiteral(" "), QString()), {QStringLiteral("###  "), QString()}},
     };
