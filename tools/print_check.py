@@ -12,6 +12,11 @@ makes of it:
   fountain   the Fountain export without notes, read again: each word must print in the same
              kind of element
   fountain-notes, highland   the same with notes kept, and the Highland archive
+  cast-markdown, cast-docx   the cast list as Markdown (the Standard list) and as a Word document
+             (its paragraphs read from word/document.xml): the speakers' names, each as its cues
+             print it without their extensions, and the title and author
+  breakdown-markdown   the scene breakdown sheet: each scene's heading as the page prints it,
+             the cast of the scene, and the title and author
   source     (asked for by name) the script file itself with its hidden text and marks taken out
              by rough rules of its own: a lead to words the reading loses, not a verdict
 
@@ -46,8 +51,12 @@ import sys
 import tempfile
 import unicodedata
 import xml.etree.ElementTree as ElementTree
+import zipfile
 
-FORMATS = ["pdf", "pdf-notes", "fdx", "fountain", "fountain-notes", "highland"]
+FORMATS = ["pdf", "pdf-notes", "fdx", "fountain", "fountain-notes", "highland", "cast-markdown", "cast-docx",
+           "breakdown-markdown"]
+# Reports of names and headings rather than of the script's words in order.
+REPORTS = {"cast-markdown", "cast-docx", "breakdown-markdown"}
 # Not an export: the script file itself, its hidden text and marks taken out by rough rules of
 # its own, against the reading's printed words. It points at words the reading loses or keeps;
 # what it lists is a lead to look at, not a verdict.
@@ -474,6 +483,8 @@ def broken_word(word, got, surplus):
 
 
 def check_title(script, form):
+    if form in REPORTS:
+        return check_report_title(script, form)
     notes = form in ("fountain-notes", "highland")
     hidden = script.hidden_words() | title_hidden_words(script)
     if form in ("pdf", "pdf-notes"):
@@ -583,7 +594,175 @@ def with_hidden_printed(result, got, script, notes):
     return result._replace(hidden=result.hidden + [w for w in printed_hidden if w not in result.hidden])
 
 
+# --- Reports of names and headings -------------------------------------------------------------
+
+EXTENSION = re.compile(r"[(\uff08].*?[)\uff09]")
+REPEATED = re.compile(r" \(\d+ of \d+\)$")
+WORD_XML = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+
+
+def speaker(printed_cue):
+    """A speaker's name as the cue prints it: its extensions and the dual mark left out, and the
+    quotes a nickname is set off in."""
+    name = " ".join(words(EXTENSION.sub("", printed_cue).replace("^", "")))
+    if len(name) > 2 and name[0] == name[-1] == '"':
+        name = name[1:-1].strip()
+    return name
+
+
+def heading_words(text):
+    """A heading's words without its punctuation: a report of scenes writes a heading from its
+    parts ("INT. HOUSE - DAY" for "INT HOUSE--DAY"), the same words in its own marks."""
+    return set(re.sub(r"[^\w']+", " ", text).casefold().split())
+
+
+def speakers(script):
+    out = []
+    for element in script.elements:
+        if element["type"] == "character":
+            name = speaker(element["printed"])
+            if name and name not in out:
+                out.append(name)
+    return out
+
+
+def scenes(script):
+    """Each scene's printed heading and the speakers of the scene, in order."""
+    out = []
+    for element in script.parse["elements"]:
+        if element["type"] == "sceneHeading":
+            out.append((" ".join(words(element["printed"])), []))
+        elif out:
+            for inner in flattened([element]):
+                if inner["type"] == "character":
+                    name = speaker(inner["printed"])
+                    if name and name not in out[-1][1]:
+                        out[-1][1].append(name)
+    return out
+
+
+def markdown_title(lines):
+    """The title and author lines a report opens with under its heading, as words: up to the
+    first empty line or the count of what it lists. A title or author of several lines goes on
+    over the lines after its own."""
+    out = []
+    for line in lines[1:]:
+        if not line.strip() or line.startswith("*Showing "):
+            break
+        if line.startswith("### "):
+            line = line[4:]
+        elif line.startswith("*by "):
+            line = line[4:]
+        if line.endswith("*"):
+            line = line[:-1]
+        out += words(line)
+    return out
+
+
+@remembered
+def cast_markdown(script):
+    lines = run(script.dump, "export-cast-markdown", script.path).decode("utf-8").split("\n")
+    title = markdown_title(lines)
+    shown = next((k for k, line in enumerate(lines) if line.startswith("*Showing ")), len(lines))
+    names = [" ".join(words(line[4:])) for line in lines[shown:] if line.startswith("### ")]
+    return names, title
+
+
+@remembered
+def cast_docx(script):
+    data = run(script.dump, "export-cast-docx", script.path)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "cast.docx")
+        with open(path, "wb") as handle:
+            handle.write(data)
+        with zipfile.ZipFile(path) as archive:
+            root = ElementTree.fromstring(archive.read("word/document.xml"))
+    body = root.find(WORD_XML + "body")
+    title = []
+    names = []
+    for child in body:
+        if child.tag == WORD_XML + "p":
+            title += words("".join(t.text or "" for t in child.iter(WORD_XML + "t")))
+        elif child.tag == WORD_XML + "tbl":
+            rows = child.findall(WORD_XML + "tr")
+            header = ["".join(t.text or "" for t in cell.iter(WORD_XML + "t")) for cell in rows[0].findall(WORD_XML + "tc")]
+            column = header.index("Name")
+            for row in rows[1:]:
+                cells = row.findall(WORD_XML + "tc")
+                names.append(" ".join(words("".join(t.text or "" for t in cells[column].iter(WORD_XML + "t")))))
+    return names, title
+
+
+@remembered
+def breakdown_markdown(script):
+    lines = run(script.dump, "export-breakdown-markdown", script.path).decode("utf-8").split("\n")
+    title = markdown_title(lines)
+    out = []
+    for line in lines:
+        if line.startswith("## "):
+            heading = REPEATED.sub("", line[3:])
+            out.append((" ".join(words(heading.split(" \u00b7 ", 1)[-1])), []))
+        elif line.startswith("- **Cast**: ") and out:
+            out[-1][1].append(line[len("- **Cast**: "):])
+    return out, title
+
+
+def compared_names(want, got, hidden):
+    """Names, each a whole, that an export lacks or adds. A cue prints in capitals and a list
+    names the speaker as the cue was typed, so case does not count."""
+    want_folded = {name.casefold() for name in want}
+    got_folded = {name.casefold() for name in got}
+    missing = [(name, "report") for name in want if name.casefold() not in got_folded]
+    extra = [name for name in got if name.casefold() not in want_folded]
+    hidden_found = [name for name in extra if set(name.split()) & hidden]
+    marks = [name for name in extra if name not in hidden_found and MARKUP.search(name)]
+    other = [name for name in extra if name not in hidden_found and name not in marks]
+    return Result(missing, hidden_found, marks, other, [])
+
+
+def check_report(script, form):
+    hidden = script.hidden_words()
+    if form == "breakdown-markdown":
+        got, _title = breakdown_markdown(script)
+        want = scenes(script)
+        if len(got) != len(want):
+            return Result([(f"{len(want)} scenes", None)], [], [], [f"{len(got)} scenes"], [])
+        result = Result([], [], [], [], [])
+        folded_hidden = {word.casefold() for word in hidden}
+        for (want_heading, want_cast), (got_heading, got_cast) in zip(want, got):
+            # A cast name may hold the comma the list parts names with: the cast is compared by
+            # its words.
+            for want_text, got_text in ((want_heading, got_heading), (" ".join(want_cast), " ".join(got_cast))):
+                want_words = heading_words(want_text)
+                got_words = heading_words(got_text)
+                missing = [(w, "report") for w in sorted(want_words - got_words)]
+                extra = sorted(got_words - want_words)
+                hidden_found = [w for w in extra if w in folded_hidden]
+                marks = [w for w in extra if w not in hidden_found and MARKUP.search(w)]
+                other = [w for w in extra if w not in hidden_found and w not in marks]
+                if missing or extra:
+                    other = other + [f"(in {got_text!r})"] if other or missing else other
+                result = Result(result.missing + missing, result.hidden + hidden_found, result.marks + marks,
+                                result.extra + other, [])
+        return result
+    got, _title = cast_markdown(script) if form == "cast-markdown" else cast_docx(script)
+    return compared_names(speakers(script), got, hidden)
+
+
+def check_report_title(script, form):
+    hidden = script.hidden_words() | title_hidden_words(script)
+    if form == "cast-docx":
+        # A Word document is headed by the title exports are named by: the title on one line,
+        # or "Untitled".
+        _names, got = cast_docx(script)
+        return compared_title(script.title_words({"title"}) or ["Untitled"], got, hidden)
+    _body, got = cast_markdown(script) if form == "cast-markdown" else breakdown_markdown(script)
+    return compared_title(script.title_words({"title", "author"}), got, hidden)
+
+
 def check(script, form):
+    if form in REPORTS:
+        return check_report(script, form)
     if form in ("pdf", "pdf-notes", "fdx"):
         got = pdf_words(script, form == "pdf-notes")[0] if form != "fdx" else fdx_words(script)[0]
         return with_hidden_printed(check_lined_up(script, form), got, script, form == "pdf-notes")
@@ -627,6 +806,8 @@ def scripts_in(paths):
 def element_line(script, index):
     if index is None:
         return "title page"
+    if index == "report":
+        return "a name or heading of the report"
     element = script.elements[index]
     return f'{element["type"]}: {element.get("text", "")[:100]!r}'
 

@@ -2,7 +2,11 @@
 // each line, its pages, its breakdown), so a script can be inspected and compared from the command
 // line. A file is read as the application imports it, by its type: Fountain, Final Draft or
 // Highland. The export commands write the file the application's File menu would make of it, so
-// that what a script prints can be checked against what it says (tools/print_check.py).
+// that what a script prints can be checked against what it says (tools/print_check.py); so do the
+// reports a script's names and headings go out in as Markdown or as a Word document.
+#include "casting/cast_breakdown_row_builder.h"
+#include "casting/cast_exporter.h"
+#include "casting/cast_grid_docx_exporter.h"
 #include "core/fountain_element.h"
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_parser.h"
@@ -26,16 +30,22 @@
 #include "production/breakdown_category.h"
 #include "production/breakdown_engine.h"
 #include "production/page_eighths.h"
+#include "production/scene_breakdown_exporter.h"
+#include "production/scene_breakdown_report.h"
 #include "production/scene_key.h"
 
 #include <QJsonDocument>
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -47,7 +57,8 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: tolvex-dump parse|printed|classify|paginate|breakdown FILE\n"
-    "       tolvex-dump export-pdf|export-pdf-notes|export-fdx|export-fountain|export-fountain-notes|export-highland FILE\n";
+    "       tolvex-dump export-pdf|export-pdf-notes|export-fdx|export-fountain|export-fountain-notes|export-highland FILE\n"
+    "       tolvex-dump export-cast-markdown|export-cast-docx|export-breakdown-markdown FILE\n";
 
 /// The script as an import would take it in: the title page apart and the body as the editor
 /// holds it.
@@ -377,6 +388,68 @@ QByteArray exportHighland(const Script &script)
     return *bytes;
 }
 
+/// The speaking parts as the window lists them (most cues first, then script order), each with
+/// the scenes whose cast names it and an empty profile: the rows of the Standard cast list.
+std::vector<CastBreakdownRow> castRows(const ParsedFountain &parse)
+{
+    std::vector<std::pair<QString, qint64>> characters;
+    QHash<QString, size_t> position;
+    for (const FountainElement &element : parse.elements) {
+        if (element.type != FountainElementType::character)
+            continue;
+        const QString name = BreakdownEngine::castName(element.text);
+        if (const auto found = position.constFind(name); found != position.cend()) {
+            ++characters[*found].second;
+            continue;
+        }
+        position.insert(name, characters.size());
+        characters.emplace_back(name, 1);
+    }
+    std::stable_sort(characters.begin(), characters.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    CharacterSceneIndex index;
+    const std::vector<SceneBreakdown> scenes = BreakdownEngine::build(parse);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        for (const QString &name : scenes[i].cast)
+            index[name].push_back({qsizetype(i), scenes[i].sceneNumber, scenes[i].heading});
+    }
+    CastProfiles profiles;
+    for (const auto &[name, count] : characters)
+        profiles.insert(name, CastProfile{});
+    return CastBreakdownRowBuilder::rows(characters, profiles, index, parse);
+}
+
+/// The cast list's Markdown as the Standard preset writes it.
+QByteArray exportCastMarkdown(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    return CastExporter::markdown(castRows(parse), parse.titlePage, CastingBreakdownVariant::castAsMarkdown).toUtf8();
+}
+
+/// The cast list as a Word document in the Standard columns, under the title exports are named by.
+QByteArray exportCastDocx(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    const CastReportTable table = CastExporter::table(castRows(parse), CastReportSpec::standard());
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cast.docx"));
+    if (!folder.isValid()
+        || !CastGridDocxExporter::exportDocx(table.headers, table.rows, table.flexColumnIndex, table.boldsFirstColumn,
+                                             exportTitle(documentOf(script)), std::nullopt, path))
+        throw std::runtime_error("the Word document could not be written");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the Word document could not be read back");
+    return file.readAll();
+}
+
+/// The scene breakdown sheet: each scene's heading, length, cast and elements.
+QByteArray exportBreakdownMarkdown(const Script &script)
+{
+    const ParsedFountain parse = parsed(script);
+    const SceneBreakdownReport report = SceneBreakdownReportBuilder::build(BreakdownEngine::build(parse), parse);
+    return SceneBreakdownExporter::breakdownSheetMarkdown(report, parse.titlePage).toUtf8();
+}
+
 void printError(const QString &message)
 {
     std::fprintf(stderr, "tolvex-dump: %s\n", qPrintable(message));
@@ -425,6 +498,12 @@ int main(int argc, char **argv)
         dump = exportFountainWithNotes;
     else if (command == u"export-highland")
         dump = exportHighland;
+    else if (command == u"export-cast-markdown")
+        dump = exportCastMarkdown;
+    else if (command == u"export-cast-docx")
+        dump = exportCastDocx;
+    else if (command == u"export-breakdown-markdown")
+        dump = exportBreakdownMarkdown;
     if (!dump) {
         printError(QStringLiteral("unknown command \"%1\"").arg(command));
         std::fputs(kUsage, stderr);

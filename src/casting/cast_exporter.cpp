@@ -1,8 +1,8 @@
 #include "casting/cast_exporter.h"
 
 #include "casting/cast_breakdown_row_builder.h"
-#include "core/fountain_inline_formatter.h"
 #include "core/markdown_list_item.h"
+#include "core/report_title_lines.h"
 #include "core/text.h"
 #include "production/csv_text.h"
 #include "production/page_eighths.h"
@@ -48,12 +48,7 @@ QString CastExporter::collapseWhitespace(const QString &text)
 
 QStringList CastExporter::titleLines(const TitlePageInfo &titlePage)
 {
-    QStringList lines;
-    if (!titlePage.title.isEmpty())
-        lines.append(QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title));
-    if (!titlePage.author.isEmpty())
-        lines.append(QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*');
-    return lines;
+    return ReportTitleLines::of(titlePage);
 }
 
 std::vector<CastBreakdownRow> CastExporter::orderedRows(const std::vector<CastBreakdownRow> &rows,

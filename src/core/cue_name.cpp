@@ -1,6 +1,6 @@
 #include "core/cue_name.h"
 
-#include "core/fountain_notes.h"
+#include "core/fountain_inline_formatter.h"
 #include "core/regex.h"
 
 #include <algorithm>
@@ -30,7 +30,9 @@ QString CueName::unquoted(const QString &name)
 QString CueName::of(QStringView cue)
 {
     static const Regex extension(u"[(\uFF08].*?[)\uFF09]");
-    QString name = FountainNotes::removed(cue.toString());
+    // The name as the cue prints it: a writer who underlines a cue ("_ANNA_") names ANNA, and a
+    // cast list written from the name must not set her apart or print the marks.
+    QString name = FountainInlineFormatter::plainText(cue.toString());
     if (name.contains(u'(') || name.contains(u'\uFF08'))
         name = extension.replaceAll(name, u"");
     name.remove(u'^');

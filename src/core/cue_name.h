@@ -6,7 +6,8 @@
 
 namespace tolvex::CueName {
 
-/// The cue without its notes to self, without every extension in either bracket width
+/// The cue as it prints, without its notes to self and the markers of its emphasis ("_ANNA_"
+/// names ANNA), without every extension in either bracket width
 /// ("(V.O.)", the "（声）" of CJK input) and without a dual-dialogue "^", trimmed of white space: "ANNA (V.O.) (CONT'D)" and "ANNA" are one character, as are "ジョン（声）" and "ジョン".
 /// A name wholly inside one pair of double quotation marks, straight or curly, is the name
 /// itself: "\"BARTHOLOMEW\"" speaks for BARTHOLOMEW.

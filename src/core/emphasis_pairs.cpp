@@ -24,7 +24,7 @@ Around classOfAscii(char16_t c)
 
 bool isNotePlaceholder(char32_t c)
 {
-    return c == EmphasisPairs::notePlaceholder.unicode() || c == EmphasisPairs::noteOverLinesPlaceholder.unicode();
+    return c == EmphasisPairs::notePlaceholder.unicode();
 }
 
 Around classOf(char32_t c)

@@ -53,24 +53,22 @@ namespace EmphasisPairs {
 
 /// Stands where a note was taken out of a line, printed as nothing: a marker beside it leans on
 /// it as on punctuation, so "**Stop [[louder?]]**" is bold and "*Go.*[[cut?]]" italic, and a word
-/// may start or end at it. A noncharacter, never meant as text.
+/// may start or end at it. A note that ran over lines takes its line breaks with it: the words
+/// around it print on one line, and the markers around it pair there, as they do once the note
+/// is gone from the Fountain file ("He *runs [[far\naway]] fast*" prints "runs fast" in
+/// italics). A noncharacter, never meant as text.
 inline constexpr QChar notePlaceholder = QChar(0xFDD0);
-
-/// Stands where a note that held a line break was taken out of the text: as `notePlaceholder`,
-/// and a line's end besides, so that the markers before the note and after it, written on two
-/// lines, pair as on two lines. It belongs to both lines, a word's edge to each.
-inline constexpr QChar noteOverLinesPlaceholder = QChar(0xFDD1);
 
 /// Whether `c` stands where a note was taken out.
 [[nodiscard]] constexpr bool isNotePlaceholder(QChar c)
 {
-    return c == notePlaceholder || c == noteOverLinesPlaceholder;
+    return c == notePlaceholder;
 }
 
 /// Whether `c` ends the line the markers before it pair in.
 [[nodiscard]] constexpr bool endsLine(QChar c)
 {
-    return c == u'\n' || c == noteOverLinesPlaceholder;
+    return c == u'\n';
 }
 
 [[nodiscard]] std::vector<EmphasisPair> find(QStringView text, const InlineLiterals &literals);

@@ -121,12 +121,9 @@ QString printedWithoutNotes(const QString &text)
         if (from < copied)
             from = copied;
         result.append(QStringView(text).mid(copied, from - copied));
-        // Inside a line the note still stands between the markers around it; one that went on
-        // over lines still ends the line it opened on.
-        if (!ownLines) {
-            const bool overLines = QStringView(text).sliced(start, end - start).contains(u'\n');
-            result.append(overLines ? EmphasisPairs::noteOverLinesPlaceholder : EmphasisPairs::notePlaceholder);
-        }
+        // Inside a line the note still stands between the markers around it.
+        if (!ownLines)
+            result.append(EmphasisPairs::notePlaceholder);
         copied = to;
     }
     result.append(QStringView(text).mid(copied));
@@ -458,10 +455,8 @@ std::optional<InlineSplit> FountainInlineFormatter::split(const QString &text, q
     for (const InlineStyle kind : after.open)
         result.tail += markerOf(kind);
     result.tail += QStringView(withoutNotes).mid(openAt);
-    for (const QChar placeholder : {EmphasisPairs::notePlaceholder, EmphasisPairs::noteOverLinesPlaceholder}) {
-        result.head.remove(placeholder);
-        result.tail.remove(placeholder);
-    }
+    result.head.remove(EmphasisPairs::notePlaceholder);
+    result.tail.remove(EmphasisPairs::notePlaceholder);
 
     // A marker that finds no partner in the whole may find one among the markers written again;
     // such a cut has no faithful pair of texts.

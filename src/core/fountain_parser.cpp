@@ -157,6 +157,18 @@ private:
             (*m_classes)[size_t(k)] = type;
     }
 
+    /// Lines [from, to) of a speech (`LineMarks::sung`) or of an action (`sungWithWords`): each
+    /// drawn as the lyric it prints as when it is sung, else as `type`.
+    void markSinging(qsizetype from, qsizetype to, LineType type, LineMarks marks)
+    {
+        if (!m_classes)
+            return;
+        for (qsizetype k = from; k < to; ++k) {
+            const QStringView line = marks == LineMarks::sung ? text::trimmedView(m_lines[k]) : m_lines[k];
+            (*m_classes)[size_t(k)] = isSungLine(line, marks) ? LineType::lyrics : type;
+        }
+    }
+
     /// The text line i holds after the "*/" that ends a boneyard: a scene heading where it reads
     /// as one in this script (the shape that commenting out a scene leaves, "*/INT. PARK -
     /// NIGHT"), else action.
@@ -625,7 +637,7 @@ private:
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
         append(FountainElementType::dialogue, std::move(words));
-        mark(k, end, LineType::dialogue);
+        markSinging(k, end, LineType::dialogue, LineMarks::sung);
         return end;
     }
 
@@ -786,7 +798,7 @@ private:
                                    [](QStringView whole) { return whole; });
             lines += u'\n';
             lines += paragraph;
-            mark(m_absorbableHeading->first, k, LineType::action);
+            markSinging(m_absorbableHeading->first, k, LineType::action, LineMarks::sungWithWords);
             m_elements.pop_back();
             // A line standing inside a paragraph goes back into it.
             if (m_absorbIntoPrevious && !m_elements.empty() && m_elements.back().type == FountainElementType::action) {
@@ -800,7 +812,7 @@ private:
         // A heading in capitals with action directly under it stays a heading: the writer left
         // out the blank line, not the scene.
         append(FountainElementType::action, std::move(paragraph));
-        mark(i, k, LineType::action);
+        markSinging(i, k, LineType::action, LineMarks::sungWithWords);
         return k;
     }
 

@@ -79,10 +79,9 @@ bool holdsMarkerOrEscape(QStringView text)
 {
     qsizetype from = 0;
 #if defined(__SSE2__)
-    static_assert(EmphasisPairs::noteOverLinesPlaceholder.unicode() == (EmphasisPairs::notePlaceholder.unicode() | 1));
     from = firstMarkedBlock(text, [](__m128i units) {
         return _mm_or_si128(_mm_or_si128(markerLanes(units), lanesOf(units, u'\\')),
-                            lanesOfPair(units, EmphasisPairs::noteOverLinesPlaceholder.unicode()));   // both placeholders
+                            lanesOf(units, EmphasisPairs::notePlaceholder.unicode()));
     });
 #endif
     return std::any_of(text.begin() + from, text.end(), isMarkerOrEscape);

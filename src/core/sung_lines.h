@@ -27,6 +27,11 @@ struct SungLine
 /// Whether a line opens with the mark of a sung line, as a lyric outside a speech does.
 [[nodiscard]] bool opensSungLine(QStringView line);
 
+/// Whether one line of a text read with `marks` is sung: in a speech (`LineMarks::sung`, its
+/// lines trimmed) a line opened with the mark, even alone; in an action (`LineMarks::sungWithWords`,
+/// the line as written) only with words after it.
+[[nodiscard]] bool isSungLine(QStringView line, LineMarks marks);
+
 /// The sung lines of `text`, in order; none when `marks` reads every line as written. A line is
 /// sung when it opens with the mark at its very start: the lines of a speech are trimmed. In an
 /// action (`LineMarks::sungWithWords`) it needs words after the mark as well.

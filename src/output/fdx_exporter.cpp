@@ -63,7 +63,7 @@ QString textRun(const QString &text)
 /// Emphasis runs with adjacent runs of one style joined, as the attributed text they stand for
 /// would enumerate them; empty runs (from markers closing at once) vanish. The notes are left to
 /// the formatter, which takes them out as the page does: a note still stands between the markers
-/// around it, and one over lines still parts them.
+/// around it, and one over lines joins the words around it onto one line.
 std::vector<InlineRun> mergedRuns(const QString &text, LineMarks marks = LineMarks::none)
 {
     std::vector<InlineRun> merged;

@@ -1,7 +1,7 @@
 #include "production/background_breakdown_exporter.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/markdown_list_item.h"
+#include "core/report_title_lines.h"
 
 #include <algorithm>
 
@@ -111,10 +111,7 @@ QString BackgroundBreakdownExporter::markdown(const QList<BackgroundBucket> &buc
                                               bool groupByDay)
 {
     QStringList lines{QStringLiteral("# Background Breakdown")};
-    if (!titlePage.title.isEmpty())
-        lines.append(QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title));
-    if (!titlePage.author.isEmpty())
-        lines.append(QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*');
+    lines.append(ReportTitleLines::of(titlePage));
     lines.append(QString());
     if (buckets.isEmpty()) {
         lines.append(QStringLiteral("*No background buckets yet. Confirm detected atmosphere from the Background "

@@ -1,10 +1,10 @@
 // Writing the master schedule as Markdown and CSV.
 #include "production/master_schedule_exporter.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/inline_literals.h"
 #include "core/markdown_literal.h"
 #include "core/text.h"
+#include "core/title_page_hidden_text.h"
 #include "production/csv_text.h"
 #include "production/page_eighths.h"
 #include "production/report_provenance.h"
@@ -60,9 +60,9 @@ void appendHeader(QStringList &lines, const TitlePageInfo &titlePage)
     lines << QStringLiteral("# Shooting Schedule");
     // The title page's words without its looks: a mark the writer escaped there prints as typed.
     if (!titlePage.title.isEmpty())
-        lines << QStringLiteral("### ") + InlineLiterals::escaped(FountainInlineFormatter::plainText(titlePage.title));
+        lines << QStringLiteral("### ") + InlineLiterals::escaped(TitlePageHiddenText::plainText(titlePage.title));
     if (!titlePage.author.isEmpty())
-        lines << QStringLiteral("*by ") + InlineLiterals::escaped(FountainInlineFormatter::plainText(titlePage.author))
+        lines << QStringLiteral("*by ") + InlineLiterals::escaped(TitlePageHiddenText::plainText(titlePage.author))
                      + u'*';
     lines << QString();
 }

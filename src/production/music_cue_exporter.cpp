@@ -1,7 +1,7 @@
 #include "production/music_cue_exporter.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/markdown_list_item.h"
+#include "core/report_title_lines.h"
 #include "core/text.h"
 #include "production/background_breakdown_exporter.h"
 #include "production/csv_text.h"
@@ -73,10 +73,7 @@ QString MusicCueExporter::summary(const QList<MusicCue> &cues)
 QString MusicCueExporter::markdown(const QList<MusicCue> &cues, const TitlePageInfo &titlePage)
 {
     QStringList lines{QStringLiteral("# Music Cues")};
-    if (!titlePage.title.isEmpty())
-        lines.append(QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title));
-    if (!titlePage.author.isEmpty())
-        lines.append(QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*');
+    lines.append(ReportTitleLines::of(titlePage));
     lines.append(QString());
     if (cues.isEmpty()) {
         lines.append(QStringLiteral(

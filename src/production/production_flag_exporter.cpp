@@ -1,7 +1,7 @@
 #include "production/production_flag_exporter.h"
 
-#include "core/fountain_inline_formatter.h"
 #include "core/markdown_list_item.h"
+#include "core/report_title_lines.h"
 #include "production/csv_text.h"
 
 #include <QStringList>
@@ -49,10 +49,7 @@ QString markdownDocument(const QList<ProductionFlag> &flags, const TitlePageInfo
                          const QString &emptyText)
 {
     QStringList lines{QStringLiteral("# ") + title};
-    if (!titlePage.title.isEmpty())
-        lines.append(QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title));
-    if (!titlePage.author.isEmpty())
-        lines.append(QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*');
+    lines.append(ReportTitleLines::of(titlePage));
     lines.append(QString());
     if (flags.isEmpty()) {
         lines.append(u'*' + emptyText + u'*');

@@ -1,9 +1,10 @@
 #include "production/scene_breakdown_exporter.h"
 
 #include "core/fountain_inline_formatter.h"
+#include "core/report_title_lines.h"
 #include "core/text.h"
-#include "production/page_eighths.h"
 #include "production/csv_text.h"
+#include "production/page_eighths.h"
 #include "production/repeated_headings.h"
 
 namespace tolvex {
@@ -24,15 +25,18 @@ QString pullItemLine(const DepartmentPullItem &item)
            + item.sceneRefs.join(QStringLiteral(", ")) + u')';
 }
 
+/// A heading's part as the page prints it: a note the writer left in the heading is for the
+/// writer, and a report of the scenes prints it no more than the page does.
+QString shownText(const QString &part)
+{
+    return FountainInlineFormatter::removeNotes(part);
+}
+
 } // namespace
 
 QStringList SceneBreakdownExporter::titleHeader(const TitlePageInfo &titlePage)
 {
-    QStringList lines;
-    if (!titlePage.title.isEmpty())
-        lines << QStringLiteral("### ") + FountainInlineFormatter::plainText(titlePage.title);
-    if (!titlePage.author.isEmpty())
-        lines << QStringLiteral("*by ") + FountainInlineFormatter::plainText(titlePage.author) + u'*';
+    QStringList lines = ReportTitleLines::of(titlePage);
     lines << QString();
     return lines;
 }
@@ -43,10 +47,10 @@ QString SceneBreakdownExporter::sceneLine(const QString &ref, const QString &int
 {
     const QString separator = QStringLiteral(" \u00b7 ");
     const QString place = text::trimmed(intExt);
-    const QString where = location ? text::trimmed(*location) : QString();
+    const QString where = location ? text::trimmed(shownText(*location)) : QString();
     const QString when = text::trimmed(timeOfDay);
     if (place.isEmpty() && where.isEmpty())
-        return ref + separator + heading;
+        return ref + separator + (FountainInlineFormatter::holdsNote(heading) ? text::trimmed(shownText(heading)) : heading);
     QString body = place.isEmpty() ? where : where.isEmpty() ? place : place + u' ' + where;
     if (!when.isEmpty())
         body += QStringLiteral(" - ") + when;

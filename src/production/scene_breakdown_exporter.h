@@ -27,7 +27,8 @@ namespace tolvex::SceneBreakdownExporter {
 [[nodiscard]] QStringList titleHeader(const TitlePageInfo &titlePage);
 
 /// "<ref> · <intExt> <location> - <time>", parts trimmed of spaces and tabs and left out when
-/// empty; "<ref> · <heading>" when both intExt and location are empty.
+/// empty; "<ref> · <heading>" when both intExt and location are empty. A note the writer left
+/// in the heading ("HOUSE [[which one?]]") is left out, as the page leaves it out.
 [[nodiscard]] QString sceneLine(const QString &ref, const QString &intExt, const std::optional<QString> &location,
                                 const QString &timeOfDay, const QString &heading);
 

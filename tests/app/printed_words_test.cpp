@@ -1040,7 +1040,10 @@ TEST(PrintedWords, EveryLineOfTheMarkupTablePrintsWhatTheWriterTyped)
     ASSERT_TRUE(scratch.isValid());
     const QString heading = QStringLiteral("INT. ROOM - DAY");
     int n = 0;
-    for (const inline_cases::InlineMarkupCase &c : inline_cases::inlineMarkupCases()) {
+    std::vector<inline_cases::InlineMarkupCase> cases = inline_cases::inlineMarkupCases();
+    for (inline_cases::InlineMarkupCase &c : inline_cases::notesOverLinesCases())
+        cases.push_back(std::move(c));
+    for (const inline_cases::InlineMarkupCase &c : cases) {
         SCOPED_TRACE(c.name);
         const Script script = typedScript(heading + QStringLiteral("\n\n!") + c.typed + u'\n');
         ASSERT_EQ(script.pages.size(), 1u);

@@ -97,6 +97,35 @@ TEST(FountainHighlighterTest, StylesEachLineByItsScreenplayElement)
     EXPECT_NEAR(blockOfLine(document, 4).leftMargin(), 184.33, 0.01);
 }
 
+// A line the page prints as sung, in a speech or in a paragraph, is drawn as a lyric: in italics,
+// where a speech's or a paragraph's other lines are not.
+TEST(FountainHighlighterTest, ASungLineIsDrawnAsTheLyricItPrintsAs)
+{
+    const QString script = u"INT. STAGE - NIGHT\n\nThey all sing:\n~Join hands\n~\n\nANNA\nWell.\n~Happy birthday\n~~gone~~ now.\nBye."_qs;
+    Styled styled(script, false, {0, 0});
+    QTextDocument &document = styled.document;
+    struct Case
+    {
+        const char *name;
+        int line;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"an action line", 2, false},
+        {"a sung line in a paragraph", 3, true},
+        {"a mark alone in a paragraph", 4, false},
+        {"a spoken line", 7, false},
+        {"a sung line in a speech", 8, true},
+        {"a struck-through pair in a speech", 9, false},
+        {"the spoken line after it", 10, false},
+    };
+    for (const Case &c : cases) {
+        const QTextBlock block = document.findBlockByNumber(c.line);
+        // The words, past the mark the line opens with.
+        EXPECT_EQ(formatAt(document, block.position() + block.length() - 2).fontItalic(), c.italic) << c.name;
+    }
+}
+
 TEST(FountainHighlighterTest, AnEditRestylesItsLineAtOnceAndLineTypesAfterTheRestyle)
 {
     Styled styled(u"Some **bold** words."_qs, false, {0, 0});

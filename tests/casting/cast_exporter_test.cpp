@@ -173,3 +173,29 @@ TEST(CastingBreakdownMarkdownPDFExporter, WritesAPdfOrReportsFailure)
                                                                 CastingBreakdownVariant::production,
                                                                 dir.filePath("missing/cast.pdf")));
 }
+
+// A casting report names the script as its title page prints it: a note or a boneyard the writer
+// left in the title or the author stays out of every Markdown form.
+TEST(CastExporter, ReportsLeaveOutWhatTheTitlePageHides)
+{
+    TitlePageInfo page;
+    page.title = QStringLiteral("Night /* Day */ Shift [[working title]]");
+    page.author = QStringLiteral("Ana Ruiz\n/* and\nBen Ortiz */");
+    const auto rows = fixtureRows();
+    const struct
+    {
+        const char *what;
+        QString report;
+    } cases[] = {
+        {"cast as Markdown", CastExporter::markdown(rows, page, CastingBreakdownVariant::castAsMarkdown)},
+        {"submission", CastExporter::markdown(rows, page, CastingBreakdownVariant::submission)},
+        {"production", CastExporter::markdown(rows, page, CastingBreakdownVariant::production)},
+        {"role sheet", CastExporter::markdown(rows, page, CastReportSpec::roleSheetPreset())},
+    };
+    for (const auto &c : cases) {
+        const QStringList lines = c.report.split(u'\n');
+        ASSERT_GE(lines.size(), 3) << c.what;
+        EXPECT_EQ(lines[1], QStringLiteral("### Night Shift")) << c.what;
+        EXPECT_EQ(lines[2], QStringLiteral("*by Ana Ruiz*")) << c.what;
+    }
+}

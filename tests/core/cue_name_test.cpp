@@ -32,6 +32,12 @@ TEST(CueName, KeepsTheSpeakerAndDropsWhatOnlyDressesTheCue)
         {u"\"\"", u"\"\""},
         {u"\" \"", u"\" \""},
         {u"(O.S.)", u""},
+        // A cue printed with emphasis names the speaker without its markers; a marker that pairs
+        // with nothing, or stands inside a word, is part of the name.
+        {u"_ANNA_ (V.O.)", u"ANNA"},
+        {u"**BOB** ^", u"BOB"},
+        {u"MR_X", u"MR_X"},
+        {u"AGENT *", u"AGENT *"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CueName::of(QString::fromUtf16(c.cue)).toStdString(), QString::fromUtf16(c.name).toStdString());

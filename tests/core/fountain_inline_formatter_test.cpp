@@ -138,9 +138,11 @@ TEST(FountainInlineFormatter, NestedPairsPrintAsTheirLooksNeverAsText)
 // character. The same lines are held against the editor and the printed pages.
 TEST(FountainInlineFormatter, AMarkerPairsOnlyWhereItCanOpenOrClose)
 {
-    for (const inline_cases::InlineMarkupCase &c : inline_cases::inlineMarkupCases()) {
-        EXPECT_EQ(FountainInlineFormatter::runs(c.typed), c.runs) << c.name;
-        EXPECT_EQ(FountainInlineFormatter::plainText(c.typed), inline_cases::printedText(c.runs)) << c.name;
+    for (const auto &cases : {inline_cases::inlineMarkupCases(), inline_cases::notesOverLinesCases()}) {
+        for (const inline_cases::InlineMarkupCase &c : cases) {
+            EXPECT_EQ(FountainInlineFormatter::runs(c.typed), c.runs) << c.name;
+            EXPECT_EQ(FountainInlineFormatter::plainText(c.typed), inline_cases::printedText(c.runs)) << c.name;
+        }
     }
     const InlineStyles plain;
     expectRuns({

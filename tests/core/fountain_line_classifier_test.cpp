@@ -67,6 +67,14 @@ TEST(FountainLineClassifier, ClassifiesLines)
          {"blank", "pagebreak", "pagebreak", "synopsis", "synopsis", "action"}},
         {"page break keeps the flags", "\n===\nJOHN\nHi", {"blank", "pagebreak", "character", "dialogue"}},
         {"lyrics", "\n~La la\n~~strike", {"blank", "lyrics", "action"}},
+        // A sung line inside a speech or a paragraph prints as a lyric, and is drawn as one; a
+        // struck-through pair is no song, nor is an action's "~" alone.
+        {"sung lines in a speech", "\nJOHN\nHello.\n~La la la\n  ~ la la\n~\n~~gone~~\nBye.",
+         {"blank", "character", "dialogue", "lyrics", "lyrics", "lyrics", "dialogue", "dialogue"}},
+        {"sung lines in a paragraph", "\nThey all sing:\n~Join hands\n~\n~~gone~~ now\n  ~ not sung",
+         {"blank", "action", "lyrics", "action", "action", "action"}},
+        {"sung line after a direction", "\nJOHN\n(sings)\n~La la\nBye.",
+         {"blank", "character", "parenthetical", "lyrics", "dialogue"}},
         {"trailing line feed", "Some action.\n", {"action", "blank"}},
         {"ellipses and a lone full stop", "\n. . . and then\n\n.\n\n.BEACH",
          {"blank", "action", "blank", "action", "blank", "scene"}},

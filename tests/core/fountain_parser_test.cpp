@@ -156,6 +156,10 @@ TEST(FountainParser, ElementRules)
          {"transition:CUT TO:", "sceneHeading:INT. HOUSE - DAY"}},
         {"transition-like line before action is action", "CUT TO:\nShe runs.", {"action:CUT TO:\nShe runs."}},
         {"lower-case known transition", "cut to:\n", {"transition:CUT TO:"}},
+        // A note beside a transition is the writer's: the line prints, and goes out without
+        // notes, as the transition alone.
+        {"transition with a note beside it", "CUT TO: [[or DISSOLVE?]]\n\nINT. HOUSE - DAY",
+         {"transition:CUT TO: [[or DISSOLVE?]]", "sceneHeading:INT. HOUSE - DAY"}},
         {"centered", "> THE END <", {"centered:THE END"}},
         {"forced transition", "> fade out", {"transition:FADE OUT"}},
         {"a note in a forced transition keeps its letters", ">smash cut [[Hard, or a dissolve?]]",

@@ -28,7 +28,7 @@ const Case cases[] = {
     {"a plus", u'+', true, true, true},
     {"a backslash", u'\\', false, true, false},
     {"the placeholder of a note", 0xFDD0, false, true, false},
-    {"the placeholder of a note over lines", 0xFDD1, false, true, false},
+    {"a noncharacter just above the placeholder", 0xFDD1, false, false, false},
     {"a closing bracket", u']', false, false, false},
     {"a comma, one below the plus", u',', false, false, false},
     {"a close parenthesis, one below the asterisk", u')', false, false, false},

@@ -119,8 +119,8 @@ TEST(FDXExporter, WritesEachElementKindAsItsParagraph)
         // Emphasis pairs as the page pairs it: within a line, a note between markers taken out.
         {"a star left open at a line's end stays", element(Type::dialogue, QStringLiteral("I *really\nmean* it.")),
          "<Paragraph Type=\"Dialogue\"><Text>I *really\nmean* it.</Text></Paragraph>\n"},
-        {"markers around a note over two lines stay", element(Type::action, QStringLiteral("She *walks [[a note\nover lines]] out* now.")),
-         "<Paragraph Type=\"Action\"><Text>She *walks  out* now.</Text></Paragraph>\n"},
+        {"markers around a note over two lines pair", element(Type::action, QStringLiteral("She *walks [[a note\nover lines]] out* now.")),
+         "<Paragraph Type=\"Action\"><Text>She </Text><Text Style=\"Italic\">walks  out</Text><Text> now.</Text></Paragraph>\n"},
         {"a bold run that ends in a note", element(Type::dialogue, QStringLiteral("**Stop it [[louder?]]** she says.")),
          "<Paragraph Type=\"Dialogue\"><Text Style=\"Bold\">Stop it </Text><Text> she says.</Text></Paragraph>\n"},
         {"notes on a line of their own in a speech", element(Type::dialogue, QStringLiteral("Yes.\n[[a]] [[b]]\nNo.")),

@@ -116,7 +116,7 @@ TEST(SceneBreakdownExports, TitleHeaderDropsMarkupAndNotes)
     const Case cases[] = {
         {"empty page", TitlePageInfo(), {QString()}},
         {"title and author", titled(QStringLiteral("**Pilot** [[draft]]"), QStringLiteral("_Ann Lee_")),
-         {QStringLiteral("### Pilot "), QStringLiteral("*by Ann Lee*"), QString()}},
+         {QStringLiteral("### Pilot"), QStringLiteral("*by Ann Lee*"), QString()}},
         {"author only", titled(QString(), QStringLiteral("Ann")), {QStringLiteral("*by Ann*"), QString()}},
         {"blank title is not empty", titled(QStringLiteral(" "), QString()), {QStringLiteral("###  "), QString()}},
     };
@@ -146,11 +146,22 @@ TEST(SceneBreakdownExports, SceneLineJoinsTheKnownParts)
          QStringLiteral("7 · THE ROOF - NIGHT")},
         {"neither prefix nor location: raw heading, no time", QStringLiteral(" "), QStringLiteral("\t"),
          QStringLiteral("DAY"), QStringLiteral("7 ·   the raw heading - DAY")},
+        // What the writer noted in a heading prints no more here than on the page.
+        {"a note in the location", QStringLiteral("INT."), QStringLiteral("HOUSE [[which one?]]"), QStringLiteral("DAY"),
+         QStringLiteral("7 · INT. HOUSE - DAY")},
+        {"a note after the time of day", QStringLiteral("INT."), QStringLiteral("HOUSE - DAY [[fix]]"), QString(),
+         QStringLiteral("7 · INT. HOUSE - DAY")},
+        {"a location that is only a note", QStringLiteral("EXT."), QStringLiteral("[[where?]]"), QStringLiteral("NIGHT"),
+         QStringLiteral("7 · EXT. - NIGHT")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SceneBreakdownExporter::sceneLine(QStringLiteral("7"), c.intExt, c.location, c.time, heading), c.line)
             << c.what;
     }
+    EXPECT_EQ(SceneBreakdownExporter::sceneLine(QStringLiteral("7"), QString(), std::nullopt, QString(),
+                                                QStringLiteral("THE BEACH [[check the permit]]")),
+              QStringLiteral("7 · THE BEACH"))
+        << "a raw heading with a note";
 }
 
 TEST(SceneBreakdownExports, EmptyReportsSayThereIsNothing)

@@ -117,8 +117,6 @@ inline const std::vector<InlineMarkupCase> &inlineMarkupCases()
         {"a star left open at a line's end", u"She *walks\nslowly* home."_qs, asTyped(u"She *walks\nslowly* home."_qs)},
         {"bold over two lines", u"He says **stop\nnow** and goes."_qs, asTyped(u"He says **stop\nnow** and goes."_qs)},
         {"an underline over two lines", u"_Brick\nand Steel_ opens."_qs, asTyped(u"_Brick\nand Steel_ opens."_qs)},
-        {"markers around a note over two lines", u"She *walks [[a note\nover two lines]] out* now."_qs,
-         asTyped(u"She *walks  out* now."_qs)},
         {"pairs closed on their lines", u"She *walks* in,\nthen *runs*."_qs,
          {{plain, u"She "_qs}, {looks({S::Italic}), u"walks"_qs}, {plain, u" in,\nthen "_qs},
           {looks({S::Italic}), u"runs"_qs}, {plain, u"."_qs}}},
@@ -131,6 +129,25 @@ inline const std::vector<InlineMarkupCase> &inlineMarkupCases()
         {"a note over two lines between styled words", u"Go *now* [[a note\nover two lines]] and **then**."_qs,
          {{plain, u"Go "_qs}, {looks({S::Italic}), u"now"_qs}, {plain, u"  and "_qs},
           {looks({S::Bold}), u"then"_qs}, {plain, u"."_qs}}},
+    };
+    return cases;
+}
+
+/// Lines where a note runs over the writer's line break, with what the page prints of them. The
+/// note takes its line break with it, so the markers around it pair on the one line its words
+/// print on, as they do in the Fountain file written without notes. The editor styles a line at
+/// a time and shows these markers as typed, so only the printed forms are held to them.
+inline std::vector<InlineMarkupCase> notesOverLinesCases()
+{
+    using S = InlineStyle;
+    const InlineStyles plain;
+    std::vector<InlineMarkupCase> cases = {
+        {"markers around a note over two lines", u"She *walks [[a note\nover two lines]] out* now."_qs,
+         {{plain, u"She "_qs}, {looks({S::Italic}), u"walks  out"_qs}, {plain, u" now."_qs}}},
+        {"markers around a note over three lines", u"He **runs [[far\naway\nfrom here]] fast** home."_qs,
+         {{plain, u"He "_qs}, {looks({S::Bold}), u"runs  fast"_qs}, {plain, u" home."_qs}}},
+        {"a star left open before a note over two lines", u"A *stray [[a note\nover lines]] word\nthen *b*"_qs,
+         {{plain, u"A *stray  word\nthen "_qs}, {looks({S::Italic}), u"b"_qs}}},
     };
     return cases;
 }

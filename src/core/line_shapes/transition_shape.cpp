@@ -1,5 +1,6 @@
 #include "core/line_shapes/transition_shape.h"
 
+#include "core/fountain_notes.h"
 #include "core/fountain_patterns.h"
 #include "core/text.h"
 
@@ -42,9 +43,11 @@ const QStringList &knownTransitions()
     return list;
 }
 
-bool readsAsTransition(QStringView line)
+namespace {
+
+/// `t`, trimmed and free of notes, reads as a transition.
+bool readsAsTransitionAlone(QStringView t)
 {
-    const QStringView t = text::trimmedView(line);
     if (t.isEmpty())
         return false;
     if (t.startsWith(u'>') && !t.endsWith(u'<'))
@@ -70,6 +73,22 @@ bool readsAsTransition(QStringView line)
                            [t](const QString &known) { return equalsUppercased(t, known); });
     }
     return knownTransitions().contains(text::uppercased(t.toString()));
+}
+
+} // namespace
+
+bool readsAsTransition(QStringView line)
+{
+    const QStringView t = text::trimmedView(line);
+    // A note beside a transition ("CUT TO: [[or DISSOLVE?]]") is the writer's, no part of the
+    // line's shape: the line prints as the transition alone, and the Fountain file written
+    // without notes holds the transition alone.
+    if (t.contains(u"[[")) {
+        const QString bare = FountainNotes::removed(t.toString());
+        if (bare.size() != t.size())
+            return readsAsTransitionAlone(text::trimmedView(bare));
+    }
+    return readsAsTransitionAlone(t);
 }
 
 } // namespace tolvex::line_shapes

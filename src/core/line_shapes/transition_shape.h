@@ -11,8 +11,9 @@ namespace tolvex::line_shapes {
 [[nodiscard]] const QStringList &knownTransitions();
 
 /// The line, trimmed, is forced with ">" (and is not centered text "> … <"), is in capitals and
-/// ends in "TO:", or is a known transition in any case. Whether it stands alone, as a transition
-/// must, is for the walk to say.
+/// ends in "TO:", or is a known transition in any case; a note beside it ("CUT TO: [[or
+/// DISSOLVE?]]") no part of that. Whether it stands alone, as a transition must, is for the walk
+/// to say.
 [[nodiscard]] bool readsAsTransition(QStringView line);
 
 } // namespace tolvex::line_shapes

@@ -30,6 +30,12 @@ TEST(TransitionShape, ReadsTransitionsAndLeavesActionAlone)
         {"TO BLACK.", false},
         {"He cuts to black.", false},
         {"", false},
+        // A note beside a transition is the writer's; one that stays open is text of the line.
+        {"CUT TO: [[or DISSOLVE?]]", true},
+        {"[[check]] FADE OUT.", true},
+        {"CUT TO: [[or DISSOLVE?", false},
+        {"[[only a note]]", false},
+        {"He waits [[CUT TO:]]", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(line_shapes::readsAsTransition(QString::fromUtf8(c.line)), c.expected) << c.line;
