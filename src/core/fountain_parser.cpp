@@ -157,16 +157,16 @@ private:
             (*m_classes)[size_t(k)] = type;
     }
 
-    /// Lines [from, to) of a speech (`LineMarks::sung`) or of an action (`sungWithWords`): each
-    /// drawn as the lyric it prints as when it is sung, else as `type`.
-    void markSinging(qsizetype from, qsizetype to, LineType type, LineMarks marks)
+    /// Lines [from, to) of a speech: each a lyric when it is sung, as it prints at the speech's
+    /// margin in italics, else dialogue. A paragraph's sung lines stay action: they print at the
+    /// action's margin, and the editor draws them there in italics.
+    void markSpeech(qsizetype from, qsizetype to)
     {
         if (!m_classes)
             return;
-        for (qsizetype k = from; k < to; ++k) {
-            const QStringView line = marks == LineMarks::sung ? text::trimmedView(m_lines[k]) : m_lines[k];
-            (*m_classes)[size_t(k)] = isSungLine(line, marks) ? LineType::lyrics : type;
-        }
+        for (qsizetype k = from; k < to; ++k)
+            (*m_classes)[size_t(k)] =
+                isSungLine(text::trimmedView(m_lines[k]), LineMarks::sung) ? LineType::lyrics : LineType::dialogue;
     }
 
     /// The text line i holds after the "*/" that ends a boneyard: a scene heading where it reads
@@ -637,7 +637,7 @@ private:
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
         append(FountainElementType::dialogue, std::move(words));
-        markSinging(k, end, LineType::dialogue, LineMarks::sung);
+        markSpeech(k, end);
         return end;
     }
 
@@ -798,7 +798,7 @@ private:
                                    [](QStringView whole) { return whole; });
             lines += u'\n';
             lines += paragraph;
-            markSinging(m_absorbableHeading->first, k, LineType::action, LineMarks::sungWithWords);
+            mark(m_absorbableHeading->first, k, LineType::action);
             m_elements.pop_back();
             // A line standing inside a paragraph goes back into it.
             if (m_absorbIntoPrevious && !m_elements.empty() && m_elements.back().type == FountainElementType::action) {
@@ -812,7 +812,7 @@ private:
         // A heading in capitals with action directly under it stays a heading: the writer left
         // out the blank line, not the scene.
         append(FountainElementType::action, std::move(paragraph));
-        markSinging(i, k, LineType::action, LineMarks::sungWithWords);
+        mark(i, k, LineType::action);
         return k;
     }
 

@@ -98,31 +98,38 @@ TEST(FountainHighlighterTest, StylesEachLineByItsScreenplayElement)
 }
 
 // A line the page prints as sung, in a speech or in a paragraph, is drawn as a lyric: in italics,
-// where a speech's or a paragraph's other lines are not.
+// where a speech's or a paragraph's other lines are not, and where the page prints it: a speech's
+// at the speech's margin, a paragraph's at the action's.
 TEST(FountainHighlighterTest, ASungLineIsDrawnAsTheLyricItPrintsAs)
 {
     const QString script = u"INT. STAGE - NIGHT\n\nThey all sing:\n~Join hands\n~\n\nANNA\nWell.\n~Happy birthday\n~~gone~~ now.\nBye."_qs;
     Styled styled(script, false, {0, 0});
     QTextDocument &document = styled.document;
+    constexpr int action = 2;
+    constexpr int spoken = 7;
     struct Case
     {
         const char *name;
         int line;
         bool italic;
+        int marginOf;   ///< the line whose margin it is drawn at
     };
     const Case cases[] = {
-        {"an action line", 2, false},
-        {"a sung line in a paragraph", 3, true},
-        {"a mark alone in a paragraph", 4, false},
-        {"a spoken line", 7, false},
-        {"a sung line in a speech", 8, true},
-        {"a struck-through pair in a speech", 9, false},
-        {"the spoken line after it", 10, false},
+        {"an action line", action, false, action},
+        {"a sung line in a paragraph", 3, true, action},
+        {"a mark alone in a paragraph", 4, false, action},
+        {"a spoken line", spoken, false, spoken},
+        {"a sung line in a speech", 8, true, spoken},
+        {"a struck-through pair in a speech", 9, false, spoken},
+        {"the spoken line after it", 10, false, spoken},
     };
+    ASSERT_GT(blockOfLine(document, spoken).leftMargin(), blockOfLine(document, action).leftMargin());
     for (const Case &c : cases) {
         const QTextBlock block = document.findBlockByNumber(c.line);
         // The words, past the mark the line opens with.
         EXPECT_EQ(formatAt(document, block.position() + block.length() - 2).fontItalic(), c.italic) << c.name;
+        EXPECT_DOUBLE_EQ(blockOfLine(document, c.line).leftMargin(), blockOfLine(document, c.marginOf).leftMargin())
+            << c.name;
     }
 }
 

@@ -134,11 +134,12 @@ QStringList disagreements(const QString &text, const std::vector<FountainElement
                        .arg(lines.value(from), rawValue(element.type), element.text);
             return out;
         }
-        // A sung line of a speech or a paragraph prints as a lyric does.
+        // A sung line of a speech prints as a lyric does, at the speech's margin; a paragraph's
+        // prints at the action's.
         const QStringList texts = element.text.split(u'\n');
         const LineMarks marks = lineMarksOf(element.type);
         for (qsizetype k = first; k < first + count && k < lines.size(); ++k) {
-            const bool sung = isSungLine(texts.value(k - first), marks);
+            const bool sung = marks == LineMarks::sung && isSungLine(texts.value(k - first), marks);
             read[size_t(k)].insert(sung ? LineType::lyrics : lineTypeOf(element.type));
         }
         // A boneyard or a parenthetical may end on the line the next element starts on

@@ -5,6 +5,7 @@
 #include "core/fountain_notes.h"
 #include "core/line_shapes/boneyard_marks.h"
 #include "core/line_shapes/boneyard_shape.h"
+#include "core/sung_lines.h"
 #include "core/text.h"
 
 #include <QFontMetricsF>
@@ -672,9 +673,13 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
         return;
 
     const auto *data = static_cast<const LineData *>(currentBlockUserData());
-    const LineLook look = FountainHighlighter::lineLook(data ? data->type : LineType::action, m_fontSize);
+    const LineType type = data ? data->type : LineType::action;
+    const LineLook look = FountainHighlighter::lineLook(type, m_fontSize);
     QTextCharFormat lineFormat;
-    setFace(lineFormat, FountainHighlighter::lineFont(look.face, m_fonts));
+    // A sung line inside a paragraph ("They all sing:" / "~Join hands") prints in italics at the
+    // action's margin: it keeps the action's place, in the lyric's face.
+    const bool sungInAction = type == LineType::action && isSungLine(text, LineMarks::sungWithWords);
+    setFace(lineFormat, FountainHighlighter::lineFont(sungInAction ? LineLook::Face::italic : look.face, m_fonts));
     lineFormat.setForeground(FountainHighlighter::lineColour(look.colour, m_palette));
     std::vector<QTextCharFormat> formats(size_t(text.size()), lineFormat);
     bool hidesMarkers = false;
