@@ -42,10 +42,7 @@ struct LinesWindow
         , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
     {
         showSettled(*window);
-        // The lines past the first pages take their styles a stretch a turn: every one of them
-        // styled first, so that only the edit is timed.
-        while (window->writeView()->editor()->hasUnstyledLines())
-            pauseFor(50);
+        waitUntilStyled(*window);
         const QTextDocument &text = *editor()->document();
         QTextBlock block = text.findBlockByNumber(text.blockCount() / 100);
         while (block.isValid() && (block.text().size() < 20 || block.text() == block.text().toUpper()))

@@ -1,11 +1,13 @@
 // A screenful of lines pasted near the top of a script of nearly the most lines a document may
 // hold, so that nearly every line stands below them: `paste-30-lines-100k-lines-stall` pastes
 // them (taken back after the timing), `paste-30-lines-undo-100k-lines-stall` takes the paste back
-// with Undo. Each gives the longest the window's thread went without turning to its events from
+// with Undo, `paste-30-lines-after-undo-100k-lines-stall` pastes them right after a key typed and
+// taken back with Undo, before a pause has read the script again. Each gives the longest the window's thread went without turning to its events from
 // the edit through the pause in typing after it, the restyle of the pasted lines included.
 #include "bench_stage.h"
 #include "lines_window.h"
 #include "stall_timing.h"
+#include "window_keys.h"
 
 #include "app/menus/action_registry.h"
 
@@ -75,5 +77,21 @@ const bench::Registration pasteUndo = bench::linesStage(QStringLiteral("paste-30
         qFatal("paste-30-lines-undo: the paste was not taken back");
     return took;
 });
+
+const bench::Registration pasteAfterUndo =
+    bench::linesStage(QStringLiteral("paste-30-lines-after-undo-100k-lines-stall"), 210, [](LinesWindow &open) {
+        readyToPaste(open);
+        const int lines = open.editor()->document()->blockCount();
+        bench::press(open.editor(), Qt::Key_X, QStringLiteral("x"));
+        settle();
+        undo(open);
+        settle();
+        const double took = stallOf([&] { open.editor()->paste(); });
+        if (open.editor()->document()->blockCount() != lines + pastedLines)
+            qFatal("paste-30-lines-after-undo: the lines were not pasted");
+        undo(open);
+        pauseForRestyle();
+        return took;
+    });
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "settled.h"
 
 #include "app/window/document_window.h"
+#include "app/write/fountain_text_editor.h"
+#include "app/write/write_view.h"
 
 #include <QApplication>
 #include <QTextEdit>
@@ -23,6 +25,16 @@ inline void showSettled(DocumentWindow &window)
     settle();
     window.ensureDerivedCurrent();
     (void)window.editor()->document()->size();
+}
+
+/// Waits until every line of the window's script has its styles: a long script's lines past its
+/// first pages take them a stretch a turn after the first paint, and a stage that times an edit
+/// would time those turns of the open's along with it.
+inline void waitUntilStyled(DocumentWindow &window)
+{
+    while (window.writeView()->editor()->hasUnstyledLines())
+        pauseFor(50);
+    settle();
 }
 
 } // namespace tolvex::bench

@@ -71,7 +71,9 @@ struct OpenWindow
         , window(std::make_unique<DocumentWindow>(document.get(), nullptr))
     {
         bench::showSettled(*window);
-        settle();
+        // Only the key is timed, not the turns in which a long script's lines take their styles
+        // after the open.
+        bench::waitUntilStyled(*window);
         QTextEdit *editor = window->editor();
         placeCaret(editor, int(typingPlace(*editor->document())));
         settle();

@@ -874,6 +874,15 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts,
 {
     if (!change.scriptChanges().empty())
         left = m_gate.knowledge();
+    // A typing step holds nothing of what the gate knew (most are never taken back): the gate
+    // follows its one stretch from the script that stands, by the lines around it, so that the
+    // paste after an Undo of typing is not judged by reading the whole script again.
+    if (!reached && change.scriptChanges().size() == 1) {
+        const ScriptChange &part = change.scriptChanges().front();
+        const QString &goes = forward ? part.removed : part.inserted;
+        const QString &comes = forward ? part.inserted : part.removed;
+        m_gate.follow(m_value.text, m_value.titlePage, part.from, goes.size(), comes);
+    }
     // A change of many stretches (Replace All) puts the script together anew: in the memory of
     // the copy a pause made, rather than in fresh memory. One stretch is changed in place.
     QString room;
@@ -902,7 +911,7 @@ void Document::step(const DocumentChange &change, bool forward, unsigned parts,
     if (!change.scriptChanges().empty()) {
         if (reached)
             m_gate.resume(*reached);
-        else
+        else if (change.scriptChanges().size() > 1)
             m_gate.forget();
     }
     m_gate.setTitleBlockAsRead(m_value.titleBlockAsRead);

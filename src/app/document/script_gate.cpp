@@ -54,20 +54,26 @@ std::optional<QString> ScriptGate::askEdit(const QString &text, const TitlePageI
 {
     outcome.ceiling = m_ceiling;
     const ScriptMeasure &was = standing(text, titlePage);
-    // The title block and the blank line under it end their lines as the body's first line does:
-    // an edit of that line end spells them anew.
-    std::optional<qint64> besideAfter;
-    if (!titlePage.isEmpty()) {
-        const QString lineEnd = ScriptLineEnd::ofEdited(text, from, removed, inserted);
-        if (lineEnd != ScriptLineEnd::of(text))
-            besideAfter = DocumentLimits::bytesBesideBody(titlePage, m_titleBlockAsRead, lineEnd);
-    }
     auto problem = DocumentLimits::editProblem(text, was, from, removed, inserted, documentName, reachableCounts(),
-                                               &outcome.recounted, &outcome.measure, &outcome.ceiling, besideAfter);
+                                               &outcome.recounted, &outcome.measure, &outcome.ceiling,
+                                               besideAfterEdit(text, titlePage, from, removed, inserted));
     // A character put in or taken out makes a heading, a cue or a note of its line and the lines
     // beside it at most.
     outcome.slack = inserted.size() + 2;
     return problem;
+}
+
+std::optional<qint64> ScriptGate::besideAfterEdit(const QString &text, const TitlePageInfo &titlePage, qsizetype from,
+                                                  qsizetype removed, QStringView inserted) const
+{
+    // The title block and the blank line under it end their lines as the body's first line does:
+    // an edit of that line end spells them anew.
+    if (titlePage.isEmpty())
+        return std::nullopt;
+    const QString lineEnd = ScriptLineEnd::ofEdited(text, from, removed, inserted);
+    if (lineEnd == ScriptLineEnd::of(text))
+        return std::nullopt;
+    return DocumentLimits::bytesBesideBody(titlePage, m_titleBlockAsRead, lineEnd);
 }
 
 void ScriptGate::stand(const Outcome &outcome)
@@ -306,6 +312,30 @@ void ScriptGate::resume(const Knowledge &known)
     m_slack = known.slack;
     m_ceiling = known.ceiling;
     m_holdsLongLine = known.holdsLongLine;
+}
+
+void ScriptGate::follow(const QString &text, const TitlePageInfo &titlePage, qsizetype from, qsizetype removed,
+                        QStringView inserted)
+{
+    // Measured whole, it waits for the next change to need it, or for the pause to read it.
+    if (!m_standing) {
+        forget();
+        return;
+    }
+    Outcome outcome;
+    outcome.ceiling = m_ceiling;
+    const ScriptMeasure &was = standing(text, titlePage);
+    // Not judged, only followed: the script it goes back to was let in, so nothing counts it, and
+    // its measure and lines' ceiling are read off the lines around the stretch.
+    if (DocumentLimits::editProblem(text, was, from, removed, inserted, QString(), std::nullopt, nullptr,
+                                    &outcome.measure, &outcome.ceiling,
+                                    besideAfterEdit(text, titlePage, from, removed, inserted))) {
+        forget();
+        return;
+    }
+    // What it puts in may make a heading, a cue or a note of as many lines as a keystroke's.
+    outcome.slack = inserted.size() + 2;
+    stand(outcome);
 }
 
 void ScriptGate::forget()

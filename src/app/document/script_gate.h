@@ -98,6 +98,13 @@ public:
     /// The script changed without being asked (Undo and Redo, which only go back to scripts let
     /// in before): it is measured and counted again when next needed.
     void forget();
+    /// The script that stands, `text` under `titlePage`, changed without being asked by one
+    /// stretch: `removed` characters at `from` replaced by `inserted` (an Undo or Redo of typing,
+    /// which only goes back to scripts let in before). Followed by the lines around it, as a
+    /// keystroke let in is, when the gate knows the script's measure; forgotten otherwise. So the
+    /// first paste after an Undo is judged by its lines, not by reading the whole script.
+    void follow(const QString &text, const TitlePageInfo &titlePage, qsizetype from, qsizetype removed,
+                QStringView inserted);
 
     /// What the gate knows of the script that stands: its measure, its counts and the slack
     /// since, its lines' ceiling and whether a line of it is too long, as far as known.
@@ -150,6 +157,12 @@ private:
                                                  const QString &documentName, Outcome &outcome);
     /// The script an edit let in stands.
     void stand(const Outcome &outcome);
+    /// The bytes the title block under `titlePage` takes beside the body once `removed`
+    /// characters at `from` of `text` are replaced by `inserted`, when that edit spells the body's
+    /// first line end anew; nothing when they stay.
+    [[nodiscard]] std::optional<qint64> besideAfterEdit(const QString &text, const TitlePageInfo &titlePage,
+                                                        qsizetype from, qsizetype removed,
+                                                        QStringView inserted) const;
     /// replacementProblem for the one stretch `edit` of `text` that makes `after`, judged as a
     /// keystroke is by the lines around it; let in as problem() lets a script in.
     [[nodiscard]] std::optional<QString> editLetIn(const QString &text, const TitlePageInfo &titlePage,
