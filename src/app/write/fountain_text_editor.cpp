@@ -95,6 +95,25 @@ private:
     bool m_previous;
 };
 
+/// Whether `key` puts text in the script or takes some out, rather than moving the caret or
+/// asking for a command.
+bool editsTheScript(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint()
+           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool containsLatinCapital(const QString &text)
 {
     static const Regex capital(u"[A-Z]");
@@ -579,7 +598,7 @@ void FountainTextEditor::setFontSize(double fontSize)
                 const QScopedValueRollback quiet(m_widthChangeUnheard, true);
                 applyPageGeometry();
             }
-            document->setPageSize(QSizeF(m_textView->viewport()->width(), -1));
+            m_layoutCatchUp->givePageAfterChange(QSizeF(m_textView->viewport()->width(), -1));
         });
         m_holdTextHeight = false;
         m_ignoreContentChanges = false;
@@ -771,6 +790,13 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (event->type() == QEvent::KeyPress && watched == m_textView && turnPage(*static_cast<QKeyEvent *>(event)))
         return true;
+    if (event->type() == QEvent::KeyPress && watched == m_textView && m_layoutCatchUp->isCatchingUp()
+        && editsTheScript(*static_cast<QKeyEvent *>(event)) && !m_textView->isReadOnly()) {
+        // The lines around the caret are laid out before the key edits among them: left to wait,
+        // the key's line was laid out by Qt after a walk over every line from the top of the
+        // script, and the lines around it right after, all in the key's turn.
+        (void)showAhead(m_textView->textCursor().position());
+    }
     if (event->type() == QEvent::MouseButtonPress
         && (watched == m_container || watched == m_scrollArea->viewport())) {
         // A click on the page beside or below the text puts the caret at the nearest place.
