@@ -1274,6 +1274,43 @@ TEST_F(FountainTextEditorTest, WalksAboutALongScriptJustOpenedLeaveTheKeysWhereT
     }
 }
 
+/// Whether the script's last line is laid out and drawn within the editor's view.
+bool lastLineInSight(const FountainTextEditor &editor)
+{
+    const QTextDocument *document = editor.textView()->document();
+    const QTextBlock last = document->lastBlock();
+    if (last.layout()->lineCount() == 0)
+        return false;
+    const QRectF line = document->documentLayout()->blockBoundingRect(last);
+    const QPoint top(10, int(line.top()) - editor.textView()->verticalScrollBar()->value());
+    return editor.scrollArea()->viewport()->rect().contains(
+        editor.textView()->viewport()->mapTo(editor.scrollArea()->viewport(), top));
+}
+
+// The scroll bar's thumb dragged to its foot in the first seconds after a long script opens
+// shows the script's end, and stays there while the rest is laid out: the page was only as tall
+// as the lines laid out so far, so the thumb took the writer to the foot of those, then slid up
+// the bar as the page grew under it.
+TEST_F(FountainTextEditorTest, TheBarsThumbDraggedToItsFootRightAfterAnOpenShowsTheScriptsEnd)
+{
+    open(wrappingScript(6000));
+    QTextDocument *document = editor->textView()->document();
+    ASSERT_TRUE(firstWaitingLine(*document).isValid()) << "every line was laid out at once";
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lastLineInSight(*editor)) << "the script's end is not shown";
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    ASSERT_NO_FATAL_FAILURE(waitForWholeLayout(*editor));
+    EXPECT_TRUE(lastLineInSight(*editor)) << "the script's end went out of sight as the rest was laid out";
+    // The lines laid out ahead are let go of at a place rounded to the point.
+    EXPECT_GE(bar->value(), bar->maximum() - 1) << "the thumb slid up from the foot of the bar";
+    expectStandingAsAWholeLayoutPutsThem(*document);
+}
+
 // Each line is laid out in the direction its letters give it, as a text editor that reads every
 // line for it lays it out, however the letters came in: opened, typed, put back by Undo or by
 // Replace All, from a script beyond the first plane.

@@ -8,6 +8,9 @@
 #include "core/sung_lines.h"
 #include "core/text.h"
 
+#include <QtGui/private/qtextdocument_p.h>
+#include <QtGui/private/qtextformat_p.h>
+
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -360,15 +363,35 @@ void FountainBlockHighlighter::setAppearance(bool isDark, double fontSize)
 
 void FountainBlockHighlighter::applyParagraphLooks()
 {
+    // Each line takes its format's index in the document's table of formats, and the document
+    // is told once of the stretch from the first line changed to the last, inside the edit under
+    // way: set line by line through a cursor, each a change of its own, the new indents of a
+    // zoom took a third of the zoom's time on the longest scripts. The paragraph formats the
+    // editor sets belong to no list or other group, the view keeps no history of them, and the
+    // lines' layouts are made anew by the change reported.
     ParagraphLooks looks(m_fontSize);
+    QTextDocumentPrivate *shared = QTextDocumentPrivate::get(document());
+    QTextFormatCollection *formats = shared->formatCollection();
+    int changedFrom = -1;
+    int changedTo = -1;
+    QTextCursor bracket(document());
+    bracket.beginEditBlock();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const auto *data = static_cast<const LineData *>(block.userData());
         if (!data)
             continue;
         const bool lineIsEmpty = block.length() <= 1;
-        if (!looks.shows(block, data->type, lineIsEmpty))
-            QTextCursor(block).setBlockFormat(looks.wanted(data->type, lineIsEmpty));
+        if (looks.shows(block, data->type, lineIsEmpty))
+            continue;
+        shared->blockMap().fragment(block.fragmentIndex())->format =
+            formats->indexForFormat(looks.wanted(data->type, lineIsEmpty));
+        if (changedFrom < 0)
+            changedFrom = block.position();
+        changedTo = block.position() + block.length();
     }
+    if (changedFrom >= 0)
+        shared->documentChange(changedFrom, changedTo - changedFrom);
+    bracket.endEditBlock();
 }
 
 void FountainBlockHighlighter::inOneLayoutPass(const std::function<void()> &change)

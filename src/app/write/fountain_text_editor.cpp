@@ -95,6 +95,25 @@ private:
     bool m_previous;
 };
 
+/// Whether `key` puts text in the script or takes some out, rather than moving the caret or
+/// asking for a command.
+bool editsTheScript(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint()
+           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool containsLatinCapital(const QString &text)
 {
     static const Regex capital(u"[A-Z]");
@@ -296,7 +315,13 @@ FountainTextEditor::FountainTextEditor(const QString &text, double fontSize, boo
     // Scrolled to lines that wait, the page would draw whatever stands there on the view as it
     // is lifted: the script's first lines, or none.
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FountainTextEditor::followSight);
-    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_sightFollowed = true; });
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        m_sightFollowed = true;
+        // Told before the bar takes its new place; a move that leaves it where it is brings no
+        // change of place to follow.
+        QScrollBar *bar = m_scrollArea->verticalScrollBar();
+        m_footAsked = bar->sliderPosition() >= bar->maximum() && bar->sliderPosition() != bar->value();
+    });
     m_textView->setFont(pageFont(m_fontSize));
     applyPageGeometry();
     applyColours();
@@ -579,7 +604,7 @@ void FountainTextEditor::setFontSize(double fontSize)
                 const QScopedValueRollback quiet(m_widthChangeUnheard, true);
                 applyPageGeometry();
             }
-            document->setPageSize(QSizeF(m_textView->viewport()->width(), -1));
+            m_layoutCatchUp->givePageAfterChange(QSizeF(m_textView->viewport()->width(), -1));
         });
         m_holdTextHeight = false;
         m_ignoreContentChanges = false;
@@ -771,6 +796,13 @@ bool FountainTextEditor::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (event->type() == QEvent::KeyPress && watched == m_textView && turnPage(*static_cast<QKeyEvent *>(event)))
         return true;
+    if (event->type() == QEvent::KeyPress && watched == m_textView && m_layoutCatchUp->isCatchingUp()
+        && editsTheScript(*static_cast<QKeyEvent *>(event)) && !m_textView->isReadOnly()) {
+        // The lines around the caret are laid out before the key edits among them: left to wait,
+        // the key's line was laid out by Qt after a walk over every line from the top of the
+        // script, and the lines around it right after, all in the key's turn.
+        (void)showAhead(m_textView->textCursor().position());
+    }
     if (event->type() == QEvent::MouseButtonPress
         && (watched == m_container || watched == m_scrollArea->viewport())) {
         // A click on the page beside or below the text puts the caret at the nearest place.
@@ -1390,12 +1422,14 @@ void FountainTextEditor::lookFar(qsizetype position, qsizetype laidOutTo)
     // second and more: the rest of the open's layout is laid out over turns instead, and the
     // lines around the place ahead of those above them, shown where the writer expects them.
     // A change laid out over turns already places its lines itself.
-    // Only the caret's place is laid out ahead, or the place the editor is putting it: a place
-    // asked for other ends (the foot of the page a page turn stops at) is left to Qt.
+    // Only the caret's place is laid out ahead, the place the editor is putting it, or one it
+    // shows itself: a place asked for other ends (the foot of the page a page turn stops at) is
+    // left to Qt.
     const QTextDocument *shown = m_textView->document();
     const QTextBlock asked = shown->findBlock(int(position));
     const bool caretsLine = asked == m_textView->textCursor().block()
-                            || (m_caretGoingTo >= 0 && asked == shown->findBlock(int(m_caretGoingTo)));
+                            || (m_caretGoingTo >= 0 && asked == shown->findBlock(int(m_caretGoingTo)))
+                            || (m_placeShown >= 0 && asked == shown->findBlock(int(m_placeShown)));
     if (m_layoutCatchUp->isCatchingUp() || !caretsLine)
         return;
     m_layoutCatchUp->takeOver(laidOutTo);
@@ -1438,6 +1472,8 @@ bool FountainTextEditor::placeAhead(qsizetype position)
 
 void FountainTextEditor::followSight()
 {
+    if (std::exchange(m_footAsked, false) && !m_followingSight && showScriptsEnd())
+        return;
     if (!m_layoutCatchUp->isCatchingUp() || m_followingSight)
         return;
     m_followingSight = true;
@@ -1454,6 +1490,32 @@ void FountainTextEditor::followSight()
     }
     m_layoutCatchUp->showIfInSight();
     m_followingSight = false;
+}
+
+bool FountainTextEditor::showScriptsEnd()
+{
+    // While a long script just opened is laid out a step a turn, the page is as tall as the
+    // lines laid out so far: the bar's foot is theirs, not the script's, and the page grew under
+    // a bar left there, the thumb sliding up away from the end the writer dragged it to.
+    const auto *layout = qobject_cast<const QTextDocumentLayout *>(m_textView->document()->documentLayout());
+    const QTextBlock last = m_textView->document()->lastBlock();
+    if (!layout || layout->layoutStatus() >= 100 || m_layoutCatchUp->isCatchingUp() || last.layout()->lineCount() > 0)
+        return false;
+    const QScopedValueRollback following(m_followingSight, true);
+    {
+        // Asked where it stands, a last line far below the lines laid out is laid out ahead of
+        // them (lookFar) and placed at the foot of a page as tall as the script is likely to be;
+        // nearer, Qt lays out the lines up to it.
+        const QScopedValueRollback going(m_placeShown, qsizetype(last.position()));
+        (void)layout->blockBoundingRect(last);
+    }
+    if (!m_layoutCatchUp->isCatchingUp())
+        followReportedHeight(layout->dynamicDocumentSize());
+    m_container->followPageHeight();
+    QScrollBar *bar = m_scrollArea->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    m_layoutCatchUp->showIfInSight();
+    return true;
 }
 
 FountainTextEditor::PlaceSpan FountainTextEditor::placeSpan(bool below) const

@@ -263,6 +263,14 @@ private:
     void lookFar(qsizetype position, qsizetype laidOutTo);
     /// Where the editor is putting the caret itself (a match found) while it does; -1 otherwise.
     qsizetype m_caretGoingTo = -1;
+    /// Where the editor is showing a place without the caret (the script's end) while it does;
+    /// -1 otherwise.
+    qsizetype m_placeShown = -1;
+    /// The writer took the scroll bar to its foot: the move is followed to the script's end.
+    bool m_footAsked = false;
+    /// Shows the script's last line at the foot of the page, the bar at its foot, when the lines
+    /// of a long script just opened do not reach it yet; false, doing nothing, otherwise.
+    bool showScriptsEnd();
     /// Lays out the lines the scroll bar brought in sight while the page catches up, before they
     /// are drawn: those next to lines laid out follow them, those far from any are laid out on
     /// their own and placed where the bar's place names them.

@@ -57,10 +57,14 @@ InPlaceLineLayout::InPlaceLineLayout(QTextDocument *document)
 
 void InPlaceLineLayout::documentChanged(int from, int oldLength, int length)
 {
-    // With no page nothing is laid out (Qt lays the whole text out once the page comes back).
+    // With no page nothing is laid out, and the page coming back is a change of the whole text,
+    // which lets go of every line's layout then. Letting go of the changed lines' layouts here as
+    // well went over every line of the script again for each change of the whole of it made
+    // meanwhile (the page taken away for a zoom, the new font, the new indents), some ten
+    // milliseconds a time on the longest scripts.
     if (document()->pageSize().isNull()) {
         m_blockCount = document()->blockCount();
-        QTextDocumentLayout::documentChanged(from, oldLength, length);
+        QTextDocumentLayout::documentChanged(from, 0, 0);
         return;
     }
     // Counted at every change: an edit that leaves as many lines as there were and falls on one

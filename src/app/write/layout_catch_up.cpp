@@ -75,6 +75,8 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     const QSizeF pageBefore = document->pageSize();
     if (pageBefore.isNull()) {
         change();
+        if (const std::optional<QSizeF> page = std::exchange(m_pageAfterChange, std::nullopt))
+            document->setPageSize(*page);
         return;
     }
     // With no page the document lays nothing out as it changes; given its page again, it lays
@@ -92,9 +94,9 @@ void LayoutCatchUp::change(const std::function<void()> &change)
     m_stretchesInPlace = false;
     document->setPageSize(QSizeF(0, 0));
     change();
-    // A change of the page's width (a zoom) gives the document its new page.
+    // A change of the page's width (a zoom) gives the document its new page, or names it.
     const QSizeF given = document->pageSize();
-    const QSizeF page = given.isNull() ? pageBefore : given;
+    const QSizeF page = std::exchange(m_pageAfterChange, std::nullopt).value_or(given.isNull() ? pageBefore : given);
     // Caught up from here on: the height the first lines report is not the page's.
     m_catchingUp = true;
     holdInPlaceEdits(true);

@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 #include <QTextCursor>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTextEdit;
@@ -42,6 +44,10 @@ public:
     void takeOver(qsizetype laidOutTo);
     /// Whether lines wait to be laid out again after such a change.
     [[nodiscard]] bool isCatchingUp() const { return m_catchingUp; }
+    /// Inside `change`: the page the document is given once the change is done (a zoom's new
+    /// width). Given inside the change, the page would have the document lay out its first lines
+    /// and let go of every line's layout once more before the change is done.
+    void givePageAfterChange(const QSizeF &page) { m_pageAfterChange = page; }
     /// Runs `then` once every line up to `position` is laid out again: at once when none waits.
     void whenLaidOutTo(qsizetype position, std::function<void()> then);
     /// Runs `task` in a turn of the catch-up of its own, after the turn under way (the pass that
@@ -121,6 +127,7 @@ private:
     bool m_catchingUp = false;
     /// Set while `change` edits the document with its layout stopped.
     bool m_changing = false;
+    std::optional<QSizeF> m_pageAfterChange;
     bool m_stepQueued = false;
     /// Waits for a turn of its own (runInATurnOfItsOwn).
     std::function<void()> m_turnTask;
