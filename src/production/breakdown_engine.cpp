@@ -298,6 +298,29 @@ bool isHyphenOrBlank(QChar c)
     return isDash(c) || text::isSpaceOrTab(c);
 }
 
+/// The heading as it prints: without the notes the writer left in it ("INT. HOUSE [[which one?]]
+/// - DAY"), each with the blanks it leaves doubled, so that a note names no place of its own, and
+/// one after the time ("- DAY [[check]]") hides no time.
+QString withoutNotes(const QString &heading)
+{
+    QString bare = heading;
+    for (qsizetype open = bare.indexOf(u"[["); open >= 0; open = bare.indexOf(u"[[", open)) {
+        const qsizetype close = bare.indexOf(u"]]", open + 2);
+        if (close < 0)
+            break;
+        qsizetype from = open;
+        // The blanks before it go when blanks, or the heading's end, follow it.
+        const qsizetype after = close + 2;
+        if (after == bare.size() || text::isSpaceOrTab(bare[after])) {
+            while (from > 0 && text::isSpaceOrTab(bare[from - 1]))
+                --from;
+        }
+        bare.remove(from, after - from);
+        open = from;
+    }
+    return bare;
+}
+
 /// The prefix as the headings that write every period have it: "INT KITCHEN" and "INT. KITCHEN"
 /// are one place, and "INT/EXT" reads "INT./EXT.".
 QString periodPrefix(QString capitals)
@@ -310,8 +333,9 @@ QString periodPrefix(QString capitals)
 
 } // namespace
 
-BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &heading)
+BreakdownEngine::HeadingParts BreakdownEngine::analyzeHeading(const QString &written)
 {
+    const QString heading = written.contains(u"[[") ? withoutNotes(written) : written;
     static const Regex prefixWithBlank(QString::fromUtf16(kPrefixPattern) + QStringLiteral("\\s*"),
                                        Regex::CaseInsensitive);
     // The time, after a hyphen or a dash, is in capitals, or, in a script without letter case, a

@@ -29,7 +29,8 @@ public:
     [[nodiscard]] static std::vector<SceneBreakdown> build(const ParsedFountain &script);
 
     /// The prefix (case-insensitive, with its period), the time of day (case-sensitive, at the
-    /// end after a hyphen) and the location between them.
+    /// end after a hyphen) and the location between them, read from the heading as it prints:
+    /// a note the writer left in it is part of none.
     [[nodiscard]] static HeadingParts analyzeHeading(const QString &heading);
 
     /// A character cue as a cast name (see CueName::of). Empty when nothing is left.

@@ -125,6 +125,13 @@ TEST(BreakdownEngine, SplitsHeadings)
         {"EXT\uFF0E \u516C\u56ED - \u591C\u665A", "EXT.", "\u591C\u665A", "\u516C\u56ED"},
         {"INT\u3002/EXT\u3002 \u8ECA", "INT./EXT.", "", "\u8ECA"},
         {"INT. HOUSE - \u6771\u4EAC\u99C5\u524D\u5E83\u5834", "INT.", "", "HOUSE - \u6771\u4EAC\u99C5\u524D\u5E83\u5834"},
+        // A note the writer left in the heading prints nowhere, and is no part of the place or
+        // the time.
+        {"INT. HOUSE [[which one?]] - DAY", "INT.", "DAY", "HOUSE"},
+        {"INT. HOUSE - DAY [[check the light]]", "INT.", "DAY", "HOUSE"},
+        {"INT. BIG [[or SMALL]] HOUSE - NIGHT", "INT.", "NIGHT", "BIG HOUSE"},
+        {"INT. [[a flat?]]HOUSE[[s]] - DAY", "INT.", "DAY", "HOUSE"},
+        {"INT. HOUSE [[unclosed - DAY", "INT.", "DAY", "HOUSE [[unclosed"},
     };
     for (const auto &c : cases) {
         const BreakdownEngine::HeadingParts parts = BreakdownEngine::analyzeHeading(QString::fromUtf8(c.heading));
