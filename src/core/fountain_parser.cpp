@@ -157,18 +157,6 @@ private:
             (*m_classes)[size_t(k)] = type;
     }
 
-    /// Lines [from, to) of a speech: each a lyric when it is sung, as it prints at the speech's
-    /// margin in italics, else dialogue. A paragraph's sung lines stay action: they print at the
-    /// action's margin, and the editor draws them there in italics.
-    void markSpeech(qsizetype from, qsizetype to)
-    {
-        if (!m_classes)
-            return;
-        for (qsizetype k = from; k < to; ++k)
-            (*m_classes)[size_t(k)] =
-                isSungLine(text::trimmedView(m_lines[k]), LineMarks::sung) ? LineType::lyrics : LineType::dialogue;
-    }
-
     /// The text line i holds after the "*/" that ends a boneyard: a scene heading where it reads
     /// as one in this script (the shape that commenting out a scene leaves, "*/INT. PARK -
     /// NIGHT"), else action.
@@ -637,7 +625,7 @@ private:
         if (!opening.isEmpty())
             words = end > k ? opening.toString() + u'\n' + words : opening.toString();
         append(FountainElementType::dialogue, std::move(words));
-        markSpeech(k, end);
+        mark(k, end, LineType::dialogue);
         return end;
     }
 

@@ -67,15 +67,15 @@ TEST(FountainLineClassifier, ClassifiesLines)
          {"blank", "pagebreak", "pagebreak", "synopsis", "synopsis", "action"}},
         {"page break keeps the flags", "\n===\nJOHN\nHi", {"blank", "pagebreak", "character", "dialogue"}},
         {"lyrics", "\n~La la\n~~strike", {"blank", "lyrics", "action"}},
-        // A sung line inside a speech prints as a lyric at the speech's margin, and is drawn as
-        // one; a struck-through pair is no song. A paragraph's sung lines print at the action's
-        // margin: they stay action lines (the editor sets them in italics).
+        // A sung line inside a speech or a paragraph is a line of it, printed at its margin (the
+        // editor sets it in italics, as the page does); only a "~" line standing on its own is a
+        // lyric.
         {"sung lines in a speech", "\nJOHN\nHello.\n~La la la\n  ~ la la\n~\n~~gone~~\nBye.",
-         {"blank", "character", "dialogue", "lyrics", "lyrics", "lyrics", "dialogue", "dialogue"}},
+         {"blank", "character", "dialogue", "dialogue", "dialogue", "dialogue", "dialogue", "dialogue"}},
         {"sung lines in a paragraph", "\nThey all sing:\n~Join hands\n~\n~~gone~~ now\n  ~ not sung",
          {"blank", "action", "action", "action", "action", "action"}},
         {"sung line after a direction", "\nJOHN\n(sings)\n~La la\nBye.",
-         {"blank", "character", "parenthetical", "lyrics", "dialogue"}},
+         {"blank", "character", "parenthetical", "dialogue", "dialogue"}},
         {"trailing line feed", "Some action.\n", {"action", "blank"}},
         {"ellipses and a lone full stop", "\n. . . and then\n\n.\n\n.BEACH",
          {"blank", "action", "blank", "action", "blank", "scene"}},

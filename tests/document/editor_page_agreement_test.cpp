@@ -6,8 +6,6 @@
 #include "core/fountain_line_classifier.h"
 #include "core/fountain_parser.h"
 #include "core/line_shapes/boneyard_shape.h"
-#include "core/printed_text.h"
-#include "core/sung_lines.h"
 #include "core/text.h"
 #include "document/fdx_importer.h"
 #include "document/file_limits.h"
@@ -134,14 +132,8 @@ QStringList disagreements(const QString &text, const std::vector<FountainElement
                        .arg(lines.value(from), rawValue(element.type), element.text);
             return out;
         }
-        // A sung line of a speech prints as a lyric does, at the speech's margin; a paragraph's
-        // prints at the action's.
-        const QStringList texts = element.text.split(u'\n');
-        const LineMarks marks = lineMarksOf(element.type);
-        for (qsizetype k = first; k < first + count && k < lines.size(); ++k) {
-            const bool sung = marks == LineMarks::sung && isSungLine(texts.value(k - first), marks);
-            read[size_t(k)].insert(sung ? LineType::lyrics : lineTypeOf(element.type));
-        }
+        for (qsizetype k = first; k < first + count && k < lines.size(); ++k)
+            read[size_t(k)].insert(lineTypeOf(element.type));
         // A boneyard or a parenthetical may end on the line the next element starts on
         // ("*/INT. PARK", "(softly) Hi.").
         const bool endsMidLine =

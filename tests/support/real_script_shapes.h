@@ -280,6 +280,15 @@ inline const std::vector<ScriptShape> &realScriptShapes()
         {"equals signs a speaker says stay the speech", u"TEACHER\nTwo plus two\n== four\n=== END ===\n=="_qs,
          {"character:TEACHER", "dialogue:Two plus two\n== four\n=== END ===\n=="},
          {"character", "dialogue", "dialogue", "dialogue", "dialogue"}},
+        // joswell-callback.fountain sings under its cues ("~This could be it!") and under cues it
+        // forces to action ("!    MEL" / "~Get a drink at the bar"), as kolya-dirtydancing-de.fountain
+        // does under "(alle singen:)": a sung line is a line of its speech or paragraph, printed at
+        // its margin in italics; only a "~" line standing on its own is a lyric, and "~~" strikes.
+        {"sung lines inside a speech and a paragraph stay theirs",
+         u"MEL\nHey.\n~This could be it!\n~~not~~ now.\n\n!    MEL\n~Get a drink at the bar\n\n~Alone we sing"_qs,
+         {"character:MEL", "dialogue:Hey.\n~This could be it!\n~~not~~ now.", "action:    MEL\n~Get a drink at the bar",
+          "lyrics:Alone we sing"},
+         {"character", "dialogue", "dialogue", "dialogue", "blank", "action", "action", "blank", "lyrics"}},
         // Headings by their shape: a prefix with its full stop, a time of day or a scene number
         // makes one in any case; prose and code that open with a prefix's letters stay action.
         {"lower-case heading with its full stop over action",

@@ -699,10 +699,11 @@ void FountainBlockHighlighter::highlightBlock(const QString &text)
     const LineType type = data ? data->type : LineType::action;
     const LineLook look = FountainHighlighter::lineLook(type, m_fontSize);
     QTextCharFormat lineFormat;
-    // A sung line inside a paragraph ("They all sing:" / "~Join hands") prints in italics at the
-    // action's margin: it keeps the action's place, in the lyric's face.
-    const bool sungInAction = type == LineType::action && isSungLine(text, LineMarks::sungWithWords);
-    setFace(lineFormat, FountainHighlighter::lineFont(sungInAction ? LineLook::Face::italic : look.face, m_fonts));
+    // A sung line inside a speech or a paragraph ("They all sing:" / "~Join hands") prints in
+    // italics at the speech's or the action's margin: it keeps its place, in the lyric's face.
+    const bool sung = (type == LineType::dialogue && isSungLine(text::trimmedView(text), LineMarks::sung))
+                      || (type == LineType::action && isSungLine(text, LineMarks::sungWithWords));
+    setFace(lineFormat, FountainHighlighter::lineFont(sung ? LineLook::Face::italic : look.face, m_fonts));
     lineFormat.setForeground(FountainHighlighter::lineColour(look.colour, m_palette));
     std::vector<QTextCharFormat> formats(size_t(text.size()), lineFormat);
     bool hidesMarkers = false;
