@@ -11,40 +11,21 @@
 #include "quick_typing.h"
 #include "window_keys.h"
 
-#include <QKeyEvent>
 #include <QTextEdit>
 
 namespace {
 
 using namespace tolvex;
 
-/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
-constexpr int pauseMs = 2500;
-
-void pressWithControl(QWidget *target, int key)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &up);
-}
-
 double footKeysStall(bench::ImportFixture &files)
 {
-    const bench::OpenedPackageWindow opened(files, pauseMs);
-    Document *document = opened.document;
+    const bench::OpenedPackageWindow opened(files, bench::openWorkPauseMs);
     QTextEdit *view = opened.window->editor();
-    bench::placeCaret(view, 0);
-    // The first paint: the keys come on the turn after, as a writer's first keys do.
-    bench::settle();
-    const QString before = document->value().text;
     const QString letters = QStringLiteral("rain");
-    const double stall =
-        bench::stallThroughQuickTyping(view, letters, pauseMs, [view] { pressWithControl(view, Qt::Key_End); });
-    const QString after = document->value().text;
-    if (after.size() != before.size() + letters.size() || !after.endsWith(letters))
+    const auto keys = opened.typeFirstKeys(0, letters, [view] { bench::pressWithControl(view, Qt::Key_End); });
+    if (keys.after.size() != keys.before.size() + letters.size() || !keys.after.endsWith(letters))
         qFatal("open-then-end-key: the keys did not reach the script's foot");
-    return stall;
+    return keys.stall;
 }
 
 const bench::Registration openThenEndKeyMostLinesStall{

@@ -20,9 +20,6 @@ namespace {
 
 using namespace tolvex;
 
-/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
-constexpr int pauseMs = 2500;
-
 /// The end of the first action line of some length on the first page: where a writer who opens
 /// a script to go on with it might type, with no scroll to get there.
 int firstPagePlace(const QTextDocument &document)
@@ -37,19 +34,12 @@ int firstPagePlace(const QTextDocument &document)
 
 double firstKeysStall(bench::ImportFixture &files)
 {
-    const bench::OpenedPackageWindow opened(files, pauseMs);
-    Document *document = opened.document;
-    QTextEdit *view = opened.window->editor();
-    bench::placeCaret(view, firstPagePlace(*view->document()));
-    // The turns the window paints in and styles the lines its first paint left: a key typed
-    // then waits for them, as the open's own work. The first key comes on the turn after.
-    bench::settle();
-    const QString before = document->value().text;
+    const bench::OpenedPackageWindow opened(files, bench::openWorkPauseMs);
     const QString letters = QStringLiteral("rain");
-    const double stall = bench::stallThroughQuickTyping(view, letters, pauseMs);
-    if (document->value().text.size() != before.size() + letters.size())
+    const auto keys = opened.typeFirstKeys(firstPagePlace(*opened.window->editor()->document()), letters);
+    if (keys.after.size() != keys.before.size() + letters.size())
         qFatal("open-then-key: the keys did not reach the script");
-    return stall;
+    return keys.stall;
 }
 
 const bench::Registration openThenKeyStall{

@@ -22,9 +22,6 @@ namespace {
 
 using namespace tolvex;
 
-/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
-constexpr int pauseMs = 2500;
-
 /// The start of the first scene heading nine tenths down the script.
 int farHeading(const QTextDocument &document)
 {
@@ -41,22 +38,15 @@ int farHeading(const QTextDocument &document)
 
 double jumpThenKeysStall(bench::ImportFixture &files)
 {
-    const bench::OpenedPackageWindow opened(files, pauseMs);
-    Document *document = opened.document;
-    QTextEdit *view = opened.window->editor();
-    bench::placeCaret(view, 0);
-    const int heading = farHeading(*view->document());
-    // The first paint: the jump comes on the turn after, as a writer's first click does.
-    bench::settle();
-    const QString before = document->value().text;
+    const bench::OpenedPackageWindow opened(files, bench::openWorkPauseMs);
+    const int heading = farHeading(*opened.window->editor()->document());
     const QString letters = QStringLiteral("rain");
-    const double stall = bench::stallThroughQuickTyping(view, letters, pauseMs, [&] {
+    const auto keys = opened.typeFirstKeys(0, letters, [&] {
         opened.window->editorViewModel()->setPendingNavigatorScroll(TextRange{heading, 0});
     });
-    const QString after = document->value().text;
-    if (after.size() != before.size() + letters.size() || after.mid(heading, letters.size()) != letters)
+    if (keys.after.size() != keys.before.size() + letters.size() || keys.after.mid(heading, letters.size()) != letters)
         qFatal("open-then-navigator-jump: the keys did not reach the scene gone to");
-    return stall;
+    return keys.stall;
 }
 
 const bench::Registration openThenNavigatorJumpMostLinesStall{

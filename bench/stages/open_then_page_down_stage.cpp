@@ -17,28 +17,20 @@ namespace {
 
 using namespace tolvex;
 
-/// Longer than the types of every line take on a pool thread, and than the caches' rebuild.
-constexpr int pauseMs = 2500;
-
 double pageDownKeysStall(bench::ImportFixture &files)
 {
-    const bench::OpenedPackageWindow opened(files, pauseMs);
-    Document *document = opened.document;
+    const bench::OpenedPackageWindow opened(files, bench::openWorkPauseMs);
     QTextEdit *view = opened.window->editor();
-    bench::placeCaret(view, 0);
-    // The first paint: the keys come on the turn after, as a writer's first keys do.
-    bench::settle();
-    const QString before = document->value().text;
     const QString letters = QStringLiteral("rain");
     int turnedTo = -1;
-    const double stall = bench::stallThroughQuickTyping(view, letters, pauseMs, [&] {
+    const auto keys = opened.typeFirstKeys(0, letters, [&] {
         bench::press(view, Qt::Key_PageDown);
         turnedTo = view->textCursor().position();
     });
-    const QString after = document->value().text;
-    if (turnedTo <= 0 || after.size() != before.size() + letters.size() || after.mid(turnedTo, letters.size()) != letters)
+    if (turnedTo <= 0 || keys.after.size() != keys.before.size() + letters.size()
+        || keys.after.mid(turnedTo, letters.size()) != letters)
         qFatal("open-then-page-down: the keys did not reach the page turned to");
-    return stall;
+    return keys.stall;
 }
 
 const bench::Registration openThenPageDownMostLinesStall{

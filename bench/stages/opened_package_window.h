@@ -5,7 +5,9 @@
 
 #include "import_fixture.h"
 #include "largest_documents.h"
+#include "quick_typing.h"
 #include "settled.h"
+#include "window_keys.h"
 
 #include "app/document/document.h"
 #include "app/window/document_window.h"
@@ -13,7 +15,9 @@
 #include "document/tolvex_document.h"
 
 #include <QApplication>
+#include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace tolvex::bench {
@@ -34,6 +38,10 @@ inline std::shared_ptr<ImportFixture> mostLinesPackage(const QString &fileName, 
     TolvexDocument::fromText(largestScript(script)).save(files->path);
     return files;
 }
+
+/// Longer than the types of every line take on a pool thread, and than the caches' rebuild: the
+/// pause after the keys typed right after an open, and after the close.
+constexpr int openWorkPauseMs = 2500;
 
 struct OpenedPackageWindow
 {
@@ -64,6 +72,29 @@ struct OpenedPackageWindow
         DiskFile::waitForFingerprints();
         pauseFor(pauseAfterCloseMs);
     }
+    /// What a writer's first keys did: the longest the window's thread went without turning to
+    /// its events from the first of them on, and the script before and after them.
+    struct FirstKeys
+    {
+        double stall = 0;
+        QString before;
+        QString after;
+    };
+    /// The caret put at `caret`, the first paint let through (the keys come on the turn after, as
+    /// a writer's first keys do), then `first` (a key or a jump; none when empty) and `letters`
+    /// at a quick typist's pace, and a pause that outlasts what they start.
+    FirstKeys typeFirstKeys(int caret, const QString &letters, const std::function<void()> &first = {}) const
+    {
+        QTextEdit *view = window->editor();
+        placeCaret(view, caret);
+        settle();
+        FirstKeys keys;
+        keys.before = document->value().text;
+        keys.stall = stallThroughQuickTyping(view, letters, openWorkPauseMs, first);
+        keys.after = document->value().text;
+        return keys;
+    }
+
     OpenedPackageWindow(const OpenedPackageWindow &) = delete;
     OpenedPackageWindow &operator=(const OpenedPackageWindow &) = delete;
 };

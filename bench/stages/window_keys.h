@@ -21,6 +21,15 @@ inline void press(QWidget *target, int key, const QString &text = {})
     QCoreApplication::sendEvent(target, &up);
 }
 
+/// A key pressed and released on `target` with Ctrl held (Ctrl+End, Ctrl+A).
+inline void pressWithControl(QWidget *target, int key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &up);
+}
+
 /// Where the typing stages type: the end of the first action line of some length from the
 /// middle of the script on.
 inline int typingPlace(const QTextDocument &document)

@@ -223,10 +223,7 @@ const bench::Registration caret = measured(QStringLiteral("caret"), 210, [](cons
 /// Ctrl+A, as the writer presses it.
 void selectEverything(QWidget *target)
 {
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &up);
+    bench::pressWithControl(target, Qt::Key_A);
 }
 
 /// Select All over the whole script, and the arrow key that takes the selection away again.
