@@ -1,6 +1,7 @@
 #include "production/breakdown_engine.h"
 
 #include "core/cue_name.h"
+#include "core/fountain_notes.h"
 #include "core/fresh_uuid.h"
 #include "core/regex.h"
 #include "core/text.h"
@@ -304,19 +305,16 @@ bool isHyphenOrBlank(QChar c)
 QString withoutNotes(const QString &heading)
 {
     QString bare = heading;
-    for (qsizetype open = bare.indexOf(u"[["); open >= 0; open = bare.indexOf(u"[[", open)) {
-        const qsizetype close = bare.indexOf(u"]]", open + 2);
-        if (close < 0)
-            break;
-        qsizetype from = open;
+    const std::vector<Regex::Match> notes = FountainNotes::pattern().allMatches(heading);
+    // From the last, so that the places of those before hold.
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
+        qsizetype from = note->start;
         // The blanks before it go when blanks, or the heading's end, follow it.
-        const qsizetype after = close + 2;
-        if (after == bare.size() || text::isSpaceOrTab(bare[after])) {
+        if (note->end == bare.size() || text::isSpaceOrTab(bare[note->end])) {
             while (from > 0 && text::isSpaceOrTab(bare[from - 1]))
                 --from;
         }
-        bare.remove(from, after - from);
-        open = from;
+        bare.remove(from, note->end - from);
     }
     return bare;
 }
