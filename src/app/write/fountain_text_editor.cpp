@@ -109,9 +109,10 @@ bool editsTheScript(const QKeyEvent &key)
     default:
         break;
     }
+    // Printable text, as the view types it: without Control (AltGr comes as Control+Alt).
     const QString text = key.text();
-    return !text.isEmpty() && text.front().isPrint()
-           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const Qt::KeyboardModifiers control = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    return !text.isEmpty() && text.front().isPrint() && control != Qt::ControlModifier;
 }
 
 bool containsLatinCapital(const QString &text)
